@@ -1,0 +1,58 @@
+#pragma once
+// Bilayer contrast and the element-pair contrast table.
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "quarnel/core/elements.h"
+
+namespace bilayer {
+
+// One unordered pair of elements; the earlier element is named first.
+struct ElementPairRow {
+    std::string pair;       // "Fe/Co"
+    double nuclear = 0.0;
+    double spin_up = 0.0;
+    double spin_down = 0.0;
+
+    // Contrast by channel: 0 nuclear, 1 spin-up, 2 spin-down.
+    double contrast(int channel) const { return channel == 1 ? spin_up : channel == 2 ? spin_down : nuclear; }
+};
+
+std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements);
+
+// Parameters of compute_bilayer_result, passed by name.
+struct BilayerParams {
+    std::string layer1_formula;
+    double layer1_density;
+    double layer1_moment;
+    std::string layer2_formula;
+    double layer2_density;
+};
+
+// The four spin members have a value only when layer 1 is magnetic.
+struct BilayerResult {
+    std::string l1;
+    std::string l2;
+    double l1_density = 0.0;
+    double l2_density = 0.0;
+    double l1_moment = 0.0;
+    double sld1_nuc = 0.0;
+    double sld1_imag = 0.0;
+    double sld1_incoh = 0.0;
+    double sld2_nuc = 0.0;
+    double sld2_imag = 0.0;
+    double sld2_incoh = 0.0;
+    double mag1 = 0.0;
+    double contrast_nuc = 0.0;
+    bool magnetic = false;
+    std::optional<double> sld1_up;
+    std::optional<double> sld1_down;
+    std::optional<double> contrast_up;
+    std::optional<double> contrast_down;
+};
+
+BilayerResult compute_bilayer_result(const BilayerParams& params);
+
+}  // namespace bilayer

@@ -1,0 +1,62 @@
+#pragma once
+// Two-sided blend: mixed SLDs and contrasts of material A with additive A
+// against material B with additive B, under ideal linear volume mixing.
+#include <optional>
+#include <string>
+
+#include "quarnel/core/input_error.h"
+
+namespace blend {
+
+// Parameters of compute_blend_result, passed by name.
+struct BlendParams {
+    std::string a_formula;
+    std::string b_formula;
+    std::string add_a_formula;
+    std::string add_b_formula;       // blank: the additive-A formula
+    double a_bulk_density;
+    double b_bulk_density;
+    double add_a_bulk_density;
+    double a_bulk_moment;
+    std::string add_b_density_text;  // blank: the additive-A bulk density
+    double x;
+    double y;
+    double a_density_scale;          // percent
+    double b_density_scale;
+    double add_a_density_scale;
+    double add_b_density_scale;
+    double a_moment_scale;
+};
+
+struct BlendResult {
+    std::string l1;
+    std::string l2;
+    double sld1_nuc = 0.0;
+    double sld2_nuc = 0.0;
+    double contrast_nuc = 0.0;
+    bool magnetic = false;
+    double sld1_up = 0.0;
+    double sld1_down = 0.0;
+    double contrast_up = 0.0;
+    double contrast_down = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    std::optional<double> at_add_a;
+    std::optional<double> at_add_b;
+    std::optional<double> n_a_mix;
+    std::optional<double> n_b_mix;
+    std::string a_formula;
+    std::string b_formula;
+    std::string add_a_formula;
+    std::string add_b_formula;
+    double a_density = 0.0;
+    double b_density = 0.0;
+    double add_a_density = 0.0;
+    double add_b_density = 0.0;
+    double a_moment = 0.0;
+    bool zero_density_clamped = false;
+};
+
+BlendResult compute_blend_result(const BlendParams& params);
+
+}  // namespace blend

@@ -1,0 +1,57 @@
+#pragma once
+// Number densities, compound and magnetic SLD, and the density and moment
+// estimates. Units: SLD in 10^-6 Å^-2, density in g/cm³, moments in Bohr
+// magnetons per formula unit, number densities per Å³.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/core/input_error.h"
+#include "quarnel/core/presets.h"
+
+namespace physics {
+
+inline constexpr double _N_A = 6.02214076e23;       // Avogadro's number, 1/mol
+inline constexpr double _P_PER_UB_FM = 2.695;       // magnetic scattering length per Bohr magneton, fm
+
+// Real, imaginary, incoherent and magnetic SLD, in this order.
+struct CompoundSld {
+    double real = 0.0;
+    double imag = 0.0;
+    double incoh = 0.0;
+    double magnetic = 0.0;
+};
+
+// Magnetic SLD of a material; a molar mass of 0 throws std::domain_error.
+double _magnetic_sld(double moment_ub, double density, double molar_mass);
+
+// Full SLD set of a compound. Parse errors and data errors reach the caller.
+CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment = 0.0);
+CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density,
+                                  double moment = 0.0);
+
+// Element symbol of an atom entry; an isotope gives its element's symbol.
+std::string _symbol_from_atom(const elements::Element& atom);
+
+// Formula units per Å³, or no value for an unparsable formula or a mass or
+// density of 0 or below.
+std::optional<double> _formula_unit_number_density(std::string_view formula_str, double density);
+// Atoms per Å³ (atoms with a positive count), or no value.
+std::optional<double> _atomic_number_density(std::string_view formula_str, double density);
+// Atoms per Å³ of a two-phase volume mixture with additive volume fraction
+// add_vol_frac in [0, 1], or no value.
+std::optional<double> _mix_atomic_number_density(std::string_view base_formula, double base_density,
+                                                 std::string_view add_formula, double add_density,
+                                                 double add_vol_frac);
+// Share of the mixture's atoms that belong to the additive, or no value.
+std::optional<double> _additive_atomic_fraction(std::string_view base_formula, double base_density,
+                                                std::string_view add_formula, double add_density,
+                                                double add_vol_frac);
+
+// Density from additive molar volumes (or the formula's own density), or no value.
+std::optional<double> _estimate_formula_density(const elements::ParsedFormula& f);
+// Stoichiometric sum of the tabulated moments, or no value when no atom is magnetic.
+std::optional<double> _estimate_formula_moment(const elements::ParsedFormula& f);
+
+}  // namespace physics

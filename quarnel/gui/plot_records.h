@@ -1,0 +1,56 @@
+#pragma once
+// Records that the panels keep and the plot drawings read.
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quarnel/core/bilayer.h"
+#include "quarnel/core/blend.h"
+#include "quarnel/core/spin.h"
+
+// A point of the SLD overview: real and imaginary SLD (10^-6 Å^-2) and its label.
+struct PlotPoint {
+    double re = 0.0;
+    double im = 0.0;
+    QString label;
+};
+
+// One composition scan: one entry per step, in step order.
+struct ScanCurve {
+    QVector<double> re;
+    QVector<double> im;
+    QStringList point_labels;
+    QString label;
+};
+
+// What the spin contrast map draws: the pair lists of one spin pair data
+// record (moved in, not copied), the label threshold and the custom pair.
+struct SpinPlotRecord {
+    std::vector<double> delta_up;
+    std::vector<double> delta_down;
+    std::vector<std::string> labels;
+    std::vector<bool> has_magnetic;
+    double threshold = 3.0;
+    std::optional<spin::CustomMarker> custom_marker;
+};
+
+// The keys that the bilayer and blend records share, as the pair bar plot reads them.
+struct PairBarRecord {
+    bool magnetic = false;
+    double sld1_nuc = 0.0;
+    double sld2_nuc = 0.0;
+    double contrast_nuc = 0.0;
+    double sld1_up = 0.0;
+    double sld1_down = 0.0;
+    double contrast_up = 0.0;
+    double contrast_down = 0.0;
+    QString l1;
+    QString l2;
+
+    static PairBarRecord from(const bilayer::BilayerResult& r);
+    static PairBarRecord from(const blend::BlendResult& r);
+};
