@@ -103,9 +103,15 @@ public:
     void _register_view_label(QCPItemText* item, double x_frac, double y_frac, double dx_frac = 0.0,
                               double dy_frac = 0.0);
     void _update_dynamic_label_positions();
-    // The common start of every drawing: clear, crosshair back, labels
-    // forgotten, legend emptied; returns the theme colours.
+    // The common start of every drawing: removes every plottable and item
+    // (and the drag-match state with its DragLine), puts the crosshair back,
+    // forgets the dynamic labels, empties the legend; returns the theme colours.
+    // Plottables get no legend entry by themselves: a drawing names a
+    // plottable and calls addToLegend() for the entries it wants.
     QMap<QString, QColor> _reset_plot();
+    // The common end of every drawing: fits the axes whose automatic fitting
+    // is on, positions the dynamic labels and queues a replot.
+    void _finish_drawing();
     void _set_plot_title(const QString& title);
     // Axis title; a non-empty unit is shown after it in parentheses.
     void _set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
