@@ -1,0 +1,31 @@
+// Fuzz target: any text given to the formula parser either parses or raises
+// FormulaError; a parsed formula's SLD, text form, density estimate and
+// magnetic SLD never crash, and its text form parses back.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/core/physics.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    elements::ParsedFormula formula;
+    try {
+        formula = elements::parse_formula(text);
+    } catch (const elements::FormulaError&) {
+        return 0;
+    }
+    try {
+        (void)elements::formula_sld(formula, 1.0);
+        if (formula.density) (void)elements::formula_sld(formula, *formula.density);
+        (void)physics::_estimate_formula_density(formula);
+        (void)physics::_estimate_formula_moment(formula);
+        (void)physics::_compute_compound_sld(formula, 2.5, 1.5);
+    } catch (const elements::NoNeutronData&) {
+    } catch (const std::domain_error&) {
+    }
+    // The text form of a parsed formula reads back.
+    (void)elements::parse_formula(formula.text());
+    return 0;
+}
