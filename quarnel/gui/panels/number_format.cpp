@@ -1,1 +1,92 @@
-// STUB: replaced by the real implementation.
+#include "quarnel/gui/panels/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "quarnel/core/numeric_text.h"
+
+namespace {
+
+// printf-style conversion of one double into a QString.
+QString printf_double(const char* format, int precision, double value) {
+    char buffer[512];
+    const int n = std::snprintf(buffer, sizeof buffer, format, precision, value);
+    if (n >= 0 && n < static_cast<int>(sizeof buffer)) return QString::fromLatin1(buffer, n);
+    // Very large values in fixed notation need more room than the stack buffer.
+    std::string big(static_cast<std::size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), format, precision, value);
+    big.resize(static_cast<std::size_t>(n));
+    return QString::fromStdString(big);
+}
+
+}  // namespace
+
+QString format_fixed(double value, int decimals) {
+    return printf_double("%.*f", decimals, value);
+}
+
+QString format_signed_fixed4(double value) {
+    return printf_double("%+.*f", 4, value);
+}
+
+QString format_general4(double value) {
+    return printf_double("%.*g", 4, value);
+}
+
+QString format_shortest(double value) {
+    if (std::isnan(value)) return QStringLiteral("nan");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+
+    // The shortest round-trip digits in scientific form, e.g. "-1.2345e+02".
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    if (ec != std::errc()) return QString::number(value, 'g', 17);
+    const std::string sci(buffer, end);
+
+    const bool negative = sci.front() == '-';
+    const std::size_t start = negative ? 1 : 0;
+    const std::size_t e_pos = sci.find('e');
+    std::string digits;
+    for (std::size_t i = start; i < e_pos; ++i)
+        if (sci[i] != '.') digits += sci[i];
+    const int exponent = std::stoi(sci.substr(e_pos + 1));
+
+    std::string out = negative ? "-" : "";
+    if (exponent < -4 || exponent >= 16) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += exponent < 0 ? "e-" : "e+";
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) out += "0";
+        out += std::to_string(magnitude);
+    } else if (exponent < 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        const auto int_len = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= int_len) {
+            out += digits + std::string(int_len - digits.size(), '0') + ".0";
+        } else {
+            out += digits.substr(0, int_len) + "." + digits.substr(int_len);
+        }
+    }
+    return QString::fromStdString(out);
+}
+
+QString align_right(const QString& text, int width) {
+    return text.rightJustified(width, QLatin1Char(' '), false);
+}
+
+QString align_left(const QString& text, int width) {
+    return text.leftJustified(width, QLatin1Char(' '), false);
+}
+
+std::optional<double> read_number(const QString& text) {
+    return physics::parse_real(text.toStdString());
+}
+
+std::optional<long long> read_integer(const QString& text) {
+    return physics::parse_integer(text.toStdString());
+}
