@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quarnel/core/elements.h"
+#include "quarnel/core/physics.h"
 
 namespace bilayer {
 
@@ -54,5 +55,10 @@ struct BilayerResult {
 };
 
 BilayerResult compute_bilayer_result(const BilayerParams& params);
+
+// The record of two layers from their SLD sets as computed; layer 2's magnetic
+// part is not used.
+BilayerResult bilayer_result_from_slds(const BilayerParams& params, const physics::CompoundSld& layer1,
+                                       const physics::CompoundSld& layer2);
 
 }  // namespace bilayer

@@ -1,1 +1,232 @@
-// STUB: replaced by the real implementation.
+#include "quarnel/core/contrast.h"
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/core/numeric_text.h"
+#include "quarnel/core/physics.h"
+#include "quarnel/core/sampling.h"
+
+namespace contrast {
+
+namespace {
+
+constexpr double kRepeatDistance = 1e-8;   // roots closer than this to the last one are repeats
+constexpr double kEqualCurves = 1e-8;      // curves closer than this everywhere are equal
+constexpr std::size_t kTableRows = 21;     // match table fractions 0, 0.05, ..., 1
+
+void offer(std::vector<double>& roots, double v) {
+    if (roots.empty() || std::abs(roots.back() - v) > kRepeatDistance) roots.push_back(v);
+}
+
+std::string fixed3(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", value);
+    return buf;
+}
+
+std::optional<double> first_root(std::span<const double> x, std::span<const double> y, double target) {
+    const auto roots = roots_from_curve(x, y, target);
+    if (roots.empty()) return std::nullopt;
+    return roots.front();
+}
+
+}  // namespace
+
+std::vector<double> roots_from_curve(std::span<const double> x_vals, std::span<const double> y_vals,
+                                     double target, double tol) {
+    if (y_vals.size() < x_vals.size())
+        throw std::out_of_range("roots_from_curve: fewer values than positions");
+    std::vector<double> roots;
+    const std::size_t n = x_vals.size();
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double x1 = x_vals[i], x2 = x_vals[i + 1];
+        const double y1 = y_vals[i], y2 = y_vals[i + 1];
+        const double d1 = y1 - target;
+        const double d2 = y2 - target;
+        // A sample on the target is offered by both intervals that share it;
+        // the repeat rule keeps one.
+        if (std::abs(d1) <= tol) offer(roots, x1);
+        if (d1 * d2 < 0.0) {
+            const double xr = std::abs(y2 - y1) <= tol ? x1 : x1 + (x2 - x1) * (target - y1) / (y2 - y1);
+            offer(roots, xr);
+        } else if (std::abs(d2) <= tol) {
+            offer(roots, x2);
+        }
+    }
+    return roots;
+}
+
+std::optional<double> pick_root(std::span<const double> roots, std::optional<double> preferred) {
+    if (roots.empty()) return std::nullopt;
+    if (!preferred) return roots.front();
+    double best = roots.front();
+    double best_distance = std::abs(best - *preferred);
+    for (double r : roots.subspan(1)) {
+        const double distance = std::abs(r - *preferred);
+        if (distance < best_distance) {
+            best = r;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
+
+double select_spin_sld(double sld_re, double mag_sld, std::string_view spin) {
+    if (spin == "Spin up") return sld_re + mag_sld;
+    if (spin == "Spin down") return sld_re - mag_sld;
+    return sld_re;
+}
+
+double get_effective_sld(std::string_view formula_str, double density, double moment, std::string_view spin) {
+    const physics::CompoundSld sld = physics::_compute_compound_sld(formula_str, density, moment);
+    return select_spin_sld(sld.real, sld.magnetic, spin);
+}
+
+AdditiveBInput resolve_additive_b_input(std::string_view add_b_formula, std::string_view add_b_density_text,
+                                        std::string_view add_a_formula, double add_a_density) {
+    AdditiveBInput result;
+    const std::string_view formula = physics::trimmed(add_b_formula);
+    result.formula = std::string(formula.empty() ? add_a_formula : formula);
+
+    const std::string_view density_text = physics::trimmed(add_b_density_text);
+    if (density_text.empty()) {
+        result.density = add_a_density;
+    } else if (const auto value = physics::parse_real(density_text)) {
+        result.density = *value;
+    } else {
+        // The user sees the input message; the reading failure travels with it.
+        try {
+            throw std::invalid_argument("not a number: '" + std::string(density_text) + "'");
+        } catch (const std::invalid_argument&) {
+            std::throw_with_nested(physics::InputError("Enter a valid density for additive B."));
+        }
+    }
+    return result;
+}
+
+FormulaCurve build_formula_based_curve(std::string_view base_formula, std::string_view add_formula,
+                                       std::string_view spin, std::span<const double> frac_vals) {
+    const elements::ParsedFormula base = elements::parse_formula(base_formula);
+    const elements::ParsedFormula additive = elements::parse_formula(add_formula);
+
+    FormulaCurve curve;
+    curve.sld.reserve(frac_vals.size());
+    curve.density.reserve(frac_vals.size());
+    curve.moment.reserve(frac_vals.size());
+    for (const double f : frac_vals) {
+        elements::ParsedFormula mixed = (1.0 - f) * base + f * additive;
+        // A mixture has no tabulated density: it always comes from the estimate.
+        mixed.density.reset();
+        const std::optional<double> density = physics::_estimate_formula_density(mixed);
+        if (!density)
+            throw physics::InputError("Could not estimate density at fraction " + fixed3(f) + " for " +
+                                      mixed.text());
+        const double moment = physics::_estimate_formula_moment(mixed).value_or(0.0);
+        const physics::CompoundSld sld = physics::_compute_compound_sld(mixed, *density, moment);
+        curve.sld.push_back(select_spin_sld(sld.real, sld.magnetic, spin));
+        curve.density.push_back(*density);
+        curve.moment.push_back(moment);
+    }
+    return curve;
+}
+
+ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
+    const std::string a_formula(physics::trimmed(params.a_formula));
+    const std::string b_formula(physics::trimmed(params.b_formula));
+    const std::string add_a_formula(physics::trimmed(params.add_a_formula));
+    const std::string add_b_trimmed(physics::trimmed(params.add_b_formula));
+    if (a_formula.empty() || b_formula.empty() || add_a_formula.empty())
+        throw physics::InputError("Fill in formulas for A, B and additive A.");
+    const std::string add_b_formula = add_b_trimmed.empty() ? add_a_formula : add_b_trimmed;
+
+    const std::span<const double> frac = params.frac_curve;
+    ContrastMatchResult r;
+    std::vector<double> sld_a;
+    std::vector<double> sld_b;
+
+    if (params.model_key == "two_phase") {
+        if (!params.a_density || !params.b_density || !params.add_a_density)
+            throw physics::InputError("Fill in all density fields (and valid moment for A).");
+        const AdditiveBInput add_b =
+            resolve_additive_b_input(add_b_formula, params.add_b_density_text, add_a_formula, *params.add_a_density);
+        // B and the additives are non-magnetic: the channel acts on A alone.
+        r.sld_a0 = get_effective_sld(a_formula, *params.a_density, params.a_moment, params.spin);
+        r.sld_b0 = get_effective_sld(b_formula, *params.b_density, 0.0, params.spin);
+        r.sld_addA = get_effective_sld(add_a_formula, *params.add_a_density, 0.0, "Nuclear only");
+        r.sld_addB = get_effective_sld(add_b.formula, add_b.density, 0.0, "Nuclear only");
+        if (frac.empty()) throw std::invalid_argument("compute_contrast_match: no fraction samples");
+        sld_a.reserve(frac.size());
+        sld_b.reserve(frac.size());
+        for (const double f : frac) {
+            sld_a.push_back((1.0 - f) * r.sld_a0 + f * r.sld_addA);
+            sld_b.push_back((1.0 - f) * r.sld_b0 + f * r.sld_addB);
+        }
+        r.a_density = *params.a_density;
+        r.b_density = *params.b_density;
+        r.add_a_density = *params.add_a_density;
+        r.add_b_density = add_b.density;
+    } else if (params.model_key == "formula_based") {
+        if (frac.empty()) throw std::invalid_argument("compute_contrast_match: no fraction samples");
+        FormulaCurve curve_a = build_formula_based_curve(a_formula, add_a_formula, params.spin, frac);
+        FormulaCurve curve_b = build_formula_based_curve(b_formula, add_b_formula, params.spin, frac);
+        sld_a = std::move(curve_a.sld);
+        sld_b = std::move(curve_b.sld);
+        r.sld_a0 = sld_a.front();
+        r.sld_b0 = sld_b.front();
+        r.sld_addA = sld_a.back();
+        r.sld_addB = sld_b.back();
+        r.a_density = curve_a.density.front();
+        r.b_density = curve_b.density.front();
+        r.add_a_density = curve_a.density.back();
+        r.add_b_density = curve_b.density.back();
+    } else {
+        throw physics::InputError("Unknown composition model: " + params.model_key);
+    }
+
+    r.same_additive = add_b_formula == add_a_formula;
+    if (r.same_additive) {
+        std::vector<double> diff(frac.size());
+        bool equal = true;
+        for (std::size_t i = 0; i < frac.size(); ++i) {
+            diff[i] = sld_a[i] - sld_b[i];
+            if (!(std::abs(diff[i]) < kEqualCurves)) equal = false;
+        }
+        r.same_fraction_equal = equal;
+        if (!equal) r.same_fraction_roots = roots_from_curve(frac, diff, 0.0);
+    }
+
+    r.pure_a_match_y = first_root(frac, sld_b, r.sld_a0);
+    r.pure_b_match_x = first_root(frac, sld_a, r.sld_b0);
+
+    // Preferring the previous row's fraction keeps the table on one branch of
+    // B's curve where B reaches the same SLD more than once.
+    std::optional<double> previous_y;
+    for (const double x : linspace(0.0, 1.0, kTableRows)) {
+        const double sld_a_mix = interpolate(frac, sld_a, x);
+        const auto roots = roots_from_curve(frac, sld_b, sld_a_mix);
+        const std::optional<double> y = pick_root(roots, previous_y);
+        if (!y || !(*y >= 0.0 && *y <= 1.0)) continue;
+        r.table_rows.push_back({.x = x, .sld_a_mix = sld_a_mix, .y = *y, .sld_b_mix = interpolate(frac, sld_b, *y)});
+        previous_y = y;
+    }
+
+    r.x.assign(frac.begin(), frac.end());
+    r.sld_a = std::move(sld_a);
+    r.sld_b = std::move(sld_b);
+    r.label_a = a_formula + " + " + add_a_formula;
+    r.label_b = b_formula + " + " + add_b_formula;
+    r.a_formula = a_formula;
+    r.b_formula = b_formula;
+    r.add_a_formula = add_a_formula;
+    r.add_b_formula = add_b_formula;
+    r.spin = params.spin;
+    r.model_key = params.model_key;
+    r.model_label = params.model_label;
+    return r;
+}
+
+}  // namespace contrast

@@ -1,1 +1,101 @@
-// STUB: replaced by the real implementation.
+#include "quarnel/core/spin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+#include "quarnel/core/physics.h"
+#include "quarnel/core/presets.h"
+
+namespace spin {
+
+namespace {
+
+constexpr double kNeutralTolerance = 1e-12;
+
+struct SpinEntry {
+    std::string_view symbol;
+    double up = 0.0;
+    double down = 0.0;
+    bool magnetic = false;
+};
+
+// Sort key for the ranking: a value that is not a number ranks last.
+double rank_key(double asymmetry) {
+    return std::isnan(asymmetry) ? -std::numeric_limits<double>::infinity() : asymmetry;
+}
+
+}  // namespace
+
+SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elements,
+                                  std::string_view filter_key) {
+    std::vector<SpinEntry> entries;
+    entries.reserve(elements.size());
+    for (const elements::Element* element : elements) {
+        if (!element->sld_available()) continue;
+        const double nuclear = element->element_sld().real;
+        double magnetic_sld = 0.0;
+        const std::optional<double> moment = physics::MAGNETIC_MOMENTS.find(element->symbol);
+        if (moment) magnetic_sld = physics::_magnetic_sld(*moment, element->density.value(), element->mass);
+        entries.push_back({element->symbol, nuclear + magnetic_sld, nuclear - magnetic_sld, moment.has_value()});
+    }
+
+    const bool only_magnetic = filter_key == "magnetic";
+    const bool by_symbol = filter_key == "Fe" || filter_key == "Co" || filter_key == "Ni";
+
+    SpinPairData data;
+    const std::size_t n = entries.size();
+    const std::size_t capacity = n * (n > 0 ? n - 1 : 0) / 2;
+    data.delta_up.reserve(capacity);
+    data.delta_down.reserve(capacity);
+    data.labels.reserve(capacity);
+    for (std::size_t i = 0; i < n; ++i) {
+        const SpinEntry& a = entries[i];
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const SpinEntry& b = entries[j];
+            const bool pair_magnetic = a.magnetic || b.magnetic;
+            if (only_magnetic && !pair_magnetic) continue;
+            if (by_symbol && a.symbol != filter_key && b.symbol != filter_key) continue;
+            data.delta_up.push_back(std::abs(a.up - b.up));
+            data.delta_down.push_back(std::abs(a.down - b.down));
+            std::string label;
+            label.reserve(a.symbol.size() + 1 + b.symbol.size());
+            label.append(a.symbol).append("/").append(b.symbol);
+            data.labels.push_back(std::move(label));
+            data.has_magnetic.push_back(pair_magnetic);
+        }
+    }
+
+    const std::size_t m = data.delta_up.size();
+    data.asymmetry.resize(m);
+    for (std::size_t k = 0; k < m; ++k) data.asymmetry[k] = std::abs(data.delta_up[k] - data.delta_down[k]);
+
+    data.ranked_indices.resize(m);
+    std::iota(data.ranked_indices.begin(), data.ranked_indices.end(), std::size_t{0});
+    std::stable_sort(data.ranked_indices.begin(), data.ranked_indices.end(), [&](std::size_t l, std::size_t r) {
+        return rank_key(data.asymmetry[l]) > rank_key(data.asymmetry[r]);
+    });
+    return data;
+}
+
+CustomMarker compute_custom_marker(const CustomMarkerParams& params) {
+    const physics::CompoundSld a = physics::_compute_compound_sld(params.a_formula, params.a_density, params.a_moment);
+    const physics::CompoundSld b = physics::_compute_compound_sld(params.b_formula, params.b_density, params.b_moment);
+
+    CustomMarker marker;
+    marker.label = params.a_formula + " / " + params.b_formula;
+    marker.delta_up = std::abs((a.real + a.magnetic) - (b.real + b.magnetic));
+    marker.delta_down = std::abs((a.real - a.magnetic) - (b.real - b.magnetic));
+    marker.signed_asymmetry = marker.delta_up - marker.delta_down;
+    marker.distance_diag = std::abs(marker.signed_asymmetry) / std::sqrt(2.0);
+    if (marker.signed_asymmetry > kNeutralTolerance)
+        marker.tendency = "spin-up selective tendency";
+    else if (marker.signed_asymmetry < -kNeutralTolerance)
+        marker.tendency = "spin-down selective tendency";
+    else
+        marker.tendency = "spin-neutral (on diagonal)";
+    return marker;
+}
+
+}  // namespace spin
