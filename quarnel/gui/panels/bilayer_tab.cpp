@@ -1,7 +1,193 @@
-// STUB: replaced by the panel's implementation.
 #include "quarnel/gui/panels/bilayer_tab.h"
 
-BilayerTab::BilayerTab(QWidget* parent) : QWidget(parent) {}
-void BilayerTab::_on_preset_changed(int) {}
-void BilayerTab::_on_calculate() {}
-void BilayerTab::_on_clear() {}
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+#include "quarnel/core/presets.h"
+#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/panels/panel_utils.h"
+
+namespace {
+
+QString from_view(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A density or moment as the panel reads it: a number that is finite. NaN or
+// infinity would only turn every SLD of the report and the plot into garbage.
+std::optional<double> read_finite(const QString& text) {
+    const auto value = read_number(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+BilayerTab::BilayerTab(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+
+    auto* heading = new QLabel(QStringLiteral("<b>Bilayer SLD contrast</b>"), this);
+    heading->setTextFormat(Qt::RichText);
+    layout->addWidget(heading);
+    auto* intro =
+        new QLabel(QStringLiteral("Compare the SLD difference between two layers for reflectometry planning."), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    auto* preset_row = new QHBoxLayout();
+    preset_row->addWidget(new QLabel(QStringLiteral("Preset:"), this));
+    preset_combo = new QComboBox(this);
+    preset_combo->addItem(QStringLiteral("(custom)"));
+    for (const auto& preset : physics::BILAYER_PRESETS) {
+        preset_combo->addItem(from_view(preset.label),
+                              QVariantList{from_view(preset.layer1_formula), preset.layer1_density,
+                                           preset.layer1_moment, from_view(preset.layer2_formula),
+                                           preset.layer2_density});
+    }
+    preset_row->addWidget(preset_combo, 1);
+    layout->addLayout(preset_row);
+
+    layout->addWidget(new QLabel(QStringLiteral("Layer 1 (can be magnetic):"), this));
+    auto* form1 = _configure_form_layout(new QFormLayout());
+    l1_formula = new QLineEdit(this);
+    l1_formula->setPlaceholderText(QStringLiteral("e.g. Fe, H2O, B[11]4C"));
+    l1_density = new QLineEdit(this);
+    l1_density->setPlaceholderText(QStringLiteral("g/cm3"));
+    l1_moment = new QLineEdit(this);
+    l1_moment->setPlaceholderText(QStringLiteral("0 = non-magnetic (uB/f.u.)"));
+    form1->addRow(QStringLiteral("Formula:"), l1_formula);
+    form1->addRow(QStringLiteral("Density:"), l1_density);
+    form1->addRow(QStringLiteral("Mag. moment:"), l1_moment);
+    layout->addLayout(form1);
+
+    layout->addWidget(_make_separator());
+
+    layout->addWidget(new QLabel(QStringLiteral("Layer 2:"), this));
+    auto* form2 = _configure_form_layout(new QFormLayout());
+    l2_formula = new QLineEdit(this);
+    l2_formula->setPlaceholderText(QStringLiteral("e.g. Si, H2O, B[11]4C"));
+    l2_density = new QLineEdit(this);
+    l2_density->setPlaceholderText(QStringLiteral("g/cm3"));
+    form2->addRow(QStringLiteral("Formula:"), l2_formula);
+    form2->addRow(QStringLiteral("Density:"), l2_density);
+    layout->addLayout(form2);
+
+    auto* buttons = new QHBoxLayout();
+    calc_btn = new QPushButton(QStringLiteral("Calculate contrast"), this);
+    calc_btn->setProperty("class", QStringLiteral("primary"));
+    clear_btn = new QPushButton(QStringLiteral("Clear"), this);
+    buttons->addWidget(calc_btn);
+    buttons->addWidget(clear_btn);
+    layout->addLayout(buttons);
+
+    result_text = new QTextEdit(this);
+    result_text->setReadOnly(true);
+    QFont mono(QStringLiteral("Consolas"));
+    mono.setStyleHint(QFont::Monospace);
+    result_text->setFont(mono);
+    layout->addWidget(result_text, 1);
+    layout->addStretch();
+
+    _connect_autofill(l1_formula, l1_density, l1_moment);
+    _connect_autofill(l2_formula, l2_density);
+
+    connect(preset_combo, &QComboBox::currentIndexChanged, this, &BilayerTab::_on_preset_changed);
+    connect(calc_btn, &QPushButton::clicked, this, &BilayerTab::_on_calculate);
+    connect(clear_btn, &QPushButton::clicked, this, &BilayerTab::_on_clear);
+}
+
+void BilayerTab::_on_preset_changed(int index) {
+    const QVariant data = preset_combo->itemData(index);
+    if (!data.isValid()) return;
+    const QVariantList values = data.toList();
+    if (values.size() != 5) return;
+    const double moment = values[2].toDouble();
+    l1_formula->setText(values[0].toString());
+    l1_density->setText(format_shortest(values[1].toDouble()));
+    l1_moment->setText(moment == 0.0 ? QString() : format_shortest(moment));
+    l2_formula->setText(values[3].toString());
+    l2_density->setText(format_shortest(values[4].toDouble()));
+}
+
+void BilayerTab::_on_calculate() {
+    const QString f1 = l1_formula->text().trimmed();
+    const QString f2 = l2_formula->text().trimmed();
+    if (f1.isEmpty() || f2.isEmpty()) {
+        result_text->setPlainText(QStringLiteral("Enter formulas for both layers."));
+        return;
+    }
+    const auto d1 = read_finite(l1_density->text());
+    const auto d2 = read_finite(l2_density->text());
+    if (!d1 || !d2) {
+        result_text->setPlainText(QStringLiteral("Enter valid densities for both layers."));
+        return;
+    }
+    double moment = 0.0;
+    if (!l1_moment->text().trimmed().isEmpty()) {
+        const auto m = read_finite(l1_moment->text());
+        if (!m) {
+            result_text->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
+            return;
+        }
+        moment = *m;
+    }
+
+    // Every failure of the calculation, whatever its kind, is reported after
+    // "Error: "; the earlier result stays.
+    bilayer::BilayerResult r;
+    try {
+        r = bilayer::compute_bilayer_result({
+            .layer1_formula = f1.toStdString(),
+            .layer1_density = *d1,
+            .layer1_moment = moment,
+            .layer2_formula = f2.toStdString(),
+            .layer2_density = *d2,
+        });
+    } catch (const std::exception& e) {
+        result_text->setPlainText(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        return;
+    }
+
+    const QString unit = QStringLiteral("  (10^-6 Å^-2)");
+    QStringList lines;
+    lines << QStringLiteral("Layer 1: ") + QString::fromStdString(r.l1) + QStringLiteral("  (ρ=") +
+                 format_shortest(r.l1_density) + QStringLiteral(" g/cm3)");
+    lines << QStringLiteral("  SLD nuclear:  ") + format_fixed(r.sld1_nuc, 4) + unit;
+    const bool magnetic_lines = r.l1_moment != 0.0;
+    if (magnetic_lines) {
+        lines << QStringLiteral("  SLD magnetic: ") + format_fixed(r.mag1, 4);
+        lines << QStringLiteral("  SLD spin-up:  ") + format_fixed(r.sld1_up.value_or(r.sld1_nuc), 4);
+        lines << QStringLiteral("  SLD spin-down:") + format_fixed(r.sld1_down.value_or(r.sld1_nuc), 4);
+    }
+    lines << QString();
+    lines << QStringLiteral("Layer 2: ") + QString::fromStdString(r.l2) + QStringLiteral("  (ρ=") +
+                 format_shortest(r.l2_density) + QStringLiteral(" g/cm3)");
+    lines << QStringLiteral("  SLD nuclear:  ") + format_fixed(r.sld2_nuc, 4) + unit;
+    lines << QString();
+    lines << QStringLiteral("=== Contrast (|SLD_1 - SLD_2|) ===");
+    lines << QStringLiteral("  Nuclear:    ") + format_fixed(r.contrast_nuc, 4);
+    if (magnetic_lines) {
+        lines << QStringLiteral("  Spin-up:    ") + format_fixed(r.contrast_up.value_or(r.contrast_nuc), 4);
+        lines << QStringLiteral("  Spin-down:  ") + format_fixed(r.contrast_down.value_or(r.contrast_nuc), 4);
+    }
+    result_text->setPlainText(lines.join(QLatin1Char('\n')));
+    bilayer_result = std::move(r);
+    emit plot_changed();
+}
+
+void BilayerTab::_on_clear() {
+    bilayer_result.reset();
+    result_text->clear();
+    preset_combo->setCurrentIndex(0);
+    for (QLineEdit* field : {l1_formula, l1_density, l1_moment, l2_formula, l2_density}) field->clear();
+    emit plot_changed();
+}
