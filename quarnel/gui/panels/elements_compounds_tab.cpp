@@ -1,13 +1,262 @@
-// STUB: replaced by the panel's implementation.
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 
-ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {}
-void ElementsCompoundsTab::_on_element_changed(int) {}
-void ElementsCompoundsTab::_on_isotope_changed(int) {}
-void ElementsCompoundsTab::_on_formula_changed(const QString&) {}
-void ElementsCompoundsTab::_on_formula_edit_finished() {}
-void ElementsCompoundsTab::_on_calc_compound() {}
-void ElementsCompoundsTab::_on_clear_compounds() {}
-std::optional<PlotPoint> ElementsCompoundsTab::current_plot_selection() const { return std::nullopt; }
-void ElementsCompoundsTab::init_selection() {}
-void ElementsCompoundsTab::_populate_isotopes(const elements::Element&) {}
+#include <QComboBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+#include "quarnel/core/input_error.h"
+#include "quarnel/core/physics.h"
+#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/panels/panel_utils.h"
+
+namespace {
+
+QVBoxLayout* group_layout(QGroupBox* box) {
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(10, 12, 10, 10);
+    layout->setSpacing(6);
+    return layout;
+}
+
+QHBoxLayout* labelled_row(const QString& label, QWidget* field) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(new QLabel(label));
+    row->addWidget(field, 1);
+    return row;
+}
+
+}  // namespace
+
+ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(10);
+
+    // Element and isotope browser.
+    auto* browser_box = new QGroupBox(QStringLiteral("Element / Isotope browser"));
+    auto* browser = group_layout(browser_box);
+    combo = new QComboBox;
+    for (const auto* element : ELEMENTS) {
+        const QString text = align_right(QString::number(element->number), 3) + QStringLiteral("  ") +
+                             align_left(QString::fromStdString(element->symbol), 2) + QStringLiteral("  ") +
+                             QString::fromStdString(element->name);
+        combo->addItem(text, QString::fromStdString(element->symbol));
+    }
+    iso_combo = new QComboBox;
+    info_text = _make_result_area();
+    info_text->setMinimumHeight(210);
+    info_text->setMaximumHeight(250);
+    browser->addLayout(labelled_row(QStringLiteral("Element:"), combo));
+    browser->addLayout(labelled_row(QStringLiteral("Isotope:"), iso_combo));
+    browser->addWidget(info_text);
+    layout->addWidget(browser_box);
+
+    // Compound SLD calculator.
+    auto* calc_box = new QGroupBox(QStringLiteral("Compound SLD calculator"));
+    auto* calc = group_layout(calc_box);
+    formula_edit = new QLineEdit;
+    formula_edit->setPlaceholderText(QStringLiteral("e.g. H2O, D2O, B[11]4C"));
+    density_edit = new QLineEdit;
+    density_edit->setPlaceholderText(QStringLiteral("g/cm3"));
+    moment_edit = new QLineEdit;
+    moment_edit->setPlaceholderText(QStringLiteral("0 = non-magnetic (uB/f.u.)"));
+    auto* form = new QFormLayout;
+    form->setSpacing(6);
+    form->addRow(QStringLiteral("Formula:"), formula_edit);
+    form->addRow(QStringLiteral("Density:"), density_edit);
+    form->addRow(QStringLiteral("Mag. moment:"), moment_edit);
+    calc->addLayout(form);
+
+    auto* note = new QLabel(QStringLiteral(
+        "Note: density and magnetic moment for compounds are estimates. Use known/measured values when available."));
+    note->setWordWrap(true);
+    calc->addWidget(note);
+
+    calc_btn = new QPushButton(QStringLiteral("Calculate && Add to plot"));
+    calc_btn->setProperty("class", "primary");
+    clear_btn = new QPushButton(QStringLiteral("Clear compounds"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(calc_btn);
+    buttons->addWidget(clear_btn);
+    buttons->addStretch();
+    calc->addLayout(buttons);
+
+    compound_info = new QLabel;
+    compound_info->setWordWrap(true);
+    compound_info->setTextFormat(Qt::PlainText);
+    calc->addWidget(compound_info);
+    layout->addWidget(calc_box);
+    layout->addStretch();
+
+    // The element box is connected only now, so filling it ran no slot.
+    connect(combo, &QComboBox::currentIndexChanged, this, &ElementsCompoundsTab::_on_element_changed);
+    connect(iso_combo, &QComboBox::currentIndexChanged, this, &ElementsCompoundsTab::_on_isotope_changed);
+    connect(formula_edit, &QLineEdit::textChanged, this, &ElementsCompoundsTab::_on_formula_changed);
+    connect(formula_edit, &QLineEdit::editingFinished, this, &ElementsCompoundsTab::_on_formula_edit_finished);
+    connect(calc_btn, &QPushButton::clicked, this, &ElementsCompoundsTab::_on_calc_compound);
+    connect(clear_btn, &QPushButton::clicked, this, &ElementsCompoundsTab::_on_clear_compounds);
+}
+
+std::optional<PlotPoint> ElementsCompoundsTab::current_plot_selection() const {
+    const int index = combo->currentIndex();
+    if (index < 0 || index >= static_cast<int>(ELEMENTS.size())) return std::nullopt;
+    const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(index)];
+    const QVariant data = iso_combo->currentData();
+    const bool is_isotope = data.isValid() && !data.isNull();
+    const elements::Element& target = is_isotope ? element.isotope(data.toInt()) : element;
+    if (!target.sld_available()) return std::nullopt;
+    const auto sld = target.element_sld();
+    const QString label = is_isotope ? isotope_text(target) : QString::fromStdString(element.symbol);
+    return PlotPoint{sld.real, sld.imag, label};
+}
+
+void ElementsCompoundsTab::init_selection() {
+    _on_element_changed(0);
+}
+
+void ElementsCompoundsTab::_populate_isotopes(const elements::Element& element) {
+    const QSignalBlocker blocker(iso_combo);
+    iso_combo->clear();
+    iso_combo->addItem(QString::fromStdString(element.symbol) + QStringLiteral(" (natural)"), QVariant());
+    for (const auto& isotope : element.isotopes()) {
+        const auto length = isotope.coherent_length();
+        if (!length) continue;
+        iso_combo->addItem(isotope_text(isotope) + QStringLiteral("  (b_c=") + format_shortest(*length) +
+                               QStringLiteral(" fm)"),
+                           *isotope.mass_number);
+    }
+    iso_combo->setCurrentIndex(0);
+}
+
+void ElementsCompoundsTab::_on_element_changed(int index) {
+    if (index < 0 || index >= static_cast<int>(ELEMENTS.size())) return;
+    const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(index)];
+    _populate_isotopes(element);
+    info_text->setPlainText(_neutron_sld_info(element));
+    emit selection_changed();
+}
+
+void ElementsCompoundsTab::_on_isotope_changed(int index) {
+    if (index < 0) return;
+    const int element_index = combo->currentIndex();
+    if (element_index < 0 || element_index >= static_cast<int>(ELEMENTS.size())) return;
+    const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(element_index)];
+    const QVariant data = iso_combo->currentData();
+    if (!data.isValid() || data.isNull())
+        info_text->setPlainText(_neutron_sld_info(element));
+    else
+        info_text->setPlainText(_neutron_sld_info(element.isotope(data.toInt())));
+    emit selection_changed();
+}
+
+void ElementsCompoundsTab::_on_formula_changed(const QString& text) {
+    if (!text.trimmed().isEmpty()) return;
+    density_edit->clear();
+    moment_edit->clear();
+    _last_compound_formula.clear();
+}
+
+void ElementsCompoundsTab::_on_formula_edit_finished() {
+    const QString formula = formula_edit->text().trimmed();
+    if (formula.isEmpty()) {
+        density_edit->clear();
+        moment_edit->clear();
+        _last_compound_formula.clear();
+        return;
+    }
+    // Values that belonged to the previous formula, estimated or typed, are dropped.
+    if (formula != _last_compound_formula) {
+        density_edit->clear();
+        moment_edit->clear();
+    }
+    _autofill_properties(formula_edit, density_edit, moment_edit);
+    _last_compound_formula = formula;
+}
+
+void ElementsCompoundsTab::_on_calc_compound() {
+    const QString formula = formula_edit->text().trimmed();
+    const QString density_text = density_edit->text().trimmed();
+    if (formula.isEmpty()) {
+        compound_info->setText(QStringLiteral("Enter a formula."));
+        return;
+    }
+    // Infinity and not-a-number read as numbers but give no usable SLD.
+    const auto density = read_number(density_text);
+    if (!density || !std::isfinite(*density)) {
+        compound_info->setText(QStringLiteral("Enter a valid density (g/cm3)."));
+        return;
+    }
+    double moment = 0.0;
+    const QString moment_text = moment_edit->text().trimmed();
+    if (!moment_text.isEmpty()) {
+        const auto value = read_number(moment_text);
+        if (!value || !std::isfinite(*value)) {
+            compound_info->setText(QStringLiteral("Enter a valid magnetic moment."));
+            return;
+        }
+        moment = *value;
+    }
+
+    physics::CompoundSld sld;
+    try {
+        sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment);
+    } catch (const physics::InputError& e) {
+        compound_info->setText(QString::fromStdString(e.what()));
+        return;
+    } catch (const std::exception& e) {
+        compound_info->setText(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
+        return;
+    }
+    // A density or moment so large that the SLD overflows cannot be plotted.
+    if (!std::isfinite(sld.real) || !std::isfinite(sld.imag) || !std::isfinite(sld.incoh)) {
+        compound_info->setText(QStringLiteral("Enter a valid density (g/cm3)."));
+        return;
+    }
+    if (!std::isfinite(sld.magnetic)) {
+        compound_info->setText(QStringLiteral("Enter a valid magnetic moment."));
+        return;
+    }
+
+    compound_points.append(PlotPoint{sld.real, sld.imag, formula});
+
+    const QString unit = QStringLiteral("  (10^-6 Å^-2)");
+    QStringList lines;
+    lines << formula;
+    lines << QStringLiteral("  SLD real:       ") + format_fixed(sld.real, 4) + unit;
+    lines << QStringLiteral("  SLD imaginary:  ") + format_fixed(sld.imag, 6) + unit;
+    lines << QStringLiteral("  SLD incoherent: ") + format_fixed(sld.incoh, 4) + unit;
+    if (moment != 0.0) {
+        lines << QStringLiteral("  Mag. moment:    ") + format_shortest(moment) + QStringLiteral(" uB/f.u.");
+        lines << QStringLiteral("  SLD magnetic:   ") + format_fixed(sld.magnetic, 4) + unit;
+        lines << QStringLiteral("  SLD nuc+mag:    ") + format_fixed(sld.real + sld.magnetic, 4) +
+                     QStringLiteral("  (spin up)");
+        lines << QStringLiteral("  SLD nuc-mag:    ") + format_fixed(sld.real - sld.magnetic, 4) +
+                     QStringLiteral("  (spin down)");
+    }
+    compound_info->setText(lines.join(QLatin1Char('\n')));
+    emit plot_changed();
+}
+
+void ElementsCompoundsTab::_on_clear_compounds() {
+    compound_points.clear();
+    compound_info->clear();
+    formula_edit->clear();
+    density_edit->clear();
+    moment_edit->clear();
+    _last_compound_formula.clear();
+    emit plot_changed();
+}

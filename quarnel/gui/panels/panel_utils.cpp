@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStringList>
+#include <QTextEdit>
+#include <QFont>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -80,6 +82,19 @@ std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_
     layout->setSpacing(10);
     scroll->setWidget(content);
     return {scroll, content, layout};
+}
+
+QTextEdit* _make_result_area() {
+    auto* area = new QTextEdit;
+    area->setReadOnly(true);
+    QFont font(QStringLiteral("Consolas"));
+    // Systems without that family fall back to a monospaced one, so the
+    // columns of the tables still line up.
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+    area->setFont(font);
+    area->setLineWrapMode(QTextEdit::NoWrap);
+    return area;
 }
 
 QString _neutron_sld_info(const elements::Element& item) {

@@ -13,6 +13,7 @@ class QFormLayout;
 class QFrame;
 class QLineEdit;
 class QScrollArea;
+class QTextEdit;
 class QVBoxLayout;
 class QWidget;
 
@@ -26,6 +27,9 @@ QFrame* _make_separator();
 QFormLayout* _configure_form_layout(QFormLayout* form);
 // The scroll area, its content widget and the content widget's vertical layout.
 std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_width = 420);
+
+// A read-only multi-line result area in the monospaced family "Consolas".
+QTextEdit* _make_result_area();
 
 // Details text of an element or isotope record (lines joined by "\n").
 QString _neutron_sld_info(const elements::Element& item);
