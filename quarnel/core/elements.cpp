@@ -1,1 +1,150 @@
-// STUB: replaced by the real implementation.
+#include "quarnel/core/elements.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace elements {
+
+namespace {
+
+struct Opt {
+    bool present;
+    double value;
+};
+
+constexpr Opt kNone{false, 0.0};
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// One line of the exported table.
+struct RawRecord {
+    int number;
+    const char* symbol;
+    const char* name;
+    double mass;
+    Opt density;
+    int mass_number;            // 0 for an element record
+    Opt abundance;
+    bool has_neutron;
+    Opt b_c;
+    Opt b_c_i;
+    Opt b_c_complex_re;
+    Opt b_c_complex_im;
+    bool scattering_known;
+    double b_sld_re;
+    double b_sld_im;
+    double total_xs;
+    const char* formula_symbol;
+};
+
+#include "quarnel/core/element_data.inc"
+
+std::optional<double> to_optional(Opt o) { return o.present ? std::optional<double>(o.value) : std::nullopt; }
+
+Element make_record(const RawRecord& raw) {
+    Element e;
+    e.number = raw.number;
+    e.symbol = raw.symbol;
+    e.name = raw.name;
+    e.mass = raw.mass;
+    e.density = to_optional(raw.density);
+    if (raw.mass_number != 0) {
+        e.mass_number = raw.mass_number;
+        e.abundance = to_optional(raw.abundance);
+    }
+    if (raw.has_neutron) {
+        NeutronData n;
+        n.b_c = to_optional(raw.b_c);
+        n.b_c_i = to_optional(raw.b_c_i);
+        if (raw.b_c_complex_re.present)
+            n.b_c_complex = std::complex<double>(raw.b_c_complex_re.value, raw.b_c_complex_im.value);
+        n.scattering_known = raw.scattering_known;
+        n.b_c_sld = {raw.b_sld_re, raw.b_sld_im};
+        n.total_xs = raw.total_xs;
+        e.neutron = n;
+    }
+    e.formula_symbol = raw.formula_symbol;
+    return e;
+}
+
+struct Table {
+    std::vector<Element> elements;      // index = atomic number
+    // Symbol lookup: (first letter - 'A') * 27 + (second letter - 'a' + 1, or 0).
+    std::array<std::int16_t, 26 * 27> by_symbol{};
+
+    Table() {
+        by_symbol.fill(-1);
+        for (const RawRecord& raw : kRawRecords) {
+            if (raw.mass_number == 0) {
+                elements.push_back(make_record(raw));
+            } else {
+                elements.back().isotope_records.push_back(make_record(raw));
+            }
+        }
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const int key = symbol_key(elements[i].symbol);
+            if (key >= 0) by_symbol[static_cast<std::size_t>(key)] = static_cast<std::int16_t>(i);
+        }
+    }
+
+    static int symbol_key(std::string_view s) {
+        if (s.empty() || s.size() > 2 || s[0] < 'A' || s[0] > 'Z') return -1;
+        int second = 0;
+        if (s.size() == 2) {
+            if (s[1] < 'a' || s[1] > 'z') return -1;
+            second = s[1] - 'a' + 1;
+        }
+        return (s[0] - 'A') * 27 + second;
+    }
+};
+
+const Table& table() {
+    static const Table t;
+    return t;
+}
+
+const NeutronData& neutron_of(const Element& e) {
+    if (!e.neutron) throw NoNeutronData("No neutron data for " + e.formula_symbol);
+    return *e.neutron;
+}
+
+}  // namespace
+
+bool Element::sld_available() const {
+    return neutron && neutron->scattering_known && density.has_value();
+}
+
+SldTriple Element::element_sld() const {
+    if (!sld_available()) throw NoNeutronData("No SLD data for " + formula_symbol);
+    ParsedFormula f;
+    f.atom_counts.emplace_back(this, 1.0);
+    f.density = density;
+    return formula_sld(f, *density);
+}
+
+std::optional<double> Element::coherent_length() const { return neutron_of(*this).b_c; }
+std::optional<double> Element::coherent_length_imag() const { return neutron_of(*this).b_c_i; }
+std::optional<std::complex<double>> Element::coherent_length_complex() const {
+    return neutron_of(*this).b_c_complex;
+}
+
+const Element& Element::isotope(int wanted) const {
+    for (const Element& iso : isotope_records)
+        if (iso.mass_number == wanted) return iso;
+    throw std::out_of_range("No isotope " + std::to_string(wanted) + " of " + symbol);
+}
+
+std::span<const Element> element_table() { return table().elements; }
+
+const Element* find_element(std::string_view symbol) {
+    const Table& t = table();
+    const int key = Table::symbol_key(symbol);
+    if (key < 0) return nullptr;
+    const int index = t.by_symbol[static_cast<std::size_t>(key)];
+    return index < 0 ? nullptr : &t.elements[static_cast<std::size_t>(index)];
+}
+
+std::string_view data_source_version() { return QUARNEL_ELEMENT_DATA_SOURCE; }
+
+}  // namespace elements

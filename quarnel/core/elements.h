@@ -42,6 +42,7 @@ struct NeutronData {
     std::optional<std::complex<double>> b_c_complex;    // complex coherent length as reported, fm
     std::complex<double> b_c_sld;                       // complex coherent length at 1.798 Å, fm
     double total_xs = 0.0;                              // total bound scattering cross-section at 1.798 Å, barn
+    bool scattering_known = false;                      // b_c_sld and total_xs are known
 };
 
 // An element record, or an isotope record when mass_number has a value.
@@ -96,6 +97,8 @@ struct ParsedFormula {
     double unit_mass() const;           // g per formula unit: formula_mass / 6.02214076e23
     std::string text() const;           // text form, readable back by parse_formula
 
+    // Scaling multiplies every count; the sum adds the counts of both, keeping
+    // the order of first appearance. Neither result has a density of its own.
     friend ParsedFormula operator*(double factor, const ParsedFormula& f);
     friend ParsedFormula operator*(const ParsedFormula& f, double factor) { return factor * f; }
     friend ParsedFormula operator+(const ParsedFormula& a, const ParsedFormula& b);
@@ -103,12 +106,15 @@ struct ParsedFormula {
 
 // Parses symbols (also D and T) with real counts, isotopes as Sym[A],
 // parenthesised groups with counts (fractional and zero allowed), and an
-// optional trailing "@density". Throws FormulaError for anything else.
+// optional trailing "@density". Counts are decimals without sign, with an
+// optional exponent written with a lower-case e ("1.5e-3"). White space may
+// stand at both ends, between atoms and groups and around "@".
+// Throws FormulaError for anything else.
 ParsedFormula parse_formula(std::string_view text);
 
 // Real, imaginary and incoherent SLD of a formula at a mass density (g/cm³).
 // A formula of zero mass, or a density of zero, gives (0, 0, 0).
-// Throws NoNeutronData naming an atom that has no neutron data.
+// Throws NoNeutronData naming an atom that has no scattering data.
 SldTriple formula_sld(const ParsedFormula& formula, double density);
 
 }  // namespace elements

@@ -16,6 +16,12 @@ namespace physics {
 std::optional<double> parse_real(std::string_view text);
 std::optional<long long> parse_integer(std::string_view text);
 
+// Value of an unsigned decimal literal without underscores: digits with an
+// optional decimal point and an optional exponent ("12", "0.5", ".5", "2.",
+// "1e-3", "4E+2"). The caller checks the form. A value too large for a double
+// gives infinity, one too small gives 0.
+double decimal_literal_value(std::string_view literal);
+
 // Text with ASCII white space removed at both ends.
 std::string_view trimmed(std::string_view text);
 

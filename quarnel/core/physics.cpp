@@ -1,1 +1,129 @@
-// STUB: replaced by the real implementation.
+#include "quarnel/core/physics.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace physics {
+
+namespace {
+
+std::optional<elements::ParsedFormula> try_parse(std::string_view text) {
+    try {
+        return elements::parse_formula(text);
+    } catch (const elements::FormulaError&) {
+        return std::nullopt;
+    }
+}
+
+bool positive_finite(double value) { return std::isfinite(value) && value > 0.0; }
+
+bool is_fraction(double f) { return f >= 0.0 && f <= 1.0; }  // false for NaN
+
+}  // namespace
+
+double _magnetic_sld(double moment_ub, double density, double molar_mass) {
+    if (molar_mass == 0.0) throw std::domain_error("division by zero: the molar mass is 0");
+    const double n = _N_A * density / molar_mass;          // formula units per cm³
+    const double p = _P_PER_UB_FM * 1e-13 * moment_ub;      // magnetic scattering length, cm
+    return n * p * 1e-10;
+}
+
+CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment) {
+    return _compute_compound_sld(elements::parse_formula(formula_input), density, moment);
+}
+
+CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density, double moment) {
+    const elements::SldTriple nuclear = elements::formula_sld(formula_input, density);
+    CompoundSld result{nuclear.real, nuclear.imag, nuclear.incoh, 0.0};
+    if (moment != 0.0) {
+        const double molar_mass = formula_input.unit_mass() * _N_A;
+        result.magnetic = _magnetic_sld(moment, density, molar_mass);
+    }
+    return result;
+}
+
+std::string _symbol_from_atom(const elements::Element& atom) {
+    if (!atom.symbol.empty()) return atom.symbol;
+    return atom.formula_symbol;
+}
+
+std::optional<double> _formula_unit_number_density(std::string_view formula_str, double density) {
+    const auto formula = try_parse(formula_str);
+    if (!formula) return std::nullopt;
+    const double mass = formula->formula_mass();
+    // Non-physical inputs (also NaN and infinity) give no value.
+    if (!positive_finite(mass) || !positive_finite(density)) return std::nullopt;
+    return _N_A * density / mass * 1e-24;
+}
+
+std::optional<double> _atomic_number_density(std::string_view formula_str, double density) {
+    const auto formula = try_parse(formula_str);
+    if (!formula) return std::nullopt;
+    const std::optional<double> units = _formula_unit_number_density(formula_str, density);
+    if (!units) return std::nullopt;
+    double atoms = 0.0;
+    for (const auto& [atom, count] : formula->atom_counts)
+        if (count > 0.0) atoms += count;
+    if (atoms <= 0.0) return std::nullopt;
+    return *units * atoms;
+}
+
+std::optional<double> _mix_atomic_number_density(std::string_view base_formula, double base_density,
+                                                 std::string_view add_formula, double add_density,
+                                                 double add_vol_frac) {
+    const double f = add_vol_frac;
+    if (!is_fraction(f)) return std::nullopt;
+    const auto n_base = _atomic_number_density(base_formula, base_density);
+    const auto n_add = _atomic_number_density(add_formula, add_density);
+    if (!n_base || !n_add) return std::nullopt;
+    return (1.0 - f) * *n_base + f * *n_add;
+}
+
+std::optional<double> _additive_atomic_fraction(std::string_view base_formula, double base_density,
+                                                std::string_view add_formula, double add_density,
+                                                double add_vol_frac) {
+    const double f = add_vol_frac;
+    if (!is_fraction(f)) return std::nullopt;
+    const auto n_base = _atomic_number_density(base_formula, base_density);
+    const auto n_add = _atomic_number_density(add_formula, add_density);
+    if (!n_base || !n_add) return std::nullopt;
+    const double a = f * *n_add;
+    const double d = (1.0 - f) * *n_base + a;
+    if (d <= 0.0) return std::nullopt;
+    return a / d;
+}
+
+std::optional<double> _estimate_formula_density(const elements::ParsedFormula& f) {
+    if (f.density) return *f.density;
+    double total_mass = 0.0;
+    double total_volume = 0.0;
+    for (const auto& [atom, count] : f.atom_counts) {
+        if (count <= 0.0) continue;
+        std::optional<double> rho = atom->density;
+        if (!rho && atom->is_isotope()) {
+            if (const elements::Element* element = elements::find_element(atom->symbol)) rho = element->density;
+        }
+        const double m = atom->mass;
+        if (!rho || *rho <= 0.0) return std::nullopt;
+        total_mass += count * m;
+        total_volume += count * m / *rho;
+    }
+    if (total_volume <= 0.0) return std::nullopt;
+    return total_mass / total_volume;
+}
+
+std::optional<double> _estimate_formula_moment(const elements::ParsedFormula& f) {
+    double total = 0.0;
+    bool found = false;
+    for (const auto& [atom, count] : f.atom_counts) {
+        const std::string symbol = _symbol_from_atom(*atom);
+        if (const std::optional<double> moment = MAGNETIC_MOMENTS.find(symbol)) {
+            total += count * *moment;
+            found = true;
+        }
+    }
+    if (!found) return std::nullopt;
+    return total;
+}
+
+}  // namespace physics
