@@ -1,8 +1,303 @@
-// STUB: replaced by the panel's implementation.
 #include "quarnel/gui/panels/composition_scan_tab.h"
 
-CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {}
-void CompositionScanTab::_update_formula_preview() {}
-void CompositionScanTab::_on_preset_changed(int) {}
-void CompositionScanTab::_on_scan() {}
-void CompositionScanTab::_on_clear_scans() {}
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/core/physics.h"
+#include "quarnel/core/presets.h"
+#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/panels/panel_utils.h"
+
+namespace {
+
+// Every step is computed on the GUI thread in one go; beyond this many steps
+// the window would stop answering for a long time (or run out of memory).
+constexpr long long kMaxSteps = 100000;
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+struct TableRow {
+    double x;
+    QString formula;
+    double re;
+    double im;
+    double incoh;
+};
+
+}  // namespace
+
+CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto [scroll, content, layout] = _make_scrollable_panel(430);
+    outer->addWidget(scroll);
+
+    auto* box = new QGroupBox(QStringLiteral("Composition scan"));
+    auto* box_layout = new QVBoxLayout(box);
+    box_layout->setContentsMargins(10, 12, 10, 10);
+    box_layout->setSpacing(8);
+
+    preset_combo = new QComboBox;
+    preset_combo->addItem(QStringLiteral("(custom)"), QVariant());
+    for (const auto& preset : physics::SILICIDE_PRESETS) {
+        const QVariantList data{qs(preset.component_a), qs(preset.component_b), preset.density_x0,
+                                preset.density_x1};
+        preset_combo->addItem(qs(preset.label), data);
+    }
+    auto* preset_row = new QHBoxLayout;
+    preset_row->setSpacing(6);
+    preset_row->addWidget(new QLabel(QStringLiteral("Preset:")));
+    preset_row->addWidget(preset_combo, 1);
+    box_layout->addLayout(preset_row);
+
+    comp_a_edit = new QLineEdit;
+    comp_a_edit->setPlaceholderText(QStringLiteral("e.g. Fe  (at x=1)"));
+    comp_b_edit = new QLineEdit;
+    comp_b_edit->setPlaceholderText(QStringLiteral("e.g. Si  (at x=0)"));
+    steps_edit = new QLineEdit(QStringLiteral("21"));
+    d1_edit = new QLineEdit;
+    d1_edit->setPlaceholderText(QStringLiteral("density at x=1 (g/cm³)"));
+    d0_edit = new QLineEdit;
+    d0_edit->setPlaceholderText(QStringLiteral("density at x=0 (g/cm³)"));
+
+    auto* left = _configure_form_layout(new QFormLayout);
+    left->addRow(QStringLiteral("Component A (x=1):"), comp_a_edit);
+    left->addRow(QStringLiteral("Component B (x=0):"), comp_b_edit);
+    left->addRow(QStringLiteral("Steps:"), steps_edit);
+    auto* right = _configure_form_layout(new QFormLayout);
+    right->addRow(QStringLiteral("Density x=1:"), d1_edit);
+    right->addRow(QStringLiteral("Density x=0:"), d0_edit);
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(12);
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+    box_layout->addLayout(columns);
+
+    _formula_preview = new QLabel;
+    _formula_preview->setStyleSheet(QStringLiteral("color: gray; font-style: italic;"));
+    _formula_preview->setTextFormat(Qt::PlainText);
+    box_layout->addWidget(_formula_preview);
+
+    scan_btn = new QPushButton(QStringLiteral("Scan && plot"));
+    scan_btn->setProperty("class", "primary");
+    clear_btn = new QPushButton(QStringLiteral("Clear scans"));
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    buttons->addWidget(scan_btn);
+    buttons->addWidget(clear_btn);
+    buttons->addStretch();
+    box_layout->addLayout(buttons);
+
+    scan_info = new QLabel;
+    scan_info->setWordWrap(true);
+    scan_info->setTextFormat(Qt::PlainText);
+    box_layout->addWidget(scan_info);
+
+    scan_table_text = _make_result_area();
+    scan_table_text->setMinimumHeight(260);
+    box_layout->addWidget(scan_table_text, 1);
+
+    auto* note = new QLabel(QStringLiteral(
+        "Note: If both endpoint densities are given they are linearly interpolated. If left empty, formula-based "
+        "estimates are used at each step. The table also shows density and estimated magnetic moment, but the plot "
+        "and SLD values remain nuclear-only."));
+    note->setWordWrap(true);
+    box_layout->addWidget(note);
+
+    layout->addWidget(box);
+    layout->addStretch();
+
+    // The preset box is connected only now, so filling it ran no slot.
+    connect(preset_combo, &QComboBox::currentIndexChanged, this, &CompositionScanTab::_on_preset_changed);
+    connect(comp_a_edit, &QLineEdit::textChanged, this, &CompositionScanTab::_update_formula_preview);
+    connect(comp_b_edit, &QLineEdit::textChanged, this, &CompositionScanTab::_update_formula_preview);
+    _connect_autofill(comp_a_edit, d1_edit);
+    _connect_autofill(comp_b_edit, d0_edit);
+    connect(scan_btn, &QPushButton::clicked, this, &CompositionScanTab::_on_scan);
+    connect(clear_btn, &QPushButton::clicked, this, &CompositionScanTab::_on_clear_scans);
+}
+
+void CompositionScanTab::_update_formula_preview() {
+    const QString a = comp_a_edit->text().trimmed();
+    const QString b = comp_b_edit->text().trimmed();
+    if (!a.isEmpty() && !b.isEmpty())
+        _formula_preview->setText(QStringLiteral("Formula: (") + a + QStringLiteral("){x}(") + b +
+                                  QStringLiteral("){1-x}"));
+    else if (!a.isEmpty())
+        _formula_preview->setText(QStringLiteral("Formula: (") + a + QStringLiteral("){x}"));
+    else if (!b.isEmpty())
+        _formula_preview->setText(QStringLiteral("Formula: (") + b + QStringLiteral("){1-x}"));
+    else
+        _formula_preview->clear();
+}
+
+void CompositionScanTab::_on_preset_changed(int index) {
+    if (index <= 0) return;  // "(custom)"
+    const QVariantList data = preset_combo->itemData(index).toList();
+    if (data.size() != 4) return;
+    comp_a_edit->setText(data[0].toString());
+    comp_b_edit->setText(data[1].toString());
+    d0_edit->setText(format_shortest(data[2].toDouble()));
+    d1_edit->setText(format_shortest(data[3].toDouble()));
+}
+
+void CompositionScanTab::_on_scan() {
+    scan_table_text->clear();
+
+    const QString comp_a = comp_a_edit->text().trimmed();
+    const QString comp_b = comp_b_edit->text().trimmed();
+    if (comp_a.isEmpty() || comp_b.isEmpty()) {
+        scan_info->setText(QStringLiteral("Enter formulas for both components (e.g. Fe and Si)."));
+        return;
+    }
+
+    const QString d0_text = d0_edit->text().trimmed();
+    const QString d1_text = d1_edit->text().trimmed();
+    if (d0_text.isEmpty() != d1_text.isEmpty()) {
+        scan_info->setText(
+            QStringLiteral("Provide both density x=0 and x=1, or leave both empty for formula-based estimation."));
+        return;
+    }
+    const bool linear = !d0_text.isEmpty();
+    double d0 = 0.0;
+    double d1 = 0.0;
+    if (linear) {
+        const auto v0 = read_number(d0_text);
+        const auto v1 = read_number(d1_text);
+        // Infinity and not-a-number read as numbers but give no usable SLD.
+        if (!v0 || !v1 || !std::isfinite(*v0) || !std::isfinite(*v1)) {
+            scan_info->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
+            return;
+        }
+        d0 = *v0;
+        d1 = *v1;
+    }
+
+    const auto steps = read_integer(steps_edit->text());
+    if (!steps || *steps < 2) {
+        scan_info->setText(QStringLiteral("Steps must be an integer >= 2."));
+        return;
+    }
+    if (*steps > kMaxSteps) {
+        scan_info->setText(QStringLiteral("Steps must be at most ") + QString::number(kMaxSteps) +
+                           QLatin1Char('.'));
+        return;
+    }
+    const int n = static_cast<int>(*steps);
+
+    const double step = 1.0 / (n - 1);
+    ScanCurve curve;
+    curve.re.reserve(n);
+    curve.im.reserve(n);
+    curve.point_labels.reserve(n);
+    QVector<TableRow> rows;
+    rows.reserve(n);
+    for (int k = 0; k < n; ++k) {
+        const double x = k == n - 1 ? 1.0 : k * step;
+        const QString x_text = format_fixed(x, 2);
+        const QString error_prefix = QStringLiteral("Error at x=") + x_text + QStringLiteral(": ");
+        const QString formula = _build_composition_scan_formula(comp_a, comp_b, x);
+
+        elements::ParsedFormula parsed;
+        try {
+            parsed = elements::parse_formula(formula.toStdString());
+        } catch (const std::exception& e) {
+            scan_info->setText(error_prefix + QString::fromStdString(e.what()));
+            return;
+        }
+
+        double density = 0.0;
+        if (linear) {
+            density = d0 * (1.0 - x) + d1 * x;
+        } else {
+            std::optional<double> estimate;
+            try {
+                estimate = physics::_estimate_formula_density(parsed);
+            } catch (const std::exception&) {
+            }
+            if (!estimate) {
+                scan_info->setText(error_prefix + QStringLiteral("could not estimate density from formula."));
+                return;
+            }
+            density = *estimate;
+        }
+
+        physics::CompoundSld sld;
+        try {
+            sld = physics::_compute_compound_sld(parsed, density, 0.0);
+        } catch (const std::exception& e) {
+            scan_info->setText(error_prefix + QString::fromStdString(e.what()));
+            return;
+        }
+        // Densities near the largest double overflow the SLD.
+        if (!std::isfinite(sld.real) || !std::isfinite(sld.imag) || !std::isfinite(sld.incoh)) {
+            scan_info->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
+            return;
+        }
+
+        curve.re.append(sld.real);
+        curve.im.append(sld.imag);
+        curve.point_labels.append(QStringLiteral("x=") + x_text);
+        rows.append(TableRow{x, formula, sld.real, sld.imag, sld.incoh});
+    }
+
+    curve.label = preset_combo->currentIndex() > 0 ? preset_combo->currentText()
+                                                   : comp_a + QLatin1Char('-') + comp_b;
+    const auto [lo, hi] = std::minmax_element(curve.re.cbegin(), curve.re.cend());
+    const QString summary = curve.label + QStringLiteral(": ") + QString::number(n) + QStringLiteral(" points\n") +
+                            QStringLiteral("  SLD range: ") + format_fixed(*lo, 4) + QStringLiteral(" .. ") +
+                            format_fixed(*hi, 4) + QStringLiteral("  (10^-6 Å^-2)\n") +
+                            QStringLiteral("  Density mode: ") +
+                            (linear ? QStringLiteral("linear endpoints")
+                                    : QStringLiteral("formula estimate (additive molar volume)"));
+    scan_curves.append(std::move(curve));
+    scan_info->setText(summary);
+
+    const QString gap = QStringLiteral("  ");
+    QStringList lines;
+    lines.reserve(n + 2);
+    lines << align_right(QStringLiteral("x"), 4) + gap + align_left(QStringLiteral("Formula"), 18) + gap +
+                 align_right(QStringLiteral("Re(SLD)"), 10) + gap + align_right(QStringLiteral("Im(SLD)"), 10) +
+                 gap + align_right(QStringLiteral("Incoh"), 10);
+    lines << QString(58, QLatin1Char('-'));
+    for (const TableRow& row : rows) {
+        const QString formula = row.formula.size() > 18 ? row.formula.left(15) + QStringLiteral("...") : row.formula;
+        lines << align_right(format_fixed(row.x, 2), 4) + gap + align_left(formula, 18) + gap +
+                     align_right(format_fixed(row.re, 4), 10) + gap + align_right(format_fixed(row.im, 6), 10) +
+                     gap + align_right(format_fixed(row.incoh, 4), 10);
+    }
+    scan_table_text->setPlainText(lines.join(QLatin1Char('\n')));
+
+    emit plot_changed();
+}
+
+void CompositionScanTab::_on_clear_scans() {
+    scan_curves.clear();
+    scan_info->clear();
+    scan_table_text->clear();
+    preset_combo->setCurrentIndex(0);
+    comp_a_edit->clear();
+    comp_b_edit->clear();
+    d0_edit->clear();
+    d1_edit->clear();
+    steps_edit->setText(QStringLiteral("21"));
+    emit plot_changed();
+}

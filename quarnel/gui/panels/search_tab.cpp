@@ -1,6 +1,148 @@
-// STUB: replaced by the panel's implementation.
 #include "quarnel/gui/panels/search_tab.h"
 
-SearchTab::SearchTab(QWidget* parent) : QWidget(parent) {}
-void SearchTab::_on_search() {}
-void SearchTab::_on_clear() {}
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/panels/panel_utils.h"
+
+namespace {
+
+struct Hit {
+    QString symbol;
+    int number;
+    QString name;
+    double re;
+    double im;
+    double incoh;
+    double value;
+};
+
+// The bound in a field: the fallback when the field is blank, no value when
+// it holds something that is not a number.
+std::optional<double> read_bound(const QLineEdit* edit, double fallback) {
+    const QString text = edit->text();
+    if (text.trimmed().isEmpty()) return fallback;
+    return read_number(text);
+}
+
+}  // namespace
+
+SearchTab::SearchTab(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+
+    auto* heading = new QLabel(QStringLiteral("<b>Find elements by SLD range</b>"));
+    heading->setTextFormat(Qt::RichText);
+    layout->addWidget(heading);
+
+    min_edit = new QLineEdit;
+    min_edit->setPlaceholderText(QStringLiteral("e.g. \u22122  (10\u207B\u2076 Å\u207B\u00B2)"));
+    max_edit = new QLineEdit;
+    max_edit->setPlaceholderText(QStringLiteral("e.g. 2  (10\u207B\u2076 Å\u207B\u00B2)"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("SLD min:"), min_edit);
+    form->addRow(QStringLiteral("SLD max:"), max_edit);
+    layout->addLayout(form);
+
+    comp_combo = new QComboBox;
+    comp_combo->addItems({QStringLiteral("Real (nuclear)"), QStringLiteral("Imaginary (absorption)"),
+                          QStringLiteral("Incoherent")});
+    auto* comp_row = new QHBoxLayout;
+    comp_row->addWidget(new QLabel(QStringLiteral("Component:")));
+    comp_row->addWidget(comp_combo);
+    layout->addLayout(comp_row);
+
+    sort_combo = new QComboBox;
+    sort_combo->addItems({QStringLiteral("SLD value"), QStringLiteral("Atomic number"), QStringLiteral("Symbol")});
+    auto* sort_row = new QHBoxLayout;
+    sort_row->addWidget(new QLabel(QStringLiteral("Sort by:")));
+    sort_row->addWidget(sort_combo);
+    layout->addLayout(sort_row);
+
+    search_btn = new QPushButton(QStringLiteral("Search"));
+    search_btn->setProperty("class", "primary");
+    clear_btn = new QPushButton(QStringLiteral("Clear"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(search_btn);
+    buttons->addWidget(clear_btn);
+    layout->addLayout(buttons);
+
+    result_text = _make_result_area();
+    layout->addWidget(result_text, 1);
+
+    connect(search_btn, &QPushButton::clicked, this, &SearchTab::_on_search);
+    connect(clear_btn, &QPushButton::clicked, this, &SearchTab::_on_clear);
+
+    min_edit->setFocus();
+}
+
+void SearchTab::_on_search() {
+    // A bound that is not a number stops the search silently.
+    const auto lower = read_bound(min_edit, -1e30);
+    const auto upper = read_bound(max_edit, 1e30);
+    if (!lower || !upper) return;
+
+    const int part = comp_combo->currentIndex();
+    std::vector<Hit> hits;
+    for (const auto* element : ELEMENTS) {
+        if (!element->sld_available()) continue;
+        const auto sld = element->element_sld();
+        const double value = part == 1 ? sld.imag : part == 2 ? sld.incoh : sld.real;
+        if (!(*lower <= value && value <= *upper)) continue;
+        hits.push_back(Hit{QString::fromStdString(element->symbol), element->number,
+                           QString::fromStdString(element->name), sld.real, sld.imag, sld.incoh, value});
+    }
+
+    switch (sort_combo->currentIndex()) {
+    case 0:
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.value < b.value; });
+        break;
+    case 1:
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.number < b.number; });
+        break;
+    default:
+        // Character-code order: "B" before "Ba" and "Be".
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const Hit& a, const Hit& b) { return QString::compare(a.symbol, b.symbol) < 0; });
+        break;
+    }
+
+    const QString gap = QStringLiteral("  ");
+    QStringList lines;
+    lines << QStringLiteral("Found ") + QString::number(hits.size()) + QStringLiteral(" elements with ") +
+                 comp_combo->currentText() + QStringLiteral(" SLD in [") + format_shortest(*lower) +
+                 QStringLiteral(", ") + format_shortest(*upper) + QStringLiteral("]:");
+    lines << QString();
+    lines << align_right(QStringLiteral("Z"), 4) + gap + align_right(QStringLiteral("Sym"), 3) + gap +
+                 align_left(QStringLiteral("Name"), 14) + gap + align_right(QStringLiteral("Re(SLD)"), 8) + gap +
+                 align_right(QStringLiteral("Im(SLD)"), 10) + gap + align_right(QStringLiteral("Incoh"), 8);
+    lines << QString(60, QLatin1Char('-'));
+    matched_symbols.clear();
+    for (const Hit& hit : hits) {
+        lines << align_right(QString::number(hit.number), 4) + gap + align_right(hit.symbol, 3) + gap +
+                     align_left(hit.name, 14) + gap + align_right(format_fixed(hit.re, 4), 8) + gap +
+                     align_right(format_fixed(hit.im, 6), 10) + gap + align_right(format_fixed(hit.incoh, 4), 8);
+        matched_symbols.append(hit.symbol);
+    }
+    result_text->setPlainText(lines.join(QLatin1Char('\n')));
+
+    emit highlight_changed(matched_symbols);
+}
+
+void SearchTab::_on_clear() {
+    min_edit->clear();
+    max_edit->clear();
+    result_text->clear();
+    matched_symbols.clear();
+    emit highlight_changed(matched_symbols);
+}
