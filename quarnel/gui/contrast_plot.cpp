@@ -1,5 +1,206 @@
-// STUB: replaced by the drawing's implementation.
-#include "quarnel/gui/main_window.h"
+// The contrast plot: both SLD curves of a contrast match against the fraction,
+// their crossings, and the horizontal line that the user drags to read off the
+// pair of fractions that gives one SLD.
+#include <QPainterPath>
+#include <QPen>
 
-void MainWindow::_draw_contrast_plot() {}
-void MainWindow::_update_drag_match() {}
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+#include "quarnel/core/contrast.h"
+#include "quarnel/core/sampling.h"
+#include "quarnel/gui/drag_line.h"
+#include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/contrast_tab.h"
+#include "quarnel/gui/panels/number_format.h"
+
+namespace {
+
+QPen make_pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine) {
+    QPen pen(color);
+    pen.setWidthF(width);
+    pen.setStyle(style);
+    return pen;
+}
+
+// A filled five-pointed star, scaled by the scatter style (size 6 = path scale).
+QPainterPath star_path() {
+    QPainterPath path;
+    constexpr double outer = 3.0;
+    constexpr double inner = outer * 0.42;
+    for (int i = 0; i < 10; ++i) {
+        const double r = (i % 2 == 0) ? outer : inner;
+        const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        const QPointF p(r * std::cos(angle), r * std::sin(angle));
+        if (i == 0)
+            path.moveTo(p);
+        else
+            path.lineTo(p);
+    }
+    path.closeSubpath();
+    return path;
+}
+
+QVector<double> to_qvector(const std::vector<double>& v) { return QVector<double>(v.begin(), v.end()); }
+
+// Smallest and largest finite value; no value when there is none.
+std::optional<std::pair<double, double>> finite_extent(const std::vector<double>& v) {
+    std::optional<std::pair<double, double>> out;
+    for (double d : v) {
+        if (!std::isfinite(d)) continue;
+        if (!out)
+            out = std::pair{d, d};
+        else
+            out = std::pair{std::min(out->first, d), std::max(out->second, d)};
+    }
+    return out;
+}
+
+// Puts the bottom axis back to automatic ticks with tick values, dropping a
+// text ticker that a bar plot may have left.
+void use_automatic_ticks(QCPAxis* axis) {
+    if (!axis->ticker() || qSharedPointerDynamicCast<QCPAxisTickerText>(axis->ticker()))
+        axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    axis->setTicks(true);
+    axis->setTickLabels(true);
+}
+
+}  // namespace
+
+void MainWindow::_draw_contrast_plot() {
+    const auto colors = _reset_plot();
+    if (!contrast_tab || !contrast_tab->match_result) {
+        _finish_drawing();
+        return;
+    }
+    const contrast::ContrastMatchResult& r = *contrast_tab->match_result;
+    const QString spin = QString::fromStdString(r.spin);
+
+    _set_plot_title("Contrast Matching (" + spin + ") - " + QString::fromStdString(r.model_label));
+    _set_axis_titles(r.model_key == "two_phase" ? "Additive volume fraction" : "Composition fraction", "",
+                     "SLD", "10^-6 Å^-2");
+    use_automatic_ticks(plot_widget->xAxis);
+
+    const std::size_t n = std::min({r.x.size(), r.sld_a.size(), r.sld_b.size()});
+    const std::vector<double> xs(r.x.begin(), r.x.begin() + n);
+    const std::vector<double> sa(r.sld_a.begin(), r.sld_a.begin() + n);
+    const std::vector<double> sb(r.sld_b.begin(), r.sld_b.begin() + n);
+
+    const QColor color_a = colors.value("contrast_line_a");
+    const QColor color_b = colors.value("contrast_line_b");
+    auto* curve_a = plot_widget->addGraph();
+    curve_a->setData(to_qvector(xs), to_qvector(sa));
+    curve_a->setPen(make_pen(color_a, 2));
+    curve_a->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::NoPen, QBrush(color_a), 5));
+    curve_a->setName(QString::fromStdString(r.label_a) + " (" + spin + ")");
+    curve_a->addToLegend();
+
+    auto* curve_b = plot_widget->addGraph();
+    curve_b->setData(to_qvector(xs), to_qvector(sb));
+    curve_b->setPen(make_pen(color_b, 2));
+    curve_b->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, Qt::NoPen, QBrush(color_b), 5));
+    curve_b->setName(QString::fromStdString(r.label_b));
+    curve_b->addToLegend();
+
+    // Crossings: a sign change of sld_a - sld_b between neighbouring samples.
+    const QColor text_color = colors.value("text");
+    const QCPScatterStyle star(star_path(), Qt::NoPen, QBrush(text_color), 18);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const double d0 = sa[i] - sb[i];
+        const double d1 = sa[i + 1] - sb[i + 1];
+        if (!(d0 * d1 < 0)) continue;
+        const double xc = xs[i] - d0 * (xs[i + 1] - xs[i]) / (d1 - d0);
+        const double sc = contrast::interpolate(xs, sa, xc);
+        auto* guide = new QCPItemStraightLine(plot_widget);
+        guide->setPen(make_pen(colors.value("guide_pen"), 1, Qt::DashLine));
+        guide->setSelectable(false);
+        guide->point1->setCoords(xc, 0.0);
+        guide->point2->setCoords(xc, 1.0);
+        auto* marker = plot_widget->addGraph();
+        marker->setLineStyle(QCPGraph::lsNone);
+        marker->setScatterStyle(star);
+        marker->setData(QVector<double>{xc}, QVector<double>{sc});
+    }
+
+    // The drag line lives only where both curves reach the same SLD values.
+    const auto ext_a = finite_extent(sa);
+    const auto ext_b = finite_extent(sb);
+    if (ext_a && ext_b) {
+        const double overlap_min = std::max(ext_a->first, ext_b->first);
+        const double overlap_max = std::min(ext_a->second, ext_b->second);
+        if (overlap_max > overlap_min) {
+            const double start = std::isfinite(r.sld_a0) ? std::clamp(r.sld_a0, overlap_min, overlap_max) : overlap_min;
+            _drag = DragMatchState{};
+            _drag.line = new DragLine(plot_widget, start, overlap_min, overlap_max,
+                                      make_pen(text_color, 1.5, Qt::DashLine));
+            auto make_segment = [&](const QColor& c, double width) {
+                auto* seg = new QCPCurve(plot_widget->xAxis, plot_widget->yAxis);
+                seg->setPen(make_pen(c, width, Qt::DashLine));
+                seg->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
+                return seg;
+            };
+            _drag.left = make_segment(text_color, 1);
+            _drag.middle = make_segment(colors.value("match_bridge"), 2);
+            _drag.right = make_segment(text_color, 1);
+            _drag.text = _add_text_item("", text_color, 9, 0.0, 1.0);
+            _drag.prev_x_root = 0.5;
+            _drag.prev_y_root = 0.5;
+            connect(_drag.line, &DragLine::positionChanged, this, [this] { _update_drag_match(); });
+            _update_drag_match();
+        }
+    }
+
+    _set_x_range(-0.05, 1.05);
+    _finish_drawing();
+}
+
+void MainWindow::_update_drag_match() {
+    if (!_drag.line || !_drag.left || !_drag.middle || !_drag.right || !_drag.text) return;
+    if (!contrast_tab || !contrast_tab->match_result) return;
+    const contrast::ContrastMatchResult& r = *contrast_tab->match_result;
+
+    auto clear_match = [this] {
+        _drag.left->data()->clear();
+        _drag.middle->data()->clear();
+        _drag.right->data()->clear();
+        _drag.text->setText("");
+        plot_widget->replot(QCustomPlot::rpQueuedReplot);
+    };
+
+    const double target = _drag.line->value();
+    const std::size_t n = std::min({r.x.size(), r.sld_a.size(), r.sld_b.size()});
+    const std::span<const double> xs(r.x.data(), n);
+    const auto roots_a = contrast::roots_from_curve(xs, std::span<const double>(r.sld_a.data(), n), target);
+    const auto roots_b = contrast::roots_from_curve(xs, std::span<const double>(r.sld_b.data(), n), target);
+    const auto x_frac = contrast::pick_root(roots_a, _drag.prev_x_root);
+    const auto y_frac = contrast::pick_root(roots_b, _drag.prev_y_root);
+    if (!x_frac || !y_frac) {
+        clear_match();
+        return;
+    }
+    _drag.prev_x_root = *x_frac;
+    _drag.prev_y_root = *y_frac;
+    const bool inside = *x_frac >= 0 && *x_frac <= 1 && *y_frac >= 0 && *y_frac <= 1;
+    if (!inside) {
+        clear_match();
+        return;
+    }
+
+    const double x0 = std::min(*x_frac, *y_frac);
+    const double x1 = std::max(*x_frac, *y_frac);
+    _drag.left->setData(QVector<double>{0.0, x0}, QVector<double>{target, target});
+    _drag.middle->setData(QVector<double>{x0, x1}, QVector<double>{target, target});
+    _drag.right->setData(QVector<double>{x1, 1.0}, QVector<double>{target, target});
+
+    const QString text = QString::fromStdString(r.a_formula) + " + " + format_fixed(*x_frac * 100, 1) + "% " +
+                         QString::fromStdString(r.add_a_formula) + "\nmatches " +
+                         QString::fromStdString(r.b_formula) + " + " + format_fixed(*y_frac * 100, 1) + "% " +
+                         QString::fromStdString(r.add_b_formula) + "\nSLD = " + format_fixed(target, 4);
+    _drag.text->setText(text);
+    _drag.text->position->setCoords(std::min(x1 + 0.02, 0.98), target);
+    plot_widget->replot(QCustomPlot::rpQueuedReplot);
+}

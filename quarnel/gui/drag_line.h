@@ -1,7 +1,15 @@
 #pragma once
 // A horizontal infinite line on the plot that the user drags up and down with
 // the mouse, bounded to a value range; reports every position change.
+//
+// The line is a QCPItemStraightLine of the plot. The DragLine watches the
+// plot's mouse events: a press within a few pixels of the line grabs it (the
+// plot then does not pan), moves follow the pointer's height, the release lets
+// go. The item belongs to the plot: clearing the plot's items removes it, and
+// the DragLine then stays inert until it is deleted. Deleting the DragLine
+// removes its item from the plot when the item still exists.
 #include <QObject>
+#include <QPointer>
 
 class QCustomPlot;
 class QCPItemStraightLine;
@@ -12,6 +20,7 @@ class DragLine : public QObject {
     Q_OBJECT
 
 public:
+    // The DragLine becomes a child of the plot, so it never outlives it.
     DragLine(QCustomPlot* plot, double value, double lower, double upper, const QPen& pen);
     ~DragLine() override;
 
@@ -20,6 +29,10 @@ public:
     double lower() const;
     double upper() const;
     QCPItemStraightLine* item() const;
+    bool dragging() const { return dragging_; }
+
+    // Distance in pixels from the line within which a press grabs it.
+    static constexpr double grab_distance_px = 6.0;
 
 signals:
     void positionChanged(double value);
@@ -28,10 +41,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QCustomPlot* plot_;
-    QCPItemStraightLine* item_;
+    bool _near_line(const QMouseEvent* event) const;
+    void _place_item();
+
+    QPointer<QCustomPlot> plot_;
+    QPointer<QCPItemStraightLine> item_;
     double value_;
     double lower_;
     double upper_;
     bool dragging_ = false;
+    bool hover_cursor_ = false;
+    double grab_offset_ = 0.0;   // line value minus pointer value at the press
 };

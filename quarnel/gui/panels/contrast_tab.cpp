@@ -1,6 +1,239 @@
-// STUB: replaced by the panel's implementation.
 #include "quarnel/gui/panels/contrast_tab.h"
 
-ContrastTab::ContrastTab(QWidget* parent) : QWidget(parent) {}
-void ContrastTab::_on_find_match() {}
-void ContrastTab::_on_clear() {}
+#include <QComboBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+#include "quarnel/core/input_error.h"
+#include "quarnel/core/sampling.h"
+#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/panels/panel_utils.h"
+
+namespace {
+
+QLineEdit* make_edit(const QString& placeholder) {
+    auto* edit = new QLineEdit;
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QFormLayout* make_form() { return _configure_form_layout(new QFormLayout); }
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// Fraction as a percentage with one decimal.
+QString percent(double fraction) { return format_fixed(fraction * 100, 1); }
+
+// A density or moment typed into the form: a finite number, or no value.
+std::optional<double> read_finite(const QString& text) {
+    const auto v = read_number(text);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
+QString build_report(const contrast::ContrastMatchResult& r) {
+    const QString a = qs(r.a_formula), b = qs(r.b_formula);
+    const QString add_a = qs(r.add_a_formula), add_b = qs(r.add_b_formula);
+    const QString spin = qs(r.spin);
+    QStringList lines;
+    lines << "Composition model: " + qs(r.model_label);
+    lines << "SLD Material A  (" + a + "): " + format_fixed(r.sld_a0, 4);
+    lines << "SLD Material B  (" + b + "): " + format_fixed(r.sld_b0, 4);
+    lines << "SLD Additive A  (" + add_a + "): " + format_fixed(r.sld_addA, 4);
+    if (!r.same_additive) lines << "SLD Additive B  (" + add_b + "): " + format_fixed(r.sld_addB, 4);
+    lines << "Spin channel: " + spin;
+    lines << "";
+    if (r.same_additive) {
+        lines << "=== Same additive, same fraction ===";
+        if (r.same_fraction_equal) {
+            lines << "Materials already have equal SLD for all fractions.";
+        } else if (!r.same_fraction_roots.empty()) {
+            QStringList roots;
+            for (std::size_t i = 0; i < r.same_fraction_roots.size() && i < 3; ++i)
+                roots << percent(r.same_fraction_roots[i]) + "%";
+            lines << "Matching same-fraction solution(s): " + roots.join(", ");
+        } else {
+            lines << "No same-fraction solution in x in [0, 1].";
+        }
+        lines << "";
+    }
+    lines << "=== Different fractions ===";
+    lines << "A + x*" + add_a + "  vs  B + y*" + add_b;
+    if (r.model_key == "two_phase") {
+        lines << "SLD_A(x) = (1-x)*SLD_A + x*SLD_addA";
+        lines << "SLD_B(y) = (1-y)*SLD_B + y*SLD_addB";
+    } else {
+        lines << "SLD_A(x): mixed formula (1-x)A + xAddA, with estimated ρ(x), μ(x)";
+        lines << "SLD_B(y): mixed formula (1-y)B + yAddB, with estimated ρ(y), μ(y)";
+    }
+    lines << "Match: SLD_A(x) = SLD_B(y)";
+    lines << "";
+    if (r.pure_a_match_y)
+        lines << "Pure " + a + " (" + spin + ": " + format_fixed(r.sld_a0, 4) + ") matches " + b + " + " +
+                     percent(*r.pure_a_match_y) + "% " + add_b;
+    else
+        lines << "Pure " + a + " cannot be matched by " + b + "+" + add_b + " in y in [0, 1].";
+    if (r.pure_b_match_x)
+        lines << "Pure " + b + " (" + format_fixed(r.sld_b0, 4) + ") matches " + a + " + " +
+                     percent(*r.pure_b_match_x) + "% " + add_a;
+    else
+        lines << "Pure " + b + " cannot be matched by " + a + "+" + add_a + " in x in [0, 1].";
+    lines << "";
+    lines << QStringList{align_right("x(A+addA)", 10), align_right("SLD_A_mix", 10), align_right("y(B+addB)", 10),
+                         align_right("SLD_B_mix", 10)}
+                 .join("  ");
+    for (const auto& row : r.table_rows)
+        lines << QStringList{align_right(format_fixed(row.x, 2), 10), align_right(format_fixed(row.sld_a_mix, 4), 10),
+                             align_right(format_fixed(row.y, 4), 10), align_right(format_fixed(row.sld_b_mix, 4), 10)}
+                     .join("  ");
+    return lines.join("\n");
+}
+
+}  // namespace
+
+ContrastTab::ContrastTab(QWidget* parent) : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto [scroll, content, layout] = _make_scrollable_panel(430);
+    outer->addWidget(scroll);
+
+    auto* title = new QLabel("<b>Contrast matching calculator</b>");
+    title->setTextFormat(Qt::RichText);
+    layout->addWidget(title);
+    auto* description = new QLabel("Find additive volume fraction to match SLD between two materials.");
+    description->setWordWrap(true);
+    layout->addWidget(description);
+
+    a_formula = make_edit("e.g. Fe");
+    a_density = make_edit("g/cm3");
+    a_moment = make_edit("0 = non-magnetic (uB/f.u.)");
+    c_formula = make_edit("e.g. B[11]4C");
+    c_density = make_edit("g/cm3");
+    b_formula = make_edit("e.g. Si");
+    b_density = make_edit("g/cm3");
+    d_formula = make_edit("e.g. B[11]4C (optional)");
+    d_density = make_edit("g/cm3");
+
+    layout->addWidget(new QLabel("Material A (can be magnetic):"));
+    auto* form_a = make_form();
+    form_a->addRow("Formula:", a_formula);
+    form_a->addRow("Density:", a_density);
+    form_a->addRow("Mag. moment:", a_moment);
+    layout->addLayout(form_a);
+
+    layout->addWidget(new QLabel("Additive for A:"));
+    auto* form_c = make_form();
+    form_c->addRow("Formula:", c_formula);
+    form_c->addRow("Density:", c_density);
+    layout->addLayout(form_c);
+
+    layout->addWidget(_make_separator());
+
+    layout->addWidget(new QLabel("Material B:"));
+    auto* form_b = make_form();
+    form_b->addRow("Formula:", b_formula);
+    form_b->addRow("Density:", b_density);
+    layout->addLayout(form_b);
+
+    layout->addWidget(new QLabel("Additive for B (leave formula empty -> same formula as A):"));
+    auto* form_d = make_form();
+    form_d->addRow("Formula:", d_formula);
+    form_d->addRow("Density:", d_density);
+    layout->addLayout(form_d);
+
+    model_combo = new QComboBox;
+    model_combo->addItems({"Two-phase linear SLD (volume mixing)", "Formula-based composition (ρ/μ estimates)"});
+    spin_combo = new QComboBox;
+    spin_combo->addItems({"Nuclear only", "Spin up", "Spin down"});
+    auto* form_options = make_form();
+    form_options->addRow("Composition model:", model_combo);
+    form_options->addRow("Spin channel:", spin_combo);
+    layout->addLayout(form_options);
+
+    find_btn = new QPushButton("Find match");
+    find_btn->setProperty("class", "primary");
+    clear_btn = new QPushButton("Clear");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(find_btn);
+    buttons->addWidget(clear_btn);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    result_text = new QTextEdit;
+    result_text->setReadOnly(true);
+    QFont mono("Consolas");
+    mono.setStyleHint(QFont::Monospace);
+    result_text->setFont(mono);
+    result_text->setMinimumHeight(180);
+    layout->addWidget(result_text);
+
+    _connect_autofill(a_formula, a_density, a_moment);
+    _connect_autofill(c_formula, c_density);
+    _connect_autofill(b_formula, b_density);
+    _connect_autofill(d_formula, d_density);
+
+    connect(find_btn, &QPushButton::clicked, this, &ContrastTab::_on_find_match);
+    connect(clear_btn, &QPushButton::clicked, this, &ContrastTab::_on_clear);
+}
+
+void ContrastTab::_on_find_match() {
+    contrast::ContrastMatchParams params{
+        .a_formula = a_formula->text().trimmed().toStdString(),
+        .b_formula = b_formula->text().trimmed().toStdString(),
+        .add_a_formula = c_formula->text().trimmed().toStdString(),
+        .add_b_formula = d_formula->text().trimmed().toStdString(),
+        .model_key = model_combo->currentIndex() == 0 ? "two_phase" : "formula_based",
+        .model_label = model_combo->currentText().toStdString(),
+        .spin = spin_combo->currentText().toStdString(),
+        .frac_curve = contrast::linspace(0.0, 1.0, 201),
+        .add_b_density_text = d_density->text().toStdString(),
+    };
+
+    if (params.model_key == "two_phase") {
+        const auto a_rho = read_finite(a_density->text());
+        const auto b_rho = read_finite(b_density->text());
+        const auto c_rho = read_finite(c_density->text());
+        const std::optional<double> a_mu =
+            a_moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite(a_moment->text());
+        if (!a_rho || !b_rho || !c_rho || !a_mu) {
+            result_text->setPlainText("Fill in all density fields (and valid moment for A).");
+            return;
+        }
+        params.a_density = a_rho;
+        params.b_density = b_rho;
+        params.add_a_density = c_rho;
+        params.a_moment = *a_mu;
+    }
+
+    contrast::ContrastMatchResult result;
+    try {
+        result = contrast::compute_contrast_match(params);
+    } catch (const physics::InputError& e) {
+        result_text->setPlainText(QString::fromUtf8(e.what()));
+        return;
+    } catch (const std::exception& e) {
+        result_text->setPlainText("Error: " + QString::fromUtf8(e.what()));
+        return;
+    }
+    result_text->setPlainText(build_report(result));
+    match_result = std::move(result);
+    emit plot_changed();
+}
+
+void ContrastTab::_on_clear() {
+    match_result.reset();
+    result_text->clear();
+    emit plot_changed();
+}

@@ -1,6 +1,215 @@
-// STUB: replaced by the panel's implementation.
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 
-SpinContrastTab::SpinContrastTab(QWidget* parent) : QWidget(parent) {}
-void SpinContrastTab::_on_compute() {}
-void SpinContrastTab::_on_clear_custom() {}
+#include <QComboBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/panels/panel_utils.h"
+
+namespace {
+
+// Pair filter keys, in the order of the filter box.
+const char* const FILTER_KEYS[] = {"all", "magnetic", "Fe", "Co", "Ni"};
+
+constexpr double DEFAULT_THRESHOLD = 3.0;
+constexpr std::size_t RANKED_LINES = 20;
+
+QLineEdit* make_edit(const QString& placeholder) {
+    auto* edit = new QLineEdit;
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QString number8(double v) { return align_right(format_fixed(v, 4), 8); }
+
+}  // namespace
+
+SpinContrastTab::SpinContrastTab(QWidget* parent) : QWidget(parent) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto [scroll, content, layout] = _make_scrollable_panel(430);
+    outer->addWidget(scroll);
+
+    auto* title = new QLabel("<b>Spin contrast map</b>");
+    title->setTextFormat(Qt::RichText);
+    layout->addWidget(title);
+    auto* description = new QLabel(
+        "For every pair of elements, plot the spin-up SLD contrast vs spin-down SLD contrast. "
+        "Pairs off the diagonal have spin-dependent contrast.");
+    description->setWordWrap(true);
+    layout->addWidget(description);
+
+    filter_combo = new QComboBox;
+    filter_combo->addItems({"All pairs", "Pairs with magnetic element", "Pairs with Fe", "Pairs with Co",
+                            "Pairs with Ni"});
+    auto* filter_form = _configure_form_layout(new QFormLayout);
+    filter_form->addRow("Show:", filter_combo);
+    layout->addLayout(filter_form);
+
+    threshold_edit = new QLineEdit("3");
+    threshold_edit->setMaximumWidth(70);
+    auto* threshold_form = _configure_form_layout(new QFormLayout);
+    threshold_form->addRow("Label pairs with |delta| >", threshold_edit);
+    layout->addLayout(threshold_form);
+
+    layout->addWidget(_make_separator());
+    auto* custom_title = new QLabel("<b>Custom material pair (optional)</b>");
+    custom_title->setTextFormat(Qt::RichText);
+    layout->addWidget(custom_title);
+
+    custom_a_formula = make_edit("e.g. Fe, Co, Fe0.85(B[11]4C)0.15");
+    custom_a_density = make_edit("g/cm3");
+    custom_a_moment = make_edit("uB/f.u. (optional)");
+    custom_b_formula = make_edit("e.g. Si, Ti, B[11]4C");
+    custom_b_density = make_edit("g/cm3");
+    custom_b_moment = make_edit("uB/f.u. (optional)");
+    auto* custom_form = _configure_form_layout(new QFormLayout);
+    custom_form->addRow("A formula:", custom_a_formula);
+    custom_form->addRow("A density:", custom_a_density);
+    custom_form->addRow("A moment:", custom_a_moment);
+    custom_form->addRow("B formula:", custom_b_formula);
+    custom_form->addRow("B density:", custom_b_density);
+    custom_form->addRow("B moment:", custom_b_moment);
+    layout->addLayout(custom_form);
+    _connect_autofill(custom_a_formula, custom_a_density, custom_a_moment);
+    _connect_autofill(custom_b_formula, custom_b_density, custom_b_moment);
+
+    calc_btn = new QPushButton("Compute && plot");
+    calc_btn->setProperty("class", "primary");
+    clear_custom_btn = new QPushButton("Clear custom pair");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(calc_btn);
+    buttons->addWidget(clear_custom_btn);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    result_text = new QTextEdit;
+    result_text->setReadOnly(true);
+    QFont mono("Consolas");
+    mono.setStyleHint(QFont::Monospace);
+    result_text->setFont(mono);
+    result_text->setMinimumHeight(200);
+    layout->addWidget(result_text);
+
+    connect(calc_btn, &QPushButton::clicked, this, &SpinContrastTab::_on_compute);
+    connect(clear_custom_btn, &QPushButton::clicked, this, &SpinContrastTab::_on_clear_custom);
+
+    _on_compute();
+}
+
+std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContrastTab::_compute_custom_marker() {
+    auto skipped = [](const QString& why) {
+        return std::pair<std::optional<spin::CustomMarker>, std::optional<QString>>{std::nullopt,
+                                                                                     "Custom pair skipped: " + why};
+    };
+    const QString a = custom_a_formula->text().trimmed();
+    const QString b = custom_b_formula->text().trimmed();
+    if (a.isEmpty() && b.isEmpty()) return {std::nullopt, std::nullopt};
+    if (a.isEmpty() || b.isEmpty()) return skipped("enter both A and B formulas.");
+
+    // Densities and moments must be finite numbers: inf or nan would only
+    // carry through as a meaningless point.
+    const auto a_density = read_number(custom_a_density->text());
+    const auto b_density = read_number(custom_b_density->text());
+    if (!a_density || !b_density || !std::isfinite(*a_density) || !std::isfinite(*b_density))
+        return skipped("enter valid densities for A and B.");
+    auto read_moment = [](const QLineEdit* edit) -> std::optional<double> {
+        if (edit->text().trimmed().isEmpty()) return 0.0;
+        const auto v = read_number(edit->text());
+        if (!v || !std::isfinite(*v)) return std::nullopt;
+        return v;
+    };
+    const auto a_moment = read_moment(custom_a_moment);
+    if (!a_moment) return skipped("invalid A magnetic moment.");
+    const auto b_moment = read_moment(custom_b_moment);
+    if (!b_moment) return skipped("invalid B magnetic moment.");
+
+    try {
+        spin::CustomMarker marker = spin::compute_custom_marker({.a_formula = a.toStdString(),
+                                                                 .a_density = *a_density,
+                                                                 .a_moment = *a_moment,
+                                                                 .b_formula = b.toStdString(),
+                                                                 .b_density = *b_density,
+                                                                 .b_moment = *b_moment});
+        return {std::move(marker), std::nullopt};
+    } catch (const std::exception& e) {
+        return skipped(QString::fromUtf8(e.what()));
+    }
+}
+
+void SpinContrastTab::_on_compute() {
+    auto threshold = read_number(threshold_edit->text());
+    if (!threshold || std::isnan(*threshold)) threshold = DEFAULT_THRESHOLD;
+    const int index = filter_combo->currentIndex();
+    const char* filter_key = (index >= 0 && index < 5) ? FILTER_KEYS[index] : FILTER_KEYS[0];
+
+    spin::SpinPairData data;
+    try {
+        data = spin::build_spin_pair_data(ELEMENTS, filter_key);
+    } catch (const std::exception&) {
+        return;   // the previous report and plot stay
+    }
+    auto [marker, message] = _compute_custom_marker();
+
+    QStringList lines;
+    lines << "Computed " + QString::number(data.labels.size()) + " element pairs.";
+    if (message) lines << "" << *message;
+    if (marker) {
+        lines << "";
+        lines << "Custom material pair:";
+        lines << "  Pair: " + QString::fromStdString(marker->label);
+        lines << "  |Delta SLD_up|:   " + format_fixed(marker->delta_up, 4);
+        lines << "  |Delta SLD_down|: " + format_fixed(marker->delta_down, 4);
+        lines << "  Distance to diagonal: " + format_fixed(marker->distance_diag, 4);
+        lines << "  Interpretation: " + QString::fromStdString(marker->tendency);
+        lines << "  (Distance to diagonal indicates spin selectivity, not absolute reflectivity.)";
+    }
+    lines << "";
+    lines << "Most spin-asymmetric pairs (||Δ up| - |Δ down||):";
+    lines << align_left("Pair", 10) + "  " + align_right("|D_up|", 8) + "  " + align_right("|D_down|", 8) + "  " +
+                 align_right("Asym.", 8);
+    lines << QString(40, '-');
+    const std::size_t shown = std::min(RANKED_LINES, data.ranked_indices.size());
+    for (std::size_t k = 0; k < shown; ++k) {
+        const std::size_t i = data.ranked_indices[k];
+        if (i >= data.labels.size() || i >= data.delta_up.size() || i >= data.delta_down.size() ||
+            i >= data.asymmetry.size())
+            continue;
+        lines << align_left(QString::fromStdString(data.labels[i]), 10) + "  " + number8(data.delta_up[i]) + "  " +
+                     number8(data.delta_down[i]) + "  " + number8(data.asymmetry[i]);
+    }
+    result_text->setPlainText(lines.join("\n"));
+    result_text->moveCursor(QTextCursor::Start);
+
+    pair_data = SpinPlotRecord{
+        .delta_up = std::move(data.delta_up),
+        .delta_down = std::move(data.delta_down),
+        .labels = std::move(data.labels),
+        .has_magnetic = std::move(data.has_magnetic),
+        .threshold = *threshold,
+        .custom_marker = std::move(marker),
+    };
+    emit plot_changed();
+}
+
+void SpinContrastTab::_on_clear_custom() {
+    for (QLineEdit* edit : {custom_a_formula, custom_a_density, custom_a_moment, custom_b_formula, custom_b_density,
+                            custom_b_moment})
+        edit->clear();
+    _on_compute();
+}
