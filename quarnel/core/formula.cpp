@@ -332,7 +332,11 @@ SldTriple formula_sld(const ParsedFormula& formula, double density) {
     const double number_density = num_atoms / cell_volume;                  // atoms per Å³
 
     const std::complex<double> sld = 10.0 * number_density * b_c;
-    const double sigma_c = k4Pi100 * std::norm(b_c);
+    // |b|² from the modulus, not from re² + im²: for a single energy-dependent
+    // isotope the total cross-section is 4π|b|²/100 itself, and the incoherent
+    // part must come out as exactly 0.
+    const double modulus = std::abs(b_c);
+    const double sigma_c = k4Pi100 * (modulus * modulus);
     const double sigma_i = std::max(sigma_s - sigma_c, 0.0);
     const double b_i = std::sqrt(sigma_i / k4Pi100);
     return {sld.real(), std::abs(sld.imag()), number_density * b_i * 10.0};

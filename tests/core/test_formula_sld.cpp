@@ -1,0 +1,99 @@
+// Formula SLD against reference values computed with the periodictable package
+// (tools/make_sld_fixture.py writes tests/data/formula_sld_reference.tsv).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quarnel/core/elements.h"
+
+namespace {
+
+struct Reference {
+    std::string formula;
+    double density, mass, real, imag, incoh;
+};
+
+std::vector<Reference> load_references() {
+    std::ifstream in(std::string(QUARNEL_TEST_DATA_DIR) + "/formula_sld_reference.tsv");
+    std::vector<Reference> refs;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Reference r;
+        std::getline(fields, r.formula, '\t');
+        fields >> r.density >> r.mass >> r.real >> r.imag >> r.incoh;
+        refs.push_back(r);
+    }
+    return refs;
+}
+
+::testing::AssertionResult agrees(double actual, double expected) {
+    const double tolerance = 1e-9 * std::abs(expected);
+    if (std::abs(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "actual " << actual << " expected " << expected << " (relative error "
+                                         << std::abs(actual - expected) / std::abs(expected) << ")";
+}
+
+TEST(FormulaSld, AgreesWithReferenceTable) {
+    const std::vector<Reference> refs = load_references();
+    ASSERT_GE(refs.size(), 100u);
+    for (const Reference& r : refs) {
+        SCOPED_TRACE(r.formula + " @ " + std::to_string(r.density));
+        const elements::ParsedFormula f = elements::parse_formula(r.formula);
+        EXPECT_TRUE(agrees(f.formula_mass(), r.mass));
+        const elements::SldTriple sld = elements::formula_sld(f, r.density);
+        EXPECT_TRUE(agrees(sld.real, r.real));
+        EXPECT_TRUE(agrees(sld.imag, r.imag));
+        EXPECT_TRUE(agrees(sld.incoh, r.incoh));
+    }
+}
+
+TEST(FormulaSld, WaterAtUnitDensity) {
+    const auto sld = elements::formula_sld(elements::parse_formula("H2O"), 1.0);
+    EXPECT_NEAR(sld.real, -0.56, 0.005);
+    // The "@" density is the formula's own and does not override the argument.
+    const auto f = elements::parse_formula("H2O@1.0");
+    EXPECT_DOUBLE_EQ(elements::formula_sld(f, 2.0).real, 2.0 * sld.real);
+}
+
+TEST(FormulaSld, ZeroMassOrDensityGivesVacuum) {
+    for (const auto& [text, density] : std::vector<std::pair<std::string, double>>{
+             {"Fe0", 7.87}, {"(Fe2O3)0", 5.0}, {"Fe2O3", 0.0}}) {
+        SCOPED_TRACE(text);
+        const auto sld = elements::formula_sld(elements::parse_formula(text), density);
+        EXPECT_EQ(sld.real, 0.0);
+        EXPECT_EQ(sld.imag, 0.0);
+        EXPECT_EQ(sld.incoh, 0.0);
+    }
+}
+
+TEST(FormulaSld, AtomWithoutScatteringDataIsNamed) {
+    // Polonium has no tabulated scattering length; Fe[54] is fine, Fe[53] is not.
+    for (const char* text : {"PoO2", "Fe[53]2O3", "(Si)0Po0"}) {
+        SCOPED_TRACE(text);
+        try {
+            (void)elements::formula_sld(elements::parse_formula(text), 5.0);
+            ADD_FAILURE() << "no error";
+        } catch (const elements::NoNeutronData& e) {
+            const std::string message = e.what();
+            EXPECT_TRUE(message.find("Po") != std::string::npos || message.find("Fe[53]") != std::string::npos)
+                << message;
+        }
+    }
+}
+
+TEST(FormulaSld, EnergyDependentIsotopeUsesValuesAtDefaultWavelength) {
+    // Gd-157: tabulated b_c is 4.0 fm, but at 1.798 Å the real part is negative.
+    const elements::Element& gd157 = elements::find_element("Gd")->isotope(157);
+    ASSERT_TRUE(gd157.coherent_length());
+    EXPECT_DOUBLE_EQ(*gd157.coherent_length(), 4.0);
+    EXPECT_LT(gd157.element_sld().real, 0.0);
+    EXPECT_GT(gd157.element_sld().imag, 20.0);
+}
+
+}  // namespace
