@@ -134,6 +134,23 @@ FormulaCurve build_formula_based_curve(std::string_view base_formula, std::strin
     return curve;
 }
 
+std::vector<MatchRow> build_match_table(std::span<const double> frac, std::span<const double> sld_a,
+                                        std::span<const double> sld_b) {
+    std::vector<MatchRow> rows;
+    // Preferring the previous row's fraction keeps the table on one branch of
+    // B's curve where B reaches the same SLD more than once.
+    std::optional<double> previous_y;
+    for (const double x : linspace(0.0, 1.0, kTableRows)) {
+        const double sld_a_mix = interpolate(frac, sld_a, x);
+        const auto roots = roots_from_curve(frac, sld_b, sld_a_mix);
+        const std::optional<double> y = pick_root(roots, previous_y);
+        if (!y || !(*y >= 0.0 && *y <= 1.0)) continue;
+        rows.push_back({.x = x, .sld_a_mix = sld_a_mix, .y = *y, .sld_b_mix = interpolate(frac, sld_b, *y)});
+        previous_y = y;
+    }
+    return rows;
+}
+
 ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
     const std::string a_formula(physics::trimmed(params.a_formula));
     const std::string b_formula(physics::trimmed(params.b_formula));
@@ -202,17 +219,7 @@ ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
     r.pure_a_match_y = first_root(frac, sld_b, r.sld_a0);
     r.pure_b_match_x = first_root(frac, sld_a, r.sld_b0);
 
-    // Preferring the previous row's fraction keeps the table on one branch of
-    // B's curve where B reaches the same SLD more than once.
-    std::optional<double> previous_y;
-    for (const double x : linspace(0.0, 1.0, kTableRows)) {
-        const double sld_a_mix = interpolate(frac, sld_a, x);
-        const auto roots = roots_from_curve(frac, sld_b, sld_a_mix);
-        const std::optional<double> y = pick_root(roots, previous_y);
-        if (!y || !(*y >= 0.0 && *y <= 1.0)) continue;
-        r.table_rows.push_back({.x = x, .sld_a_mix = sld_a_mix, .y = *y, .sld_b_mix = interpolate(frac, sld_b, *y)});
-        previous_y = y;
-    }
+    r.table_rows = build_match_table(frac, sld_a, sld_b);
 
     r.x.assign(frac.begin(), frac.end());
     r.sld_a = std::move(sld_a);

@@ -45,6 +45,12 @@ struct MatchRow {
     double sld_b_mix = 0.0;
 };
 
+// Rows for the fractions x = 0, 0.05, ..., 1: the SLD of A's curve at x and the
+// fraction y at which B's curve reaches it, nearest to the previous row's y.
+// Rows without such a y in [0, 1] are left out.
+std::vector<MatchRow> build_match_table(std::span<const double> frac, std::span<const double> sld_a,
+                                        std::span<const double> sld_b);
+
 struct ContrastMatchResult {
     std::vector<double> x;
     std::vector<double> sld_a;
