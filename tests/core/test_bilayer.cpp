@@ -87,14 +87,14 @@ TEST(BilayerResult, NonMagneticAndNegativeMoments) {
 
 TEST(BilayerResult, ErrorsPassThroughLayerOneFirst) {
     try {
-        bilayer::compute_bilayer_result({.layer1_formula = "Fe)(",
+        bilayer::compute_bilayer_result({.layer1_formula = "Qx",
                                          .layer1_density = 7.87,
                                          .layer1_moment = 2.22,
-                                         .layer2_formula = "Q(",
+                                         .layer2_formula = "Zy",
                                          .layer2_density = 2.33});
         FAIL() << "no failure";
     } catch (const elements::FormulaError& e) {
-        EXPECT_NE(std::string(e.what()).find("Fe)("), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Qx"), std::string::npos) << e.what();
     }
     auto bad_layer2 = kFeSi;
     bad_layer2.layer2_formula = "Si[999]";

@@ -363,13 +363,14 @@ TEST(ContrastMatch, FormulaBasedUsesEstimatesAndSpinOnBothCurves) {
 }
 
 TEST(ContrastMatch, FormulaBasedDensityFailureNamesTheFirstFailingFraction) {
+    // An element with a scattering length but no tabulated density.
     const elements::Element* no_density = nullptr;
-    for (const elements::Element& e : elements::element_table())
-        if (e.number > 0 && !e.density && !e.is_isotope()) {
-            no_density = &e;
+    for (const elements::Element* e : hand::program_elements())
+        if (!e->density && e->coherent_length()) {
+            no_density = e;
             break;
         }
-    ASSERT_NE(no_density, nullptr) << "the element table has no element without a density";
+    ASSERT_NE(no_density, nullptr) << "the element table has no element with neutron data but without a density";
     const std::string sym = no_density->symbol;
 
     const std::string at_start = input_error_of([&] { contrast::compute_contrast_match(formula_based(sym, "Si", "Fe")); });
