@@ -1,0 +1,234 @@
+// Magnetic and compound SLD, number densities, density and moment estimates,
+// and the preset tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "quarnel/core/physics.h"
+
+namespace {
+
+using elements::parse_formula;
+using namespace physics;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(MagneticSld, Values) {
+    EXPECT_NEAR(_magnetic_sld(1.0, 1.0, 1.0), 16.2296693482, 1e-9);
+    EXPECT_DOUBLE_EQ(_magnetic_sld(1.0, 1.0, 1.0), 6.02214076e23 * 2.695e-23);
+    EXPECT_NEAR(_magnetic_sld(2.22, 7.87, 55.845), 5.0775, 1e-4);
+    EXPECT_DOUBLE_EQ(_magnetic_sld(-2.22, 7.87, 55.845), -_magnetic_sld(2.22, 7.87, 55.845));
+    EXPECT_EQ(_magnetic_sld(0.0, 7.87, 55.845), 0.0);
+}
+
+TEST(MagneticSld, ZeroMolarMassThrows) {
+    EXPECT_THROW((void)_magnetic_sld(1.0, 1.0, 0.0), std::domain_error);
+    EXPECT_THROW((void)_magnetic_sld(0.0, 1.0, -0.0), std::domain_error);
+}
+
+TEST(CompoundSld, TextAndParsedFormulaAgree) {
+    const CompoundSld from_text = _compute_compound_sld("Fe2O3", 5.24, 5.0);
+    const CompoundSld from_parsed = _compute_compound_sld(parse_formula("Fe2O3"), 5.24, 5.0);
+    const auto nuclear = elements::formula_sld(parse_formula("Fe2O3"), 5.24);
+    EXPECT_EQ(from_text.real, nuclear.real);
+    EXPECT_EQ(from_text.imag, nuclear.imag);
+    EXPECT_EQ(from_text.incoh, nuclear.incoh);
+    // The moment belongs to one formula unit as written.
+    EXPECT_DOUBLE_EQ(from_text.magnetic, _magnetic_sld(5.0, 5.24, parse_formula("Fe2O3").formula_mass()));
+    EXPECT_EQ(from_parsed.real, from_text.real);
+    EXPECT_EQ(from_parsed.magnetic, from_text.magnetic);
+}
+
+TEST(CompoundSld, ZeroMomentIsExactlyNonMagnetic) {
+    // A formula of zero mass would make any magnetic computation divide by zero.
+    EXPECT_EQ(_compute_compound_sld("Fe0", 7.87).magnetic, 0.0);
+    EXPECT_EQ(_compute_compound_sld("Fe0", 7.87, 0.0).magnetic, 0.0);
+    EXPECT_EQ(_compute_compound_sld("Fe0", 7.87, -0.0).magnetic, 0.0);
+    EXPECT_THROW((void)_compute_compound_sld("Fe0", 7.87, 1.0), std::domain_error);
+}
+
+TEST(CompoundSld, ErrorsReachTheCaller) {
+    try {
+        (void)_compute_compound_sld("Xx2O", 1.0);
+        FAIL();
+    } catch (const elements::FormulaError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unknown element 'Xx'");
+    }
+    EXPECT_THROW((void)_compute_compound_sld("PoO2", 1.0), elements::NoNeutronData);
+}
+
+TEST(SymbolFromAtom, IsotopesGiveTheirElement) {
+    EXPECT_EQ(_symbol_from_atom(*elements::find_element("Fe")), "Fe");
+    EXPECT_EQ(_symbol_from_atom(elements::find_element("Fe")->isotope(56)), "Fe");
+    EXPECT_EQ(_symbol_from_atom(elements::find_element("H")->isotope(2)), "H");
+}
+
+TEST(NumberDensity, FormulaUnits) {
+    EXPECT_NEAR(*_formula_unit_number_density("Fe", 7.87), 0.084867, 1e-6);
+    EXPECT_DOUBLE_EQ(*_formula_unit_number_density("Fe", 7.87), 6.02214076e23 * 7.87 / 55.845 * 1e-24);
+    for (const auto& [text, density] : std::initializer_list<std::pair<const char*, double>>{
+             {"Fe", 0.0}, {"Fe", -1.0}, {"Fe", kNaN}, {"Fe", kInf}, {"Xx", 1.0}, {"", 1.0}, {"Fe0", 7.87}}) {
+        SCOPED_TRACE(std::string(text) + " " + std::to_string(density));
+        EXPECT_FALSE(_formula_unit_number_density(text, density).has_value());
+    }
+}
+
+TEST(NumberDensity, Atoms) {
+    EXPECT_DOUBLE_EQ(*_atomic_number_density("H2O", 1.0), 3.0 * *_formula_unit_number_density("H2O", 1.0));
+    // Only positive counts count as atoms.
+    EXPECT_DOUBLE_EQ(*_atomic_number_density("Fe(Si)0", 7.87), *_formula_unit_number_density("Fe(Si)0", 7.87));
+    EXPECT_FALSE(_atomic_number_density("Xx", 1.0).has_value());
+    EXPECT_FALSE(_atomic_number_density("H2O", 0.0).has_value());
+}
+
+TEST(NumberDensity, Mixture) {
+    const double n_base = *_atomic_number_density("Si", 2.33);
+    const double n_add = *_atomic_number_density("Fe", 7.87);
+    EXPECT_EQ(_mix_atomic_number_density("Si", 2.33, "Fe", 7.87, 0.0), n_base);
+    EXPECT_EQ(_mix_atomic_number_density("Si", 2.33, "Fe", 7.87, 1.0), n_add);
+    EXPECT_DOUBLE_EQ(*_mix_atomic_number_density("Si", 2.33, "Fe", 7.87, 0.25), 0.75 * n_base + 0.25 * n_add);
+    EXPECT_EQ(_additive_atomic_fraction("Si", 2.33, "Fe", 7.87, 0.0), 0.0);
+    EXPECT_EQ(_additive_atomic_fraction("Si", 2.33, "Fe", 7.87, 1.0), 1.0);
+    // n_base 0.1 and n_add 0.05 at fraction 0.25 give 0.0125 / 0.0875.
+    const double base_density = 0.1 / *_atomic_number_density("Si", 1.0);
+    const double add_density = 0.05 / *_atomic_number_density("Fe", 1.0);
+    EXPECT_NEAR(*_additive_atomic_fraction("Si", base_density, "Fe", add_density, 0.25), 1.0 / 7.0, 1e-12);
+    // Fractions outside [0, 1] give no value even for formulas that cannot be parsed.
+    for (const double f : {1.5, -0.1, kNaN, kInf}) {
+        SCOPED_TRACE(f);
+        EXPECT_FALSE(_mix_atomic_number_density("Xx", 1.0, "Yy", 1.0, f).has_value());
+        EXPECT_FALSE(_additive_atomic_fraction("Xx", 1.0, "Yy", 1.0, f).has_value());
+    }
+    EXPECT_FALSE(_mix_atomic_number_density("Si", 2.33, "Xx", 1.0, 0.0).has_value());
+    EXPECT_FALSE(_additive_atomic_fraction("Si", 0.0, "Fe", 7.87, 0.5).has_value());
+}
+
+// Element records made up for the estimate tests.
+elements::Element made_up(const char* symbol, double mass, std::optional<double> density,
+                          std::optional<int> mass_number = std::nullopt) {
+    elements::Element e;
+    e.symbol = symbol;
+    e.formula_symbol = symbol;
+    e.mass = mass;
+    e.density = density;
+    e.mass_number = mass_number;
+    return e;
+}
+
+TEST(DensityEstimate, OwnDensityWins) {
+    EXPECT_EQ(_estimate_formula_density(parse_formula("H2O@1.0")), 1.0);
+    EXPECT_EQ(_estimate_formula_density(parse_formula("Fe2")), 7.874);
+    EXPECT_EQ(_estimate_formula_density(parse_formula("Fe2O3@0")), 0.0);
+}
+
+TEST(DensityEstimate, AdditiveMolarVolumes) {
+    const auto a = made_up("Aa", 55.845, 7.87);
+    const auto b = made_up("Bb", 28.085, 2.33);
+    elements::ParsedFormula f;
+    f.atom_counts = {{&a, 1.0}, {&b, 1.0}};
+    EXPECT_NEAR(*_estimate_formula_density(f), 83.93 / 19.1496, 1e-4);
+    EXPECT_NEAR(*_estimate_formula_density(f), 4.3829, 1e-4);
+
+    // A mixture with one kind of atom: m ÷ (m ÷ ρ).
+    const auto iron = 2.0 * parse_formula("Fe");
+    EXPECT_DOUBLE_EQ(*_estimate_formula_density(iron), 7.874);
+
+    // An isotope without a density of its own takes its element's.
+    const auto iso = made_up("Fe", 55.9, std::nullopt, 56);
+    elements::ParsedFormula g;
+    g.atom_counts = {{&iso, 1.0}};
+    EXPECT_DOUBLE_EQ(*_estimate_formula_density(g), 7.874);
+}
+
+TEST(DensityEstimate, NoValue) {
+    const auto at = elements::find_element("At");  // no tabulated density
+    const auto fe = elements::find_element("Fe");
+    const auto zero = made_up("Zz", 10.0, 0.0);
+    struct Case {
+        const char* name;
+        const elements::Element* atom;
+        double count;
+        bool value;
+    };
+    for (const Case& c : {Case{"no density", at, 1.0, false}, Case{"zero density", &zero, 1.0, false},
+                          Case{"no density, count 0", at, 0.0, true}, Case{"no density, count -1", at, -1.0, true},
+                          Case{"zero density, count 0", &zero, 0.0, true}}) {
+        SCOPED_TRACE(c.name);
+        elements::ParsedFormula f;
+        f.atom_counts = {{fe, 1.0}, {c.atom, c.count}};
+        EXPECT_EQ(_estimate_formula_density(f).has_value(), c.value);
+    }
+    EXPECT_FALSE(_estimate_formula_density(0.0 * parse_formula("Fe2O3")).has_value());
+    EXPECT_FALSE(_estimate_formula_density(elements::ParsedFormula{}).has_value());
+}
+
+TEST(MomentEstimate, StoichiometricSum) {
+    struct Case {
+        const char* text;
+        std::optional<double> moment;
+    };
+    for (const Case& c : {Case{"Fe2O3", 4.44}, Case{"Si", std::nullopt}, Case{"FeSi", 2.22},
+                          Case{"Fe[56]2", 4.44}, Case{"GdCo5", 7.63 + 5 * 1.72}, Case{"(Fe)0Si", 0.0},
+                          Case{"Er", 9.0}, Case{"H2O", std::nullopt}}) {
+        SCOPED_TRACE(c.text);
+        const auto m = _estimate_formula_moment(parse_formula(c.text));
+        ASSERT_EQ(m.has_value(), c.moment.has_value());
+        if (m) {
+            EXPECT_NEAR(*m, *c.moment, 1e-12);
+        }
+    }
+    const auto mix = 0.5 * parse_formula("Fe") + 0.5 * parse_formula("Co");
+    EXPECT_NEAR(*_estimate_formula_moment(mix), 1.97, 1e-12);
+    EXPECT_NEAR(*_estimate_formula_moment(-1.0 * parse_formula("Fe")), -2.22, 1e-12);
+}
+
+TEST(Presets, MagneticMoments) {
+    const std::pair<const char*, double> expected[] = {{"Fe", 2.22}, {"Co", 1.72}, {"Ni", 0.61}, {"Gd", 7.63},
+                                                       {"Dy", 10.2}, {"Tb", 9.34}, {"Ho", 10.6}, {"Er", 9.0}};
+    ASSERT_EQ(MAGNETIC_MOMENTS.size(), 8u);
+    std::size_t i = 0;
+    for (const auto& [symbol, moment] : MAGNETIC_MOMENTS) {
+        EXPECT_EQ(symbol, expected[i].first);
+        EXPECT_EQ(moment, expected[i].second);
+        ++i;
+    }
+    EXPECT_FALSE(MAGNETIC_MOMENTS.contains("Mn"));
+    EXPECT_FALSE(MAGNETIC_MOMENTS.contains("fe"));
+}
+
+TEST(Presets, ScanAndBilayerRows) {
+    ASSERT_EQ(SILICIDE_PRESETS.size(), 7u);
+    EXPECT_EQ(SILICIDE_PRESETS[0].label, "Mo-Si");
+    const SilicidePreset& water = SILICIDE_PRESETS[5];
+    EXPECT_EQ(water.label, "H2O-D2O");
+    EXPECT_EQ(water.component_a, "H2O");
+    EXPECT_EQ(water.density_x1, 1.0);
+    EXPECT_EQ(water.component_b, "D2O");
+    EXPECT_EQ(water.density_x0, 1.105);
+    EXPECT_EQ(SILICIDE_PRESETS[6].component_a, "B[11]4C");
+    EXPECT_EQ(SILICIDE_PRESETS[6].density_x1, 2.52);
+
+    ASSERT_EQ(BILAYER_PRESETS.size(), 6u);
+    const char* labels[] = {"Ni/Ti", "Fe/Si", "Ti/Zr", "Fe/Cr", "Co/Cu", "B[10]/B[11]"};
+    for (std::size_t i = 0; i < BILAYER_PRESETS.size(); ++i) EXPECT_EQ(BILAYER_PRESETS[i].label, labels[i]);
+    EXPECT_EQ(BILAYER_PRESETS[2].layer1_moment, 0.0);
+    EXPECT_EQ(BILAYER_PRESETS[5].layer1_moment, 0.0);
+    EXPECT_EQ(BILAYER_PRESETS[4].layer2_density, 8.96);
+
+    // Every preset formula parses and has scattering data.
+    for (const auto& p : SILICIDE_PRESETS) {
+        EXPECT_NO_THROW((void)_compute_compound_sld(p.component_a, p.density_x1)) << p.label;
+        EXPECT_NO_THROW((void)_compute_compound_sld(p.component_b, p.density_x0)) << p.label;
+    }
+    for (const auto& p : BILAYER_PRESETS) {
+        EXPECT_NO_THROW((void)_compute_compound_sld(p.layer1_formula, p.layer1_density, p.layer1_moment)) << p.label;
+        EXPECT_NO_THROW((void)_compute_compound_sld(p.layer2_formula, p.layer2_density)) << p.label;
+    }
+}
+
+}  // namespace
