@@ -1,0 +1,112 @@
+// The quarnel-sld command-line tool, run as a separate process from the
+// program folder of the build tree (beside this test's own folder).
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+fs::path tool_path() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program" / "quarnel-sld"; }
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Result run(const std::vector<std::string>& args) {
+    const fs::path dir = fs::temp_directory_path() / ("quarnel_sld_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string command = "'" + tool_path().string() + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_file(dir / "out");
+    r.err = read_file(dir / "err");
+    fs::remove_all(dir);
+    return r;
+}
+
+class QuarnelSld : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::exists(tool_path())) << "build the quarnel-sld target first"; }
+};
+
+TEST_F(QuarnelSld, PrintsFourSldsOrTheEstimates) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"H2O", "1"}, "-0.5605200489\t6.185381236e-05\t21.17968389\t0\n"},
+        {{"Fe", "7.874", "2.22"}, "8.024053692\t0.000604480506\t1.510960925\t5.080117549\n"},
+        {{"Fe2O3", "0"}, "0\t0\t0\t0\n"},
+        {{"--estimate", "Fe2O3"}, "2.836967526\t4.44\n"},
+        {{"--estimate", "H2O@1.0"}, "1\t-\n"},
+        {{"--estimate", "At"}, "-\t-\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(QuarnelSld, BadInputGivesTheMessageAndStatusTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"Xx2O", "1"}, "Unknown element 'Xx'\n"},
+        {{"--estimate", "Fe("}, "Unbalanced parentheses: missing ')' for '('\n"},
+        {{"H2O", "abc"}, "Invalid density 'abc': expected a number of 0 or more\n"},
+        {{"H2O", "-1"}, "Invalid density '-1': expected a number of 0 or more\n"},
+        {{"H2O", "inf"}, "Invalid density 'inf': expected a number of 0 or more\n"},
+        {{"H2O", "1", "x"}, "Invalid moment 'x': expected a number\n"},
+        {{"PoO2", "9"}, "No neutron scattering data for Po\n"},
+        {{}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
+        {{"H2O"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
+        {{"H2O", "1", "2", "3"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
+        {{"--estimate"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
+        {{"--density", "1"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "no arguments" : c.args.front());
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
+    }
+}
+
+TEST_F(QuarnelSld, HelpDescribesBothForms) {
+    const Result r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("quarnel-sld FORMULA DENSITY [MOMENT]"), std::string::npos);
+    EXPECT_NE(r.out.find("--estimate FORMULA"), std::string::npos);
+    EXPECT_NE(r.out.find("2 for bad input"), std::string::npos);
+}
+
+}  // namespace
