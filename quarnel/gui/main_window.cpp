@@ -1,1 +1,228 @@
-// STUB: replaced by the real implementation.
+// The window frame: toolbar with the help actions, tab bar, panel stack and
+// the splitter that holds the panels and the shared plot.
+#include "quarnel/gui/main_window.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <qcustomplot.h>
+
+#include "quarnel/gui/panels/bilayer_ranking_tab.h"
+#include "quarnel/gui/panels/bilayer_tab.h"
+#include "quarnel/gui/panels/blend_explorer_tab.h"
+#include "quarnel/gui/panels/composition_scan_tab.h"
+#include "quarnel/gui/panels/contrast_tab.h"
+#include "quarnel/gui/panels/elements_compounds_tab.h"
+#include "quarnel/gui/panels/search_tab.h"
+#include "quarnel/gui/panels/spin_contrast_tab.h"
+
+namespace {
+
+QString& program_folder_override() {
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+QString MainWindow::_program_folder() {
+    const QString& folder = program_folder_override();
+    if (!folder.isEmpty()) return QDir(folder).absolutePath();
+    return QCoreApplication::applicationDirPath();
+}
+
+void MainWindow::_set_program_folder(const QString& folder) { program_folder_override() = folder; }
+
+QString MainWindow::_resource_path(std::initializer_list<QString> parts) {
+    QString path = _program_folder();
+    for (const QString& part : parts) path += QLatin1Char('/') + part;
+    return QDir::cleanPath(path);
+}
+
+MainWindow::MainWindow() {
+    _build_frame();
+    _build_panels();
+    _connect_panels();
+    _build_plot();
+    _configure_focus_traversal();
+    _build_sld_data();
+    _draw_sld_plot();
+    elements_tab->init_selection();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::_build_frame() {
+    setObjectName(QStringLiteral("main_window"));
+    setWindowTitle(QStringLiteral("Quarnel"));
+    setMinimumSize(900, 600);
+
+    toolbar = addToolBar(QStringLiteral("Main"));
+    toolbar->setObjectName(QStringLiteral("main_toolbar"));
+    theory_action = new QAction(QStringLiteral("Theory"), this);
+    instructions_action = new QAction(QStringLiteral("Instructions"), this);
+    about_action = new QAction(QStringLiteral("About"), this);
+    connect(theory_action, &QAction::triggered, this, &MainWindow::_show_theory);
+    connect(instructions_action, &QAction::triggered, this, &MainWindow::_show_instructions);
+    connect(about_action, &QAction::triggered, this, &MainWindow::_show_about);
+    toolbar->addAction(instructions_action);
+    toolbar->addAction(theory_action);
+    toolbar->addAction(about_action);
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("main_central"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    setCentralWidget(central);
+
+    tabs = new QTabBar(central);
+    tabs->setObjectName(QStringLiteral("main_tabs"));
+    tabs->setExpanding(true);
+    tabs->setUsesScrollButtons(false);
+    tabs->setDrawBase(false);
+    layout->addWidget(tabs);
+
+    body_splitter = new QSplitter(Qt::Horizontal, central);
+    body_splitter->setChildrenCollapsible(false);
+    body_splitter->setHandleWidth(8);
+    layout->addWidget(body_splitter, 1);
+
+    left_container = new QWidget(body_splitter);
+    left_container->setMinimumWidth(420);
+    auto* left_layout = new QVBoxLayout(left_container);
+    left_layout->setContentsMargins(0, 0, 0, 0);
+    left_layout->setSpacing(0);
+    tab_stack = new QStackedWidget(left_container);
+    left_layout->addWidget(tab_stack);
+    body_splitter->addWidget(left_container);
+}
+
+void MainWindow::_build_panels() {
+    // Construction order matters: several panels compute start-up data.
+    elements_tab = new ElementsCompoundsTab;
+    comp_scan_tab = new CompositionScanTab;
+    search_tab = new SearchTab;
+    bilayer_tab = new BilayerTab;
+    bilayer_ranking_tab = new BilayerRankingTab;
+    contrast_tab = new ContrastTab;
+    blend_tab = new BlendExplorerTab;
+    spin_contrast_tab = new SpinContrastTab;
+
+    const std::pair<QString, QWidget*> pages[] = {
+        {QStringLiteral("Elements && Compounds"), elements_tab},
+        {QStringLiteral("Composition scan"), comp_scan_tab},
+        {QStringLiteral("SLD Search"), search_tab},
+        {QStringLiteral("Element pairs"), bilayer_ranking_tab},
+        {QStringLiteral("Bilayer Contrast"), bilayer_tab},
+        {QStringLiteral("Contrast Match"), contrast_tab},
+        {QStringLiteral("Blend Explorer"), blend_tab},
+        {QStringLiteral("Spin Contrast"), spin_contrast_tab},
+    };
+    const QSignalBlocker block(tabs);
+    for (const auto& [text, panel] : pages) {
+        tabs->addTab(text);
+        tab_stack->addWidget(panel);
+    }
+    tabs->setCurrentIndex(0);
+    tab_stack->setCurrentIndex(0);
+}
+
+void MainWindow::_connect_panels() {
+    connect(elements_tab, &ElementsCompoundsTab::selection_changed, this, &MainWindow::_redraw);
+    connect(elements_tab, &ElementsCompoundsTab::plot_changed, this, &MainWindow::_redraw);
+    connect(comp_scan_tab, &CompositionScanTab::plot_changed, this, &MainWindow::_redraw);
+    connect(contrast_tab, &ContrastTab::plot_changed, this, &MainWindow::_redraw);
+    connect(bilayer_tab, &BilayerTab::plot_changed, this, &MainWindow::_redraw);
+    connect(blend_tab, &BlendExplorerTab::plot_changed, this, &MainWindow::_redraw);
+    connect(spin_contrast_tab, &SpinContrastTab::plot_changed, this, &MainWindow::_redraw);
+    connect(search_tab, &SearchTab::highlight_changed, this, &MainWindow::_on_search_highlight);
+    connect(tabs, &QTabBar::currentChanged, this, [this](int index) {
+        tab_stack->setCurrentIndex(index);
+        _redraw();
+    });
+}
+
+void MainWindow::_build_plot() {
+    right_container = new QWidget(body_splitter);
+    right_container->setMinimumWidth(320);
+    auto* right_layout = new QVBoxLayout(right_container);
+    right_layout->setContentsMargins(0, 0, 0, 0);
+    right_layout->setSpacing(0);
+    body_splitter->addWidget(right_container);
+    body_splitter->setStretchFactor(0, 0);
+    body_splitter->setStretchFactor(1, 1);
+    body_splitter->setSizes({480, 820});
+
+    plot_widget = new QCustomPlot(right_container);
+    plot_widget->setObjectName(QStringLiteral("main_plot"));
+    right_layout->addWidget(plot_widget);
+
+    plot_widget->setAutoAddPlottableToLegend(false);
+    plot_widget->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot_widget->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    plot_widget->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    plot_widget->setNoAntialiasingOnDrag(true);
+
+    _title = new QCPTextElement(plot_widget, QString());
+    plot_widget->plotLayout()->insertRow(0);
+    plot_widget->plotLayout()->addElement(0, 0, _title);
+
+    // Legend in the top-left corner of the plot area, 10 pixels in from both edges.
+    plot_widget->legend->setVisible(true);
+    plot_widget->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    plot_widget->axisRect()->insetLayout()->setMargins(QMargins(10, 10, 10, 10));
+
+    _create_crosshair();
+
+    connect(plot_widget, &QCustomPlot::mouseMove, this, &MainWindow::_on_mouse_moved);
+    connect(plot_widget->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { _on_axis_range_changed(true); });
+    connect(plot_widget->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { _on_axis_range_changed(false); });
+    plot_widget->installEventFilter(this);
+
+    _apply_plot_theme();
+}
+
+void MainWindow::_open_help_page(const QString& file_name) {
+    const QString path = _resource_path({file_name});
+    if (!QFileInfo(path).isFile()) {
+        _show_missing_page(file_name);
+        return;
+    }
+    // The viewer runs on its own; when no application can open the page
+    // there is nothing to report and the window stays as it is.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::_show_missing_page(const QString& file_name) {
+    QMessageBox::warning(this, QStringLiteral("File not found"),
+                         file_name + QStringLiteral(" was not found in the program folder."));
+}
+
+void MainWindow::_show_theory() { _open_help_page(QStringLiteral("theory.html")); }
+
+void MainWindow::_show_instructions() { _open_help_page(QStringLiteral("instructions.html")); }
+
+void MainWindow::_show_about() {
+    const QStringList lines = {
+        QStringLiteral("Quarnel"),
+        QStringLiteral("Version 1.0.5"),
+        QString(),
+        QStringLiteral("Quarnel is a scientific software tool for calculating and"),
+        QStringLiteral("exploring scattering length density (SLD) values for elements,"),
+        QStringLiteral("isotopes, compounds, and alloys."),
+    };
+    QMessageBox::about(this, QStringLiteral("About Quarnel"), lines.join(QLatin1Char('\n')));
+}

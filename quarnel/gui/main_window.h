@@ -15,14 +15,18 @@
 
 #include "quarnel/gui/plot_records.h"
 
+class QAction;
 class QCustomPlot;
 class QCPItemStraightLine;
+class QCPLayer;
+class QCPTextElement;
 class QCPItemText;
 class QCPCurve;
 class QMouseEvent;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
+class QToolBar;
 
 class DragLine;
 class ElementsCompoundsTab;
@@ -66,6 +70,18 @@ public:
 
     // Program folder followed by the given path components.
     static QString _resource_path(std::initializer_list<QString> parts);
+    // The program folder: the executable's folder unless another one was set
+    // (tests and benchmarks run from their own folders and point it at the
+    // program folder of the build tree).
+    static QString _program_folder();
+    static void _set_program_folder(const QString& folder);   // empty: the executable's folder
+
+    QToolBar* toolbar = nullptr;
+    QAction* theory_action = nullptr;
+    QAction* instructions_action = nullptr;
+    QAction* about_action = nullptr;
+    QWidget* left_container = nullptr;
+    QWidget* right_container = nullptr;
 
     QTabBar* tabs = nullptr;
     QStackedWidget* tab_stack = nullptr;
@@ -153,4 +169,26 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void _build_frame();
+    void _build_panels();
+    void _connect_panels();
+    void _build_plot();
+    void _create_crosshair();
+    void _fit_axis(bool horizontal);
+    void _on_axis_range_changed(bool horizontal);
+    void _show_missing_page(const QString& file_name);
+    void _open_help_page(const QString& file_name);
+
+    QCPTextElement* _title = nullptr;
+    QCPLayer* _crosshair_layer = nullptr;
+    // Last crosshair state, so that the crosshair can be put back with it
+    // even if its items were taken off the plot.
+    double _cross_x = 0.0;
+    double _cross_y = 0.0;
+    QString _cross_text;
+    // True while the window itself fits the view, so that the range change
+    // is not taken for the user's pan or zoom.
+    bool _fitting = false;
 };

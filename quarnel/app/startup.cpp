@@ -1,0 +1,55 @@
+#include "quarnel/app/startup.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QSplashScreen>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <unistd.h>
+
+#include "quarnel/app/splash.h"
+#include "quarnel/app/theme.h"
+#include "quarnel/gui/main_window.h"
+
+namespace {
+
+// A terminal on standard error means somebody reads it; on a platform
+// without a screen no message box could be seen either.
+bool wants_message_box() {
+    if (::isatty(STDERR_FILENO)) return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+void report_fatal_error(const QString& message) {
+    const QByteArray line = (message + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
+    if (wants_message_box()) QMessageBox::critical(nullptr, QStringLiteral("Quarnel"), message);
+}
+
+int run_quarnel(QApplication& application) {
+    std::unique_ptr<QSplashScreen> splash(create_splash());
+    splash->show();
+    QApplication::processEvents();
+
+    try {
+        apply_selected_theme(application);
+    } catch (const std::exception& error) {
+        splash->close();
+        report_fatal_error(QString::fromStdString(error.what()));
+        return 1;
+    }
+
+    QApplication::setWindowIcon(create_app_icon());
+
+    MainWindow window;
+    window.showMaximized();
+    splash->finish(&window);
+    return QApplication::exec();
+}
