@@ -33,6 +33,10 @@ double interpolate(std::span<const double> xs, std::span<const double> ys, doubl
     // First position above x; its predecessor is at or below x.
     const auto upper = std::upper_bound(xs.begin(), xs.end(), x);
     const std::size_t j = static_cast<std::size_t>(upper - xs.begin());
+    // Positions that are not ascending (or not numbers) must not lead to a
+    // read before the first or past the last sample.
+    if (j == 0) return ys.front();
+    if (j >= n) return ys[n - 1];
     const std::size_t i = j - 1;
     if (x == xs[i]) return ys[i];
     const double x1 = xs[i], x2 = xs[j];

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
@@ -50,6 +49,8 @@ SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elem
     data.delta_up.reserve(capacity);
     data.delta_down.reserve(capacity);
     data.labels.reserve(capacity);
+    data.has_magnetic.reserve(capacity);
+    data.asymmetry.reserve(capacity);
     for (std::size_t i = 0; i < n; ++i) {
         const SpinEntry& a = entries[i];
         for (std::size_t j = i + 1; j < n; ++j) {
@@ -57,8 +58,11 @@ SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elem
             const bool pair_magnetic = a.magnetic || b.magnetic;
             if (only_magnetic && !pair_magnetic) continue;
             if (by_symbol && a.symbol != filter_key && b.symbol != filter_key) continue;
-            data.delta_up.push_back(std::abs(a.up - b.up));
-            data.delta_down.push_back(std::abs(a.down - b.down));
+            const double delta_up = std::abs(a.up - b.up);
+            const double delta_down = std::abs(a.down - b.down);
+            data.delta_up.push_back(delta_up);
+            data.delta_down.push_back(delta_down);
+            data.asymmetry.push_back(std::abs(delta_up - delta_down));
             std::string label;
             label.reserve(a.symbol.size() + 1 + b.symbol.size());
             label.append(a.symbol).append("/").append(b.symbol);
@@ -67,14 +71,14 @@ SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elem
         }
     }
 
-    const std::size_t m = data.delta_up.size();
-    data.asymmetry.resize(m);
-    for (std::size_t k = 0; k < m; ++k) data.asymmetry[k] = std::abs(data.delta_up[k] - data.delta_down[k]);
-
-    data.ranked_indices.resize(m);
-    std::iota(data.ranked_indices.begin(), data.ranked_indices.end(), std::size_t{0});
-    std::stable_sort(data.ranked_indices.begin(), data.ranked_indices.end(), [&](std::size_t l, std::size_t r) {
-        return rank_key(data.asymmetry[l]) > rank_key(data.asymmetry[r]);
+    // Largest asymmetry first; equal asymmetries keep pair order (the index
+    // breaks the tie, which makes the in-place sort stable).
+    const std::size_t m = data.asymmetry.size();
+    data.ranked_indices.reserve(m);
+    for (std::size_t k = 0; k < m; ++k) data.ranked_indices.push_back(k);
+    std::sort(data.ranked_indices.begin(), data.ranked_indices.end(), [&](std::size_t l, std::size_t r) {
+        const double al = rank_key(data.asymmetry[l]), ar = rank_key(data.asymmetry[r]);
+        return al > ar || (al == ar && l < r);
     });
     return data;
 }

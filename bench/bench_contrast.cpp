@@ -1,0 +1,37 @@
+// Contrast matching as the contrast panel runs it: 201 fractions, both models.
+#include <benchmark/benchmark.h>
+
+#include "quarnel/core/contrast.h"
+#include "quarnel/core/sampling.h"
+
+namespace {
+
+contrast::ContrastMatchParams panel_params(const char* model) {
+    return {.a_formula = "Fe",
+            .b_formula = "Ni",
+            .add_a_formula = "Si",
+            .add_b_formula = "Ti",
+            .model_key = model,
+            .model_label = "",
+            .spin = "Spin up",
+            .frac_curve = contrast::linspace(0.0, 1.0, 201),
+            .a_density = 7.87,
+            .a_moment = 2.22,
+            .b_density = 8.9,
+            .add_a_density = 2.33,
+            .add_b_density_text = "4.51"};
+}
+
+void BM_ContrastMatchFormulaBased(benchmark::State& state) {
+    const auto params = panel_params("formula_based");
+    for (auto _ : state) benchmark::DoNotOptimize(contrast::compute_contrast_match(params));
+}
+BENCHMARK(BM_ContrastMatchFormulaBased)->Unit(benchmark::kMicrosecond);
+
+void BM_ContrastMatchTwoPhase(benchmark::State& state) {
+    const auto params = panel_params("two_phase");
+    for (auto _ : state) benchmark::DoNotOptimize(contrast::compute_contrast_match(params));
+}
+BENCHMARK(BM_ContrastMatchTwoPhase)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
