@@ -1,0 +1,76 @@
+// One blend slider step end to end: the blend computation, the report, the
+// bar plot redraw on the shared plot and its repaint.
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTabBar>
+
+#include <cstdlib>
+
+#include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/bilayer_ranking_tab.h"
+#include "quarnel/gui/panels/blend_explorer_tab.h"
+
+namespace {
+
+void fill_blend(BlendExplorerTab* tab) {
+    tab->a_formula->setText(QStringLiteral("Fe"));
+    tab->a_density->setText(QStringLiteral("7.87"));
+    tab->a_moment->setText(QStringLiteral("2.22"));
+    tab->c_formula->setText(QStringLiteral("B[11]4C"));
+    tab->c_density->setText(QStringLiteral("2.52"));
+    tab->b_formula->setText(QStringLiteral("Si"));
+    tab->b_density->setText(QStringLiteral("2.33"));
+}
+
+// Slider step with the redraw that the panel's signal triggers; the plot is
+// painted at once so that the figure includes the rendering.
+void BM_BlendSliderStep(benchmark::State& state) {
+    MainWindow w;
+    w.resize(1400, 900);
+    w.show();
+    fill_blend(w.blend_tab);
+    w.tabs->setCurrentIndex(6);
+    int value = 0;
+    for (auto _ : state) {
+        value = (value + 7) % 1001;
+        w.blend_tab->x_slider->setValue(value);
+        w.plot_widget->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    if (!w.blend_tab->blend_result) state.SkipWithError("blend inputs gave no result");
+}
+BENCHMARK(BM_BlendSliderStep)->Unit(benchmark::kMillisecond);
+
+// The same step without the repaint: computation, report and rebuild of the plot items.
+void BM_BlendSliderStepNoPaint(benchmark::State& state) {
+    MainWindow w;
+    fill_blend(w.blend_tab);
+    w.tabs->setCurrentIndex(6);
+    int value = 0;
+    for (auto _ : state) {
+        value = (value + 7) % 1001;
+        w.blend_tab->x_slider->setValue(value);
+    }
+}
+BENCHMARK(BM_BlendSliderStepNoPaint)->Unit(benchmark::kMillisecond);
+
+// A re-sort of the element-pair table, as a change of the sort choice does.
+void BM_RankingResort(benchmark::State& state) {
+    BilayerRankingTab tab;
+    for (auto _ : state) tab._update_element_pair_table();
+}
+BENCHMARK(BM_RankingResort)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
