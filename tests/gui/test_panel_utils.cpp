@@ -1,0 +1,179 @@
+// Shared panel utilities: the element list, the details text, automatic
+// filling of density and moment fields, and the composition-scan formula.
+#include <QtTest>
+
+#include <algorithm>
+
+#include <QLineEdit>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/gui/panels/panel_utils.h"
+
+namespace {
+
+const elements::Element& element(const char* symbol) {
+    const auto* found = elements::find_element(symbol);
+    Q_ASSERT(found);
+    return *found;
+}
+
+QStringList lines_of(const QString& text) {
+    return text.split(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+class TestPanelUtils : public QObject {
+    Q_OBJECT
+
+private slots:
+    void element_list();
+    void details_of_iron();
+    void details_of_isotope();
+    void details_without_density();
+    void details_without_scattering_length();
+    void autofill_data();
+    void autofill();
+    void autofill_runs_on_editing_finished();
+    void scan_formula_data();
+    void scan_formula();
+};
+
+void TestPanelUtils::element_list() {
+    QVERIFY(!ELEMENTS.empty());
+    QCOMPARE(ELEMENTS.front()->number, 1);
+    QCOMPARE(ELEMENTS.front()->symbol, std::string("H"));
+    for (std::size_t i = 1; i < ELEMENTS.size(); ++i) QVERIFY(ELEMENTS[i - 1]->number < ELEMENTS[i]->number);
+    // Elements without density or without a coherent length still belong to it.
+    const auto contains = [](const char* symbol) {
+        return std::any_of(ELEMENTS.begin(), ELEMENTS.end(), [&](const auto* e) { return e->symbol == symbol; });
+    };
+    QVERIFY(contains("Ra"));
+    QVERIFY(contains("At"));
+    QVERIFY(!contains("n"));
+}
+
+void TestPanelUtils::details_of_iron() {
+    const QStringList expected{
+        "Element: iron (Fe), Z = 26",
+        "b_c  (coherent scatt. length): 9.45 fm",
+        "b_c_i (imaginary part):         n/a",
+        "b_c complex: 9.4500 -0.0007j fm",
+        "SLD real:      8.0241  (10^-6 Å^-2)",
+        "SLD imaginary: 0.0006  (10^-6 Å^-2)",
+        "SLD incoherent:1.5110  (10^-6 Å^-2)",
+        "",
+        "Magnetic moment: 2.22 uB/atom",
+        "SLD magnetic:  5.0801  (10^-6 Å^-2)",
+        "SLD nuclear+mag: 13.1042  (spin up)",
+        "SLD nuclear-mag: 2.9439  (spin down)",
+    };
+    QCOMPARE(lines_of(_neutron_sld_info(element("Fe"))), expected);
+}
+
+void TestPanelUtils::details_of_isotope() {
+    // The isotope uses its own density and mass, and iron's moment.
+    const QStringList lines = lines_of(_neutron_sld_info(element("Fe").isotope(56)));
+    QCOMPARE(lines.value(0), QString("Isotope: 56-Fe (Z=26, A=56)"));
+    QCOMPARE(lines.value(1), QString("Natural abundance: 91.75%"));
+    QCOMPARE(lines.value(2), QString("b_c  (coherent scatt. length): 10.1 fm"));
+    QCOMPARE(lines.mid(lines.size() - 5, 2), QStringList({"", "Magnetic moment: 2.22 uB/atom"}));
+    QCOMPARE(lines.value(lines.size() - 3), QString("SLD magnetic:  5.0801  (10^-6 Å^-2)"));
+
+    const QStringList he3 = lines_of(_neutron_sld_info(element("He").isotope(3)));
+    QCOMPARE(he3.value(1), QString("Natural abundance: 0.000137%"));
+    QCOMPARE(he3.value(3), QString("b_c_i (imaginary part):         -1.48 fm"));
+    QVERIFY(!he3.contains(""));  // not magnetic
+}
+
+void TestPanelUtils::details_without_density() {
+    // Radium has a scattering length but no density; it is no key of the moment table.
+    const QStringList expected{
+        "Element: radium (Ra), Z = 88",
+        "b_c  (coherent scatt. length): 10.0 fm",
+        "b_c_i (imaginary part):         n/a",
+        "b_c complex: 10.0000 -0.0036j fm",
+        "SLD: not available (no density data)",
+    };
+    QCOMPARE(lines_of(_neutron_sld_info(element("Ra"))), expected);
+}
+
+void TestPanelUtils::details_without_scattering_length() {
+    const QStringList lines = lines_of(_neutron_sld_info(element("At")));
+    QCOMPARE(lines, QStringList({"Element: astatine (At), Z = 85", "b_c  (coherent scatt. length): n/a",
+                                 "b_c_i (imaginary part):         n/a", "SLD: not available (no density data)"}));
+}
+
+void TestPanelUtils::autofill_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("density_before");
+    QTest::addColumn<QString>("moment_before");
+    QTest::addColumn<bool>("with_moment_field");
+    QTest::addColumn<QString>("density_after");
+    QTest::addColumn<QString>("moment_after");
+
+    // Additive molar volumes with the tabulated (gas) density of oxygen.
+    QTest::newRow("both estimated") << " Fe2O3 " << "" << "" << true << "2.837" << "4.44";
+    QTest::newRow("no magnetic atom") << "Si" << "" << "" << true << "2.33" << "";
+    QTest::newRow("typed density wins") << "Fe" << "7.0" << "  " << true << "7.0" << "2.22";
+    QTest::newRow("typed moment wins") << "Fe" << "" << "1.5" << true << "7.874" << "1.5";
+    QTest::newRow("without moment field") << "Fe" << "" << "" << false << "7.874" << "";
+    QTest::newRow("unparsable formula") << "Xx2" << "" << "" << true << "" << "";
+    QTest::newRow("blank formula") << "   " << "" << "" << true << "" << "";
+    QTest::newRow("element without density") << "Ra" << "" << "" << true << "" << "";
+}
+
+void TestPanelUtils::autofill() {
+    QFETCH(QString, formula);
+    QFETCH(QString, density_before);
+    QFETCH(QString, moment_before);
+    QFETCH(bool, with_moment_field);
+    QFETCH(QString, density_after);
+    QFETCH(QString, moment_after);
+
+    QLineEdit formula_edit(formula);
+    QLineEdit density_edit(density_before);
+    QLineEdit moment_edit(moment_before);
+    _autofill_properties(&formula_edit, &density_edit, with_moment_field ? &moment_edit : nullptr);
+    QCOMPARE(density_edit.text(), density_after);
+    QCOMPARE(moment_edit.text().trimmed(), moment_after);
+}
+
+void TestPanelUtils::autofill_runs_on_editing_finished() {
+    QLineEdit formula_edit;
+    QLineEdit density_edit;
+    QLineEdit moment_edit;
+    _connect_autofill(&formula_edit, &density_edit, &moment_edit);
+    formula_edit.setText("Fe");
+    QCOMPARE(density_edit.text(), QString());  // typing alone fills nothing
+    emit formula_edit.editingFinished();
+    QCOMPARE(density_edit.text(), QString("7.874"));
+    QCOMPARE(moment_edit.text(), QString("2.22"));
+}
+
+void TestPanelUtils::scan_formula_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("quarter") << "Fe" << "Si" << 0.25 << "(Fe)0.25(Si)0.75";
+    QTest::newRow("half, water") << "H2O" << "D2O" << 0.5 << "(H2O)0.50(D2O)0.50";
+    QTest::newRow("pure B") << " Fe " << "Si" << 0.0 << "(Fe)0.00(Si)1.00";
+    QTest::newRow("pure A") << "Fe" << "Si " << 1.0 << "(Fe)1.00(Si)0.00";
+    QTest::newRow("isotope") << "B[11]4C" << "Ti" << 0.05 << "(B[11]4C)0.05(Ti)0.95";
+}
+
+void TestPanelUtils::scan_formula() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(double, x);
+    QFETCH(QString, expected);
+    QCOMPARE(_build_composition_scan_formula(a, b, x), expected);
+    // The parser reads every step formula, zero coefficients included.
+    const auto parsed = elements::parse_formula(expected.toStdString());
+    QVERIFY(!parsed.atom_counts.empty());
+}
+
+QTEST_MAIN(TestPanelUtils)
+#include "test_panel_utils.moc"
