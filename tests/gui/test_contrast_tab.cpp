@@ -1,0 +1,230 @@
+// Contrast match panel: the report line by line for both composition models,
+// the messages of bad input, and Clear.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QtTest>
+
+#include "quarnel/gui/panels/contrast_tab.h"
+
+namespace {
+
+struct Fields {
+    QString a{}, a_rho{}, a_mu{}, c{}, c_rho{}, b{}, b_rho{}, d{}, d_rho{};
+    int model = 0;
+    int spin = 0;
+};
+
+void fill(ContrastTab& t, const Fields& f) {
+    t.a_formula->setText(f.a);
+    t.a_density->setText(f.a_rho);
+    t.a_moment->setText(f.a_mu);
+    t.c_formula->setText(f.c);
+    t.c_density->setText(f.c_rho);
+    t.b_formula->setText(f.b);
+    t.b_density->setText(f.b_rho);
+    t.d_formula->setText(f.d);
+    t.d_density->setText(f.d_rho);
+    t.model_combo->setCurrentIndex(f.model);
+    t.spin_combo->setCurrentIndex(f.spin);
+}
+
+// Iron thinned with titanium against silicon thickened with nickel, volume mixing.
+const Fields two_phase{.a = "Fe", .a_rho = "7.874", .a_mu = "", .c = "Ti", .c_rho = "4.506", .b = "Si",
+                       .b_rho = "2.33", .d = "Ni", .d_rho = "8.908"};
+// Iron with boron-11 carbide against silicon, same additive, estimated densities.
+const Fields formula_based{.a = " Fe ", .c = "B[11]4C", .b = "Si", .model = 1};
+
+QStringList report_lines(const ContrastTab& t) { return t.result_text->toPlainText().split('\n'); }
+
+}  // namespace
+
+class TestContrastTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void starts_empty() {
+        ContrastTab t;
+        QVERIFY(!t.match_result);
+        QCOMPARE(t.model_combo->itemText(1), QString("Formula-based composition (ρ/μ estimates)"));
+        QCOMPARE(t.spin_combo->count(), 3);
+        QCOMPARE(t.find_btn->property("class").toString(), QString("primary"));
+        QVERIFY(t.result_text->isReadOnly());
+    }
+
+    void two_phase_report() {
+        ContrastTab t;
+        QSignalSpy spy(&t, &ContrastTab::plot_changed);
+        fill(t, two_phase);
+        t.find_btn->click();
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(t.match_result);
+        QCOMPARE(t.match_result->model_key, std::string("two_phase"));
+        QCOMPARE(t.match_result->x.size(), std::size_t(201));
+        const QStringList lines = report_lines(t);
+        const QStringList head{
+            "Composition model: Two-phase linear SLD (volume mixing)",
+            "SLD Material A  (Fe): 8.0241",
+            "SLD Material B  (Si): 2.0737",
+            "SLD Additive A  (Ti): -1.9105",
+            "SLD Additive B  (Ni): 9.4141",
+            "Spin channel: Nuclear only",
+            "",
+            "=== Different fractions ===",
+            "A + x*Ti  vs  B + y*Ni",
+            "SLD_A(x) = (1-x)*SLD_A + x*SLD_addA",
+            "SLD_B(y) = (1-y)*SLD_B + y*SLD_addB",
+            "Match: SLD_A(x) = SLD_B(y)",
+            "",
+            // (8.0241 - 2.0737) / (9.4141 - 2.0737) and (8.0241 - 2.0737) / (8.0241 + 1.9105)
+            "Pure Fe (Nuclear only: 8.0241) matches Si + 81.1% Ni",
+            "Pure Si (2.0737) matches Fe + 59.9% Ti",
+            "",
+            " x(A+addA)   SLD_A_mix   y(B+addB)   SLD_B_mix",
+            "      0.00      8.0241      0.8106      8.0241",
+        };
+        QCOMPARE(lines.mid(0, head.size()), head);
+        // Rows for x = 0 .. 0.55 only: beyond that SLD_A drops below pure Si.
+        QCOMPARE(lines.size(), head.size() + 11);
+        QCOMPARE(lines.last(), QString("      0.55      2.5601      0.0663      2.5601"));
+    }
+
+    void formula_based_report() {
+        ContrastTab t;
+        fill(t, formula_based);
+        // Density and moment fields are not read in this model.
+        t.a_density->setText("not a number");
+        t.a_moment->setText("   ");
+        t.find_btn->click();
+        QVERIFY(t.match_result);
+        const QStringList lines = report_lines(t);
+        const QStringList head{
+            "Composition model: Formula-based composition (ρ/μ estimates)",
+            "SLD Material A  (Fe): 8.0241",
+            "SLD Material B  (Si): 2.0737",
+            "SLD Additive A  (B[11]4C): 8.3638",
+            "Spin channel: Nuclear only",
+            "",
+            "=== Same additive, same fraction ===",
+            "Matching same-fraction solution(s): 100.0%",
+            "",
+            "=== Different fractions ===",
+            "A + x*B[11]4C  vs  B + y*B[11]4C",
+            "SLD_A(x): mixed formula (1-x)A + xAddA, with estimated ρ(x), μ(x)",
+            "SLD_B(y): mixed formula (1-y)B + yAddB, with estimated ρ(y), μ(y)",
+            "Match: SLD_A(x) = SLD_B(y)",
+            "",
+            "Pure Fe (Nuclear only: 8.0241) matches Si + 89.8% B[11]4C",
+            "Pure Si cannot be matched by Fe+B[11]4C in x in [0, 1].",
+            "",
+            " x(A+addA)   SLD_A_mix   y(B+addB)   SLD_B_mix",
+            "      0.00      8.0241      0.8982      8.0241",
+        };
+        QCOMPARE(lines.mid(0, head.size()), head);
+        QCOMPARE(lines.size(), head.size() + 20);   // all 21 fractions match
+        QCOMPARE(lines.last(), QString("      1.00      8.3638      1.0000      8.3638"));
+    }
+
+    void empty_moment_gives_same_values_in_every_channel() {
+        ContrastTab t;
+        fill(t, two_phase);
+        t.find_btn->click();
+        const auto nuclear = t.match_result->sld_a;
+        for (int spin : {1, 2}) {
+            t.spin_combo->setCurrentIndex(spin);
+            t.find_btn->click();
+            QCOMPARE(t.match_result->sld_a, nuclear);
+            QCOMPARE(report_lines(t).at(5), "Spin channel: " + t.spin_combo->currentText());
+        }
+        // A moment makes the channels differ.
+        t.a_moment->setText("2.2");
+        t.find_btn->click();
+        QVERIFY(t.match_result->sld_a0 < nuclear.front());
+    }
+
+    void additive_b_defaults() {
+        ContrastTab t;
+        Fields f = two_phase;
+        f.d = "";
+        f.d_rho = "4.506";   // additive B = Ti at the typed density
+        fill(t, f);
+        t.find_btn->click();
+        QVERIFY(t.match_result);
+        QVERIFY(t.match_result->same_additive);
+        QCOMPARE(t.match_result->add_b_formula, std::string("Ti"));
+        QVERIFY(!t.result_text->toPlainText().contains("SLD Additive B"));
+        QVERIFY(t.result_text->toPlainText().contains("=== Same additive, same fraction ===\n"));
+    }
+
+    void bad_fields_keep_previous_result_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("message");
+        const QString fill_in = "Fill in all density fields (and valid moment for A).";
+        QTest::newRow("A density empty") << "a_density" << "" << 0 << fill_in;
+        QTest::newRow("B density text") << "b_density" << "abc" << 0 << fill_in;
+        QTest::newRow("additive density empty") << "c_density" << " " << 0 << fill_in;
+        QTest::newRow("moment blanks") << "a_moment" << "  " << 0 << fill_in;
+        QTest::newRow("moment text") << "a_moment" << "2,2" << 0 << fill_in;
+        QTest::newRow("density infinite") << "a_density" << "inf" << 0 << fill_in;
+        QTest::newRow("density nan") << "b_density" << "NaN" << 0 << fill_in;
+        QTest::newRow("additive B density") << "d_density" << "x" << 0 << "Enter a valid density for additive B.";
+        QTest::newRow("formula missing") << "b_formula" << "" << 1 << "Fill in formulas for A, B and additive A.";
+    }
+
+    void bad_fields_keep_previous_result() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(int, model);
+        QFETCH(QString, message);
+        ContrastTab t;
+        fill(t, two_phase);
+        t.find_btn->click();
+        QVERIFY(t.match_result);
+        const auto previous = t.match_result->sld_b;
+        QSignalSpy spy(&t, &ContrastTab::plot_changed);
+        t.model_combo->setCurrentIndex(model);
+        QLineEdit* edit = field == "a_density"   ? t.a_density
+                          : field == "b_density" ? t.b_density
+                          : field == "c_density" ? t.c_density
+                          : field == "d_density" ? t.d_density
+                          : field == "a_moment"  ? t.a_moment
+                                                 : t.b_formula;
+        edit->setText(text);
+        t.find_btn->click();
+        QCOMPARE(t.result_text->toPlainText(), message);
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(t.match_result);
+        QCOMPARE(t.match_result->sld_b, previous);
+    }
+
+    void unknown_formula_is_reported() {
+        ContrastTab t;
+        Fields f = two_phase;
+        f.b = "Qx";
+        fill(t, f);
+        t.find_btn->click();
+        QVERIFY(!t.match_result);
+        const QString text = t.result_text->toPlainText();
+        // The formula service's own failure, shown after "Error: ".
+        QVERIFY2(text.startsWith("Error: ") && text.contains("Qx") && !text.contains('\n'), qPrintable(text));
+    }
+
+    void clear_forgets_result() {
+        ContrastTab t;
+        fill(t, formula_based);
+        t.find_btn->click();
+        QSignalSpy spy(&t, &ContrastTab::plot_changed);
+        t.clear_btn->click();
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!t.match_result);
+        QVERIFY(t.result_text->toPlainText().isEmpty());
+        QCOMPARE(t.a_formula->text(), QString(" Fe "));
+    }
+};
+
+QTEST_MAIN(TestContrastTab)
+#include "test_contrast_tab.moc"
