@@ -14,8 +14,8 @@ struct Opt {
 };
 
 constexpr Opt kNone{false, 0.0};
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+[[maybe_unused]] constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+[[maybe_unused]] constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // One line of the exported table.
 struct RawRecord {
