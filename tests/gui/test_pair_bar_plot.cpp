@@ -77,6 +77,9 @@ private slots:
         QTest::newRow("all zero") << 0.0 << 0.0 << -0.55 << 0.5;
         QTest::newRow("8 and 2") << 8.0 << 2.0 << -1.76 << 9.6;
         QTest::newRow("negative") << -3.0 << 1.0 << -3.0 - 2.2 * 0.4 << 1.0 + 2.0 * 0.4;
+        // Values that are not finite stay out of the range, which stays usable.
+        QTest::newRow("not a number") << std::nan("") << 2.0 << -0.55 << 2.5;
+        QTest::newRow("infinite") << HUGE_VAL << 2.0 << -0.55 << 2.5;
     }
     void ranges() {
         QFETCH(double, s1);
