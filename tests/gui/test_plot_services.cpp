@@ -1,0 +1,260 @@
+// Services of the shared plot: reset, crosshair and readout, labels that
+// keep their place through pan and zoom, range policy, redraw dispatch.
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <qcustomplot.h>
+
+#include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/contrast_tab.h"
+#include "quarnel/gui/panels/spin_contrast_tab.h"
+
+namespace {
+
+QString plot_title(MainWindow& w) {
+    auto* title = qobject_cast<QCPTextElement*>(w.plot_widget->plotLayout()->element(0, 0));
+    return title ? title->text() : QString();
+}
+
+void send_mouse(QWidget* target, QEvent::Type type, QPointF pos, Qt::MouseButton button = Qt::NoButton,
+                Qt::MouseButtons buttons = Qt::NoButton) {
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void send_wheel(QWidget* target, QPointF pos, int steps) {
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+QPointF pixel_of(QCustomPlot* plot, double x, double y) {
+    return {plot->xAxis->coordToPixel(x), plot->yAxis->coordToPixel(y)};
+}
+
+// A window on screen with a laid-out plot showing a small scatter of points.
+struct Fixture {
+    MainWindow w;
+    QCustomPlot* plot = nullptr;
+
+    Fixture() {
+        w.resize(1300, 800);
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) qWarning("plot window not exposed");
+        plot = w.plot_widget;
+        w._reset_plot();
+        auto* graph = plot->addGraph();
+        graph->setData({-2.0, 0.0, 3.0, 8.0}, {1.0, 5.0, -4.0, 2.0});
+        w._finish_drawing();
+        plot->replot();
+    }
+};
+
+}  // namespace
+
+class TestPlotServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR)); }
+
+    void reset_keeps_the_crosshair_with_its_last_state() {
+        Fixture f;
+        const QRect area = f.plot->axisRect()->rect();
+        send_mouse(f.plot, QEvent::MouseMove, area.center());
+        const double x = f.w.vline->point1->coords().x();
+        const double y = f.w.hline->point1->coords().y();
+        const QString text = f.w.coord_label->text();
+        QVERIFY(!text.isEmpty());
+
+        auto* label = f.w._add_text_item("L", Qt::white, 8, 0, 1);
+        f.w._register_data_label(label, 1.0, 1.0);
+        f.plot->graph(0)->setName("points");
+        f.plot->graph(0)->addToLegend();
+        f.w._reset_plot();
+        QCOMPARE(f.plot->plottableCount(), 0);
+        QCOMPARE(f.plot->legend->itemCount(), 0);
+        QVERIFY(f.w._dynamic_labels.isEmpty());
+        QCOMPARE(f.plot->itemCount(), 3);
+        for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(f.w.vline),
+                                      static_cast<QCPAbstractItem*>(f.w.hline),
+                                      static_cast<QCPAbstractItem*>(f.w.coord_label)})
+            QVERIFY(f.plot->hasItem(item));
+
+        // A full redraw of another kind keeps them too, and so does a plot
+        // that had all its items taken off behind the window's back.
+        f.w.tabs->setCurrentIndex(7);
+        f.w.tabs->setCurrentIndex(0);
+        f.plot->clearItems();
+        f.w._restore_crosshair();
+        QCOMPARE(f.plot->itemCount(), 3);
+        QCOMPARE(f.w.vline->point1->coords().x(), x);
+        QCOMPARE(f.w.hline->point1->coords().y(), y);
+        QCOMPARE(f.w.coord_label->text(), text);
+    }
+
+    void crosshair_follows_the_mouse() {
+        Fixture f;
+        const QRect area = f.plot->axisRect()->rect();
+        const QPointF inside(area.left() + 0.25 * area.width(), area.top() + 0.4 * area.height());
+        send_mouse(f.plot, QEvent::MouseMove, inside);
+        const double x = f.plot->xAxis->pixelToCoord(inside.x());
+        const double y = f.plot->yAxis->pixelToCoord(inside.y());
+        QCOMPARE(f.w.vline->point1->coords().x(), x);
+        QCOMPARE(f.w.vline->point2->coords().x(), x);
+        QCOMPARE(f.w.hline->point1->coords().y(), y);
+        QCOMPARE(f.w.coord_label->text(),
+                 QStringLiteral("(%1, %2)").arg(QString::number(x, 'f', 4), QString::number(y, 'f', 6)));
+        QVERIFY(QRegularExpression(R"(^\(-?\d+\.\d{4}, -?\d+\.\d{6}\)$)").match(f.w.coord_label->text()).hasMatch());
+
+        // Over the left axis: the horizontal line follows, the vertical one
+        // goes to an x left of the visible range.
+        const QPointF over_axis(area.left() - 15, area.top() + 0.7 * area.height());
+        send_mouse(f.plot, QEvent::MouseMove, over_axis);
+        QCOMPARE(f.w.hline->point1->coords().y(), f.plot->yAxis->pixelToCoord(over_axis.y()));
+        QVERIFY(f.w.vline->point1->coords().x() < f.plot->xAxis->range().lower);
+
+        // A position outside the widget (a drag that left it) changes nothing.
+        const QString before = f.w.coord_label->text();
+        send_mouse(f.plot, QEvent::MouseMove, QPointF(-50, -50));
+        QCOMPARE(f.w.coord_label->text(), before);
+    }
+
+    void data_label_keeps_its_screen_offset_through_zoom_and_pan() {
+        Fixture f;
+        auto* label = f.w._add_text_item("Fe", Qt::white, 8, 0, 1);
+        f.w._register_data_label(label, 3.0, -4.0, 0.004, 0.006);
+        f.plot->replot();
+        const auto offset = [&] {
+            const QPointF at = label->position->pixelPosition();
+            return at - pixel_of(f.plot, 3.0, -4.0);
+        };
+        const QPointF before = offset();
+        QVERIFY(before.x() > 0 && before.y() < 0);   // above and to the right
+        const QRect area = f.plot->axisRect()->rect();
+        send_wheel(f.plot, area.center(), 3);        // the user zooms in
+        QVERIFY(f.plot->xAxis->range().size() < 10.0 * 1.1 * 0.9);
+        const QPointF zoomed = offset();
+        QVERIFY(std::abs(zoomed.x() - before.x()) < 0.5);
+        QVERIFY(std::abs(zoomed.y() - before.y()) < 0.5);
+        f.plot->xAxis->moveRange(2.5);
+        f.plot->yAxis->moveRange(-1.0);
+        QVERIFY(std::abs(offset().x() - before.x()) < 0.5);
+        QVERIFY(std::abs(offset().y() - before.y()) < 0.5);
+    }
+
+    void view_label_stays_in_its_corner() {
+        Fixture f;
+        auto* label = f.w._add_text_item("legend", Qt::white, 11, 0, 1);
+        f.w._register_view_label(label, 0.03, 0.95);
+        const auto in_frame = [&] {
+            const QRect area = f.plot->axisRect()->rect();
+            const QPointF at = label->position->pixelPosition();
+            return QPointF((at.x() - area.left()) / area.width(), (area.bottom() - at.y()) / area.height());
+        };
+        const QPointF before = in_frame();
+        QVERIFY(std::abs(before.x() - 0.03) < 0.01 && std::abs(before.y() - 0.95) < 0.01);
+        f.plot->xAxis->moveRange(-7.0);
+        f.plot->yAxis->scaleRange(3.0);
+        const QPointF after = in_frame();
+        QVERIFY(std::abs(after.x() - before.x()) < 0.005 && std::abs(after.y() - before.y()) < 0.005);
+    }
+
+    void range_policy() {
+        Fixture f;
+        QVERIFY(f.w._auto_fit_x && f.w._auto_fit_y);
+        const QCPRange fitted_x = f.plot->xAxis->range();
+        const QCPRange fitted_y = f.plot->yAxis->range();
+        QVERIFY(fitted_x.lower < -2.0 && fitted_x.upper > 8.0);
+        QVERIFY(fitted_y.lower < -4.0 && fitted_y.upper > 5.0);
+
+        // A fixed range from a drawing: exact, and fitting off for that axis only.
+        f.w._set_x_range(-0.05, 1.05);
+        QCOMPARE(f.plot->xAxis->range().lower, -0.05);
+        QCOMPARE(f.plot->xAxis->range().upper, 1.05);
+        QVERIFY(!f.w._auto_fit_x && f.w._auto_fit_y);
+        f.plot->graph(0)->addData(20.0, 30.0);
+        f.w._finish_drawing();
+        QCOMPARE(f.plot->xAxis->range().upper, 1.05);
+        QVERIFY(f.plot->yAxis->range().upper > 30.0);
+
+        // Double-click fits both axes and turns fitting on again.
+        const QPointF centre = f.plot->axisRect()->rect().center();
+        send_mouse(f.plot, QEvent::MouseButtonDblClick, centre, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(f.w._auto_fit_x && f.w._auto_fit_y);
+        QVERIFY(f.plot->xAxis->range().lower < -2.0 && f.plot->xAxis->range().upper > 20.0);
+
+        // The user's drag pans and ends fitting on both axes.
+        const QCPRange x_before = f.plot->xAxis->range();
+        send_mouse(f.plot, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        send_mouse(f.plot, QEvent::MouseMove, centre + QPointF(60, 40), Qt::NoButton, Qt::LeftButton);
+        send_mouse(f.plot, QEvent::MouseButtonRelease, centre + QPointF(60, 40), Qt::LeftButton, Qt::NoButton);
+        QVERIFY(f.plot->xAxis->range().lower < x_before.lower);
+        QVERIFY(!f.w._auto_fit_x && !f.w._auto_fit_y);
+
+        // ...and the next drawing keeps the view the user chose.
+        const QCPRange panned = f.plot->xAxis->range();
+        f.w._redraw();
+        QCOMPARE(f.plot->xAxis->range().lower, panned.lower);
+        QCOMPARE(f.plot->xAxis->range().upper, panned.upper);
+
+        // A single value fits into a small window around it instead of a void range.
+        f.w._fit_view();
+        f.w._reset_plot();
+        f.plot->addGraph()->setData({2.0}, {2.0});
+        f.w._finish_drawing();
+        QVERIFY(f.plot->xAxis->range().contains(2.0) && f.plot->xAxis->range().size() > 0.0);
+    }
+
+    void text_items_and_titles() {
+        Fixture f;
+        struct Case {
+            double ax, ay;
+            Qt::Alignment expected;
+        };
+        const Case cases[] = {
+            {0, 1, Qt::AlignLeft | Qt::AlignBottom},   {1, 1, Qt::AlignRight | Qt::AlignBottom},
+            {0.5, 1, Qt::AlignHCenter | Qt::AlignBottom}, {0, 0.5, Qt::AlignLeft | Qt::AlignVCenter},
+            {0.5, 0, Qt::AlignHCenter | Qt::AlignTop},
+        };
+        for (const Case& c : cases) {
+            auto* item = f.w._add_text_item("t", Qt::red, 9, c.ax, c.ay, true);
+            QCOMPARE(item->positionAlignment(), c.expected);
+            QCOMPARE(item->font().family(), QStringLiteral("Sans"));
+            QCOMPARE(item->font().pointSize(), 9);
+            QVERIFY(item->font().bold());
+            QCOMPARE(item->color(), QColor(Qt::red));
+        }
+        f.w._set_axis_titles("Re(SLD)", "10^-6 Å^-2", "Im(SLD)  (10⁻⁹ Å⁻²)", "");
+        QCOMPARE(f.plot->xAxis->label(), QStringLiteral("Re(SLD) (10^-6 Å^-2)"));
+        QCOMPARE(f.plot->yAxis->label(), QStringLiteral("Im(SLD)  (10⁻⁹ Å⁻²)"));
+        QCOMPARE(f.plot->xAxis->labelFont().pointSize(), 12);
+        QCOMPARE(f.plot->xAxis->labelColor(), QColor("#eef3f7"));
+        f.w._set_plot_title("A title");
+        auto* title = qobject_cast<QCPTextElement*>(f.plot->plotLayout()->element(0, 0));
+        QCOMPARE(title->text(), QStringLiteral("A title"));
+        QCOMPARE(title->font().pointSize(), 13);
+        QCOMPARE(title->textColor(), QColor("#eef3f7"));
+    }
+
+    void redraw_dispatch_falls_back_to_the_overview() {
+        MainWindow w;
+        const QString overview = plot_title(w);
+        QVERIFY(!w.contrast_tab->match_result);
+        w.tabs->setCurrentIndex(5);
+        QCOMPARE(plot_title(w), overview);
+        QVERIFY(w.plot_widget->legend->itemCount() > 0);
+
+        w.tabs->setCurrentIndex(7);
+        if (w.spin_contrast_tab->pair_data) QVERIFY(plot_title(w) != overview);
+        w.spin_contrast_tab->pair_data.reset();
+        w._redraw();
+        QCOMPARE(plot_title(w), overview);
+    }
+};
+
+QTEST_MAIN(TestPlotServices)
+#include "test_plot_services.moc"
