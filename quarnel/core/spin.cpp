@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
@@ -19,11 +18,6 @@ struct SpinEntry {
     double down = 0.0;
     bool magnetic = false;
 };
-
-// Sort key for the ranking: a value that is not a number ranks last.
-double rank_key(double asymmetry) {
-    return std::isnan(asymmetry) ? -std::numeric_limits<double>::infinity() : asymmetry;
-}
 
 }  // namespace
 
@@ -71,15 +65,22 @@ SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elem
         }
     }
 
-    // Largest asymmetry first; equal asymmetries keep pair order (the index
-    // breaks the tie, which makes the in-place sort stable).
+    // Largest asymmetry first; equal asymmetries keep pair order. Most pairs
+    // (those without a magnetic element) have asymmetry 0, so only the
+    // positive ones are sorted; the zeros follow in pair order, and values
+    // that are not numbers come last.
     const std::size_t m = data.asymmetry.size();
     data.ranked_indices.reserve(m);
-    for (std::size_t k = 0; k < m; ++k) data.ranked_indices.push_back(k);
+    for (std::size_t k = 0; k < m; ++k)
+        if (data.asymmetry[k] > 0.0) data.ranked_indices.push_back(k);
     std::sort(data.ranked_indices.begin(), data.ranked_indices.end(), [&](std::size_t l, std::size_t r) {
-        const double al = rank_key(data.asymmetry[l]), ar = rank_key(data.asymmetry[r]);
+        const double al = data.asymmetry[l], ar = data.asymmetry[r];
         return al > ar || (al == ar && l < r);
     });
+    for (std::size_t k = 0; k < m; ++k)
+        if (data.asymmetry[k] == 0.0) data.ranked_indices.push_back(k);
+    for (std::size_t k = 0; k < m; ++k)
+        if (std::isnan(data.asymmetry[k])) data.ranked_indices.push_back(k);
     return data;
 }
 
