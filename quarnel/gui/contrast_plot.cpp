@@ -1,6 +1,7 @@
 // The contrast plot: both SLD curves of a contrast match against the fraction,
 // their crossings, and the horizontal line that the user drags to read off the
 // pair of fractions that gives one SLD.
+#include <QFontMetrics>
 #include <QPainterPath>
 #include <QPen>
 
@@ -19,6 +20,10 @@
 #include "quarnel/gui/panels/number_format.h"
 
 namespace {
+
+// A pen that draws nothing but counts as set, so that a symbol drawn with it
+// has no outline (an unset symbol pen would fall back to the curve's pen).
+const QPen NO_OUTLINE(QColor(0, 0, 0, 0), 0);
 
 QPen make_pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color);
@@ -69,6 +74,18 @@ void use_automatic_ticks(QCPAxis* axis) {
     axis->setTickLabels(true);
 }
 
+double fit_text_x(QCustomPlot* plot_widget, QCPItemText* item, double x) {
+    // The text stands right of the bridge; near the right end of the view
+    // it is moved left just enough to stay readable inside the plot area.
+    const QRect area = plot_widget->axisRect()->rect();
+    if (area.width() <= 0) return x;
+    const QFontMetrics metrics(item->font());
+    const int width = metrics.boundingRect(QRect(), Qt::AlignLeft, item->text()).width() + 4;
+    const double px = plot_widget->xAxis->coordToPixel(x);
+    if (px + width <= area.right()) return x;
+    return plot_widget->xAxis->pixelToCoord(std::max<double>(area.left(), area.right() - width));
+}
+
 }  // namespace
 
 void MainWindow::_draw_contrast_plot() {
@@ -95,20 +112,20 @@ void MainWindow::_draw_contrast_plot() {
     auto* curve_a = plot_widget->addGraph();
     curve_a->setData(to_qvector(xs), to_qvector(sa));
     curve_a->setPen(make_pen(color_a, 2));
-    curve_a->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, Qt::NoPen, QBrush(color_a), 5));
+    curve_a->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, NO_OUTLINE, QBrush(color_a), 5));
     curve_a->setName(QString::fromStdString(r.label_a) + " (" + spin + ")");
     curve_a->addToLegend();
 
     auto* curve_b = plot_widget->addGraph();
     curve_b->setData(to_qvector(xs), to_qvector(sb));
     curve_b->setPen(make_pen(color_b, 2));
-    curve_b->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, Qt::NoPen, QBrush(color_b), 5));
+    curve_b->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssSquare, NO_OUTLINE, QBrush(color_b), 5));
     curve_b->setName(QString::fromStdString(r.label_b));
     curve_b->addToLegend();
 
     // Crossings: a sign change of sld_a - sld_b between neighbouring samples.
     const QColor text_color = colors.value("text");
-    const QCPScatterStyle star(star_path(), Qt::NoPen, QBrush(text_color), 18);
+    const QCPScatterStyle star(star_path(), NO_OUTLINE, QBrush(text_color), 18);
     for (std::size_t i = 0; i + 1 < n; ++i) {
         const double d0 = sa[i] - sb[i];
         const double d1 = sa[i + 1] - sb[i + 1];
@@ -122,6 +139,7 @@ void MainWindow::_draw_contrast_plot() {
         guide->point2->setCoords(xc, 1.0);
         auto* marker = plot_widget->addGraph();
         marker->setLineStyle(QCPGraph::lsNone);
+        marker->setPen(Qt::NoPen);
         marker->setScatterStyle(star);
         marker->setData(QVector<double>{xc}, QVector<double>{sc});
     }
@@ -134,6 +152,8 @@ void MainWindow::_draw_contrast_plot() {
         const double overlap_max = std::min(ext_a->second, ext_b->second);
         if (overlap_max > overlap_min) {
             const double start = std::isfinite(r.sld_a0) ? std::clamp(r.sld_a0, overlap_min, overlap_max) : overlap_min;
+            // The view's x range first: the match text is fitted into it.
+            _set_x_range(-0.05, 1.05);
             _drag = DragMatchState{};
             _drag.line = new DragLine(plot_widget, start, overlap_min, overlap_max,
                                       make_pen(text_color, 1.5, Qt::DashLine));
@@ -147,6 +167,7 @@ void MainWindow::_draw_contrast_plot() {
             _drag.middle = make_segment(colors.value("match_bridge"), 2);
             _drag.right = make_segment(text_color, 1);
             _drag.text = _add_text_item("", text_color, 9, 0.0, 1.0);
+            _drag.text->setTextAlignment(Qt::AlignLeft);
             _drag.prev_x_root = 0.5;
             _drag.prev_y_root = 0.5;
             connect(_drag.line, &DragLine::positionChanged, this, [this] { _update_drag_match(); });
@@ -201,6 +222,6 @@ void MainWindow::_update_drag_match() {
                          QString::fromStdString(r.b_formula) + " + " + format_fixed(*y_frac * 100, 1) + "% " +
                          QString::fromStdString(r.add_b_formula) + "\nSLD = " + format_fixed(target, 4);
     _drag.text->setText(text);
-    _drag.text->position->setCoords(std::min(x1 + 0.02, 0.98), target);
+    _drag.text->position->setCoords(fit_text_x(plot_widget, _drag.text, std::min(x1 + 0.02, 0.98)), target);
     plot_widget->replot(QCustomPlot::rpQueuedReplot);
 }

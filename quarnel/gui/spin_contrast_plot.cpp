@@ -14,6 +14,10 @@
 
 namespace {
 
+// A pen that draws nothing but counts as set, so that a symbol drawn with it
+// has no outline (an unset symbol pen would fall back to the series' pen).
+const QPen NO_OUTLINE(QColor(0, 0, 0, 0), 0);
+
 QPen make_pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine) {
     QPen pen(color);
     pen.setWidthF(width);
@@ -57,14 +61,15 @@ void MainWindow::_draw_spin_contrast_plot() {
                           const QPen& outline, const QString& name) {
         auto* graph = plot_widget->addGraph();
         graph->setLineStyle(QCPGraph::lsNone);
+        graph->setPen(Qt::NoPen);
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, outline, QBrush(fill), size));
         graph->setData(xs, ys);
         graph->setName(name);
         graph->addToLegend();
     };
     if (!plain_x.isEmpty())
-        add_points(plain_x, plain_y, QColor(180, 180, 180, 120), 4, Qt::NoPen, "Non-magnetic pairs");
-    if (!mag_x.isEmpty()) add_points(mag_x, mag_y, QColor(220, 70, 70, 200), 6, Qt::NoPen, "Magnetic pairs");
+        add_points(plain_x, plain_y, QColor(180, 180, 180, 120), 4, NO_OUTLINE, "Non-magnetic pairs");
+    if (!mag_x.isEmpty()) add_points(mag_x, mag_y, QColor(220, 70, 70, 200), 6, NO_OUTLINE, "Magnetic pairs");
 
     // Scale of the view: the largest value over both contrasts and the custom pair.
     // Values that are not finite take no part (they cannot be shown anyway).

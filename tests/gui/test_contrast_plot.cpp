@@ -82,6 +82,12 @@ QList<QCPGraph*> star_markers(QCustomPlot* plot) {
     return out;
 }
 
+// Whether a symbol is painted with an outline: an unset symbol pen falls back to the series' pen.
+bool outline_visible(QCPGraph* g) {
+    const QPen pen = g->scatterStyle().isPenDefined() ? g->scatterStyle().pen() : g->pen();
+    return pen.style() != Qt::NoPen && pen.color().alpha() > 0;
+}
+
 QVector<QPointF> curve_points(QCPCurve* curve) {
     QVector<QPointF> pts;
     for (auto it = curve->data()->constBegin(); it != curve->data()->constEnd(); ++it) pts << QPointF(it->key, it->value);
@@ -124,6 +130,8 @@ private slots:
         QCOMPARE(w.plot_widget->graph(0)->dataCount(), 201);
         QCOMPARE(w.plot_widget->graph(0)->scatterStyle().shape(), QCPScatterStyle::ssCircle);
         QCOMPARE(w.plot_widget->graph(1)->scatterStyle().shape(), QCPScatterStyle::ssSquare);
+        QVERIFY(!outline_visible(w.plot_widget->graph(0)));
+        QVERIFY(!outline_visible(w.plot_widget->graph(1)));
 
         show_contrast(w, synthetic(lin_down, lin_up, "formula_based"));
         QCOMPARE(w.plot_widget->xAxis->label(), QString("Composition fraction"));
@@ -145,6 +153,8 @@ private slots:
         QVERIFY(std::abs(stars[0]->data()->constBegin()->key - xc) < 1e-9);
         QVERIFY(std::abs(stars[0]->data()->constBegin()->value - lin_down(xc)) < 1e-9);
         QCOMPARE(guides[0]->pen().style(), Qt::DashLine);
+        QCOMPARE(stars[0]->scatterStyle().brush().color(), w._plot_theme_colors().value("text"));
+        QVERIFY(!outline_visible(stars[0]));
 
         // Meeting only at a sample without a sign change: no marker.
         show_contrast(w, synthetic(steps, constant_one));
@@ -178,7 +188,7 @@ private slots:
         QCOMPARE(curve_points(w._drag.left), (QVector<QPointF>{{0, 3}, {1.0 / 6, 3}}));
         QCOMPARE(curve_points(w._drag.middle), (QVector<QPointF>{{1.0 / 6, 3}, {1, 3}}));
         QCOMPARE(curve_points(w._drag.right), (QVector<QPointF>{{1, 3}, {1, 3}}));
-        QCOMPARE(w._drag.text->position->key(), 0.98);
+        QVERIFY(w._drag.text->position->key() <= 0.98);
 
         w._drag.line->setValue(2.0);   // A at 1/3, B at 0.5
         QCOMPARE(w._drag.text->text(), QString("A + 33.3% C\nmatches B + 50.0% D\nSLD = 2.0000"));
@@ -248,6 +258,10 @@ private slots:
         // Far above the plot: the line stops at the top of the overlap.
         QTest::mouseMove(plot, QPoint(x, plot->axisRect()->top() - 200));
         QCOMPARE(line->value(), line->upper());
+        // The match text is kept inside the plot area, also near its right edge.
+        plot->replot();
+        QVERIFY(w._drag.text->bottomRight->pixelPosition().x() <= plot->axisRect()->right());
+        QVERIFY(w._drag.text->bottomLeft->pixelPosition().x() >= plot->axisRect()->left());
         QTest::mouseRelease(plot, Qt::LeftButton, {}, QPoint(x, plot->axisRect()->top() - 200));
         QVERIFY(!line->dragging());
 

@@ -66,6 +66,12 @@ QStringList label_texts(MainWindow& w) {
     return out;
 }
 
+// Whether a symbol is painted with an outline: an unset symbol pen falls back to the series' pen.
+bool outline_visible(QCPGraph* g) {
+    const QPen pen = g->scatterStyle().isPenDefined() ? g->scatterStyle().pen() : g->pen();
+    return pen.style() != Qt::NoPen && pen.color().alpha() > 0;
+}
+
 bool near(double a, double b) { return std::abs(a - b) < 1e-12; }
 
 }  // namespace
@@ -121,6 +127,10 @@ private slots:
         QCOMPARE(points(w.plot_widget->graph(0)), (QVector<QPointF>{{1, 3}, {3, 1}}));
         QCOMPARE(points(w.plot_widget->graph(1)), (QVector<QPointF>{{2, 2}}));
         QCOMPARE(w.plot_widget->graph(1)->scatterStyle().size(), 6.0);
+        QCOMPARE(w.plot_widget->graph(0)->scatterStyle().brush().color(), QColor(180, 180, 180, 120));
+        QCOMPARE(w.plot_widget->graph(1)->scatterStyle().brush().color(), QColor(220, 70, 70, 200));
+        QVERIFY(!outline_visible(w.plot_widget->graph(0)));
+        QVERIFY(!outline_visible(w.plot_widget->graph(1)));
         QCOMPARE(w.plot_widget->graph(0)->lineStyle(), QCPGraph::lsNone);
 
         show_spin(w, record({1, 2}, {3, 2}, {true, true}, 3.0, marker(4, 1)));
@@ -149,6 +159,8 @@ private slots:
         QCOMPARE(legend_names(w.plot_widget), QStringList{"Custom pair"});
         QCOMPARE(points(w.plot_widget->graph(0)), (QVector<QPointF>{{1, 5}}));
         QCOMPARE(w.plot_widget->graph(0)->scatterStyle().size(), 11.0);
+        QCOMPARE(w.plot_widget->graph(0)->scatterStyle().pen().color(), QColor(20, 110, 30));
+        QCOMPARE(w.plot_widget->graph(0)->scatterStyle().pen().widthF(), 1.5);
         const auto lines = curves(w.plot_widget);
         QCOMPARE(lines.size(), 2);   // diagonal, perpendicular
         const auto perp = points(lines[1]);
