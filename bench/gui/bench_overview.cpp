@@ -1,0 +1,82 @@
+// The SLD overview and the composition scan: one overview drawing with all
+// element points and labels (with and without its repaint), and a 1001-step
+// composition scan (alone, and end to end with the overview redraw).
+#include <benchmark/benchmark.h>
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+#include <cstdlib>
+
+#include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/composition_scan_tab.h"
+
+namespace {
+
+void fill_scan(CompositionScanTab* tab, const char* steps) {
+    tab->comp_a_edit->setText(QStringLiteral("Fe"));
+    tab->comp_b_edit->setText(QStringLiteral("Si"));
+    tab->steps_edit->setText(QString::fromLatin1(steps));
+}
+
+// Building the drawing: reset, points, about 90 labels registered one by one, fitting.
+void BM_DrawSldPlot(benchmark::State& state) {
+    MainWindow w;
+    w.resize(1400, 900);
+    w.show();
+    for (auto _ : state) w._draw_sld_plot();
+}
+BENCHMARK(BM_DrawSldPlot)->Unit(benchmark::kMillisecond);
+
+// The drawing and the repaint the user waits for.
+void BM_DrawSldPlotAndRepaint(benchmark::State& state) {
+    MainWindow w;
+    w.resize(1400, 900);
+    w.show();
+    for (auto _ : state) {
+        w._draw_sld_plot();
+        w.plot_widget->replot(QCustomPlot::rpImmediateRefresh);
+    }
+}
+BENCHMARK(BM_DrawSldPlotAndRepaint)->Unit(benchmark::kMillisecond);
+
+// 1001 steps with formula-estimated densities: parse, estimate, SLD, table text.
+void BM_CompositionScan1001(benchmark::State& state) {
+    CompositionScanTab tab;
+    fill_scan(&tab, "1001");
+    for (auto _ : state) {
+        tab._on_scan();
+        tab.scan_curves.clear();
+    }
+    if (tab.scan_info->text().startsWith(QStringLiteral("Error"))) state.SkipWithError("scan failed");
+}
+BENCHMARK(BM_CompositionScan1001)->Unit(benchmark::kMillisecond);
+
+// The same scan from the window: computation, overview redraw with the new curve, repaint.
+void BM_CompositionScan1001EndToEnd(benchmark::State& state) {
+    MainWindow w;
+    w.resize(1400, 900);
+    w.show();
+    w.tabs->setCurrentIndex(1);
+    fill_scan(w.comp_scan_tab, "1001");
+    for (auto _ : state) {
+        w.comp_scan_tab->scan_curves.clear();
+        w.comp_scan_tab->_on_scan();
+        w.plot_widget->replot(QCustomPlot::rpImmediateRefresh);
+    }
+}
+BENCHMARK(BM_CompositionScan1001EndToEnd)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
