@@ -1,0 +1,282 @@
+// What a user feels: each path measured in-process on the real widgets, from
+// the input event to the plot redrawn (queued replots are flushed by
+// processing pending events), plus the peak memory after every tab was shown.
+//
+// Run: build/bench/bench_responsiveness --benchmark_repetitions=15
+//        --benchmark_report_aggregates_only=true
+// The interactive paths report medians in milliseconds.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <memory>
+#include <vector>
+
+#include "quarnel/app/theme.h"
+#include "quarnel/gui/drag_line.h"
+#include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/blend_explorer_tab.h"
+#include "quarnel/gui/panels/composition_scan_tab.h"
+#include "quarnel/gui/panels/contrast_tab.h"
+#include "quarnel/gui/panels/spin_contrast_tab.h"
+
+namespace {
+
+QString g_style_sheet;
+
+// Lets queued work (replots, layout, paint) finish, as the event loop would
+// before the user sees the result.
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+std::unique_ptr<MainWindow> shown_window() {
+    auto window = std::make_unique<MainWindow>();
+    window->resize(1600, 1000);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return window;
+    settle();
+    return window;
+}
+
+void fill_contrast_fields(ContrastTab* tab, int model) {
+    tab->a_formula->setText("Fe");
+    tab->a_density->setText("7.874");
+    tab->a_moment->setText("2.2");
+    tab->c_formula->setText("B[11]4C");
+    tab->c_density->setText("2.52");
+    tab->b_formula->setText("Si");
+    tab->b_density->setText("2.33");
+    tab->d_formula->setText("");
+    tab->d_density->setText("");
+    tab->model_combo->setCurrentIndex(model);
+    tab->spin_combo->setCurrentIndex(0);
+}
+
+// Windows that several repetitions share; closed before the application object goes.
+std::vector<std::unique_ptr<MainWindow>> g_windows;
+
+MainWindow* kept_window() {
+    g_windows.push_back(shown_window());
+    return g_windows.back().get();
+}
+
+// Start-up: style sheet parsed, window constructed (panels with their start-up
+// calculations, plot, first overview drawing), shown and painted.
+void BM_StartupToWindowShown(benchmark::State& state) {
+    for (auto _ : state) {
+        qApp->setStyleSheet(QString());
+        qApp->setStyleSheet(g_style_sheet);
+        auto window = shown_window();
+        benchmark::DoNotOptimize(window.get());
+        state.PauseTiming();
+        window.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+// Switching to tab i from the tab before it (tab 0 from tab 7), each panel
+// holding a result where it has one.
+void BM_TabSwitch(benchmark::State& state) {
+    static MainWindow* window = nullptr;
+    if (window == nullptr) {
+        window = kept_window();
+        fill_contrast_fields(window->contrast_tab, 1);
+        window->contrast_tab->find_btn->click();
+        window->blend_tab->a_formula->setText("Fe");
+        window->blend_tab->b_formula->setText("Si");
+        settle();
+    }
+    const int to = static_cast<int>(state.range(0));
+    const int from = (to + 7) % 8;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window->tabs->setCurrentIndex(from);
+        settle();
+        state.ResumeTiming();
+        window->tabs->setCurrentIndex(to);
+        settle();
+    }
+}
+
+struct BlendFixture {
+    MainWindow* window = nullptr;
+    BlendExplorerTab* tab = nullptr;
+    BlendFixture() {
+        window = kept_window();
+        window->tabs->setCurrentIndex(6);
+        tab = window->blend_tab;
+        tab->a_formula->setText("Fe");
+        tab->a_density->setText("7.874");
+        tab->a_moment->setText("2.2");
+        tab->c_formula->setText("B[11]4C");
+        tab->c_density->setText("2.52");
+        tab->b_formula->setText("Si");
+        tab->b_density->setText("2.33");
+        tab->d_formula->setText("D2O");
+        tab->d_density->setText("1.107");
+        settle();
+    }
+};
+
+// One keystroke in a density field of the blend explorer: report and bar plot
+// recomputed and redrawn.
+void BM_BlendKeystroke(benchmark::State& state) {
+    static BlendFixture fixture;
+    QLineEdit* edit = fixture.tab->a_density;
+    edit->setFocus();
+    edit->setText("7.87");
+    edit->end(false);
+    settle();
+    bool add = true;
+    for (auto _ : state) {
+        if (add) {
+            QTest::keyClick(edit, Qt::Key_4);
+        } else {
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        add = !add;
+        settle();
+    }
+}
+
+// One step of the mixing fraction slider of side A (linking off).
+void BM_BlendSliderStep(benchmark::State& state) {
+    static BlendFixture fixture;
+    QSlider* slider = fixture.tab->x_slider;
+    fixture.tab->link_xy_check->setChecked(false);
+    settle();
+    int value = slider->minimum();
+    for (auto _ : state) {
+        value = value >= slider->maximum() ? slider->minimum() : value + 1;
+        slider->setValue(value);
+        settle();
+    }
+}
+
+// "Find match" in either composition model, report and contrast plot included.
+void BM_FindMatch(benchmark::State& state) {
+    static MainWindow* window = kept_window();
+    window->tabs->setCurrentIndex(5);
+    fill_contrast_fields(window->contrast_tab, static_cast<int>(state.range(0)));
+    settle();
+    for (auto _ : state) {
+        window->contrast_tab->find_btn->click();
+        settle();
+    }
+}
+
+// One step of the dragged SLD line on the contrast plot: roots, bridge, text, replot.
+void BM_DragStep(benchmark::State& state) {
+    static MainWindow* window = kept_window();
+    window->tabs->setCurrentIndex(5);
+    fill_contrast_fields(window->contrast_tab, 1);
+    window->contrast_tab->find_btn->click();
+    settle();
+    DragLine* line = window->_drag.line;
+    if (line == nullptr) {
+        state.SkipWithError("the contrast plot has no drag line");
+        return;
+    }
+    const double lo = line->lower();
+    const double hi = line->upper();
+    const double step = (hi - lo) / 200.0;
+    double value = lo;
+    for (auto _ : state) {
+        value += step;
+        if (value > hi) value = lo;
+        line->setValue(value);
+        settle();
+    }
+}
+
+// "Compute && plot" of the spin contrast tab over all element pairs.
+void BM_SpinComputeAndPlot(benchmark::State& state) {
+    static MainWindow* window = kept_window();
+    window->tabs->setCurrentIndex(7);
+    window->spin_contrast_tab->filter_combo->setCurrentIndex(0);
+    settle();
+    for (auto _ : state) {
+        window->spin_contrast_tab->calc_btn->click();
+        settle();
+    }
+}
+
+// A 1001-step composition scan between Fe and Si with linear densities,
+// table, summary and overview redraw included; the scans are cleared between runs.
+void BM_CompositionScan1001(benchmark::State& state) {
+    static MainWindow* window = kept_window();
+    window->tabs->setCurrentIndex(1);
+    CompositionScanTab* tab = window->comp_scan_tab;
+    tab->comp_a_edit->setText("Fe");
+    tab->comp_b_edit->setText("Si");
+    tab->steps_edit->setText("1001");
+    tab->d1_edit->setText("7.874");
+    tab->d0_edit->setText("2.33");
+    settle();
+    for (auto _ : state) {
+        tab->scan_btn->click();
+        settle();
+        state.PauseTiming();
+        tab->clear_btn->click();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+// Peak resident memory of this process after a window visited every tab with results.
+void BM_PeakMemoryAfterAllTabs(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = shown_window();
+        fill_contrast_fields(window->contrast_tab, 1);
+        window->contrast_tab->find_btn->click();
+        window->blend_tab->a_formula->setText("Fe");
+        window->blend_tab->b_formula->setText("Si");
+        for (int i = 0; i < 8; ++i) {
+            window->tabs->setCurrentIndex(i);
+            settle();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setStyle("Fusion");
+    QFile qss(project_resource_path({"themes", THEME_QSS}));
+    if (qss.open(QIODevice::ReadOnly)) g_style_sheet = QString::fromUtf8(qss.readAll());
+
+    benchmark::Initialize(&argc, argv);
+    // Memory first, so that the figure is the program's own and not the sum of
+    // the windows that the other measurements keep.
+    benchmark::RegisterBenchmark("PeakMemoryAfterAllTabs", BM_PeakMemoryAfterAllTabs)->Iterations(1)->Repetitions(1);
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("StartupToWindowShown", BM_StartupToWindowShown)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("TabSwitch", BM_TabSwitch)->DenseRange(0, 7)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("BlendKeystroke", BM_BlendKeystroke)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("BlendSliderStep", BM_BlendSliderStep)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("DragStep", BM_DragStep)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("FindMatch", BM_FindMatch)->Arg(0)->Arg(1)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("SpinComputeAndPlot", BM_SpinComputeAndPlot)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("CompositionScan1001", BM_CompositionScan1001)->Unit(ms)->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_windows.clear();
+    return 0;
+}

@@ -1,0 +1,315 @@
+// Every panel under hostile input: each text of one shared table goes into
+// each field (alone, the others keeping their start values, and into all
+// fields at once), every button is pressed, every combo box entry chosen,
+// every slider moved to both ends, and the tabs switched through. Nothing may
+// crash, no exception may leave a slot, and what the panel shows must be a
+// result or a message of its own, never a raw library failure.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+
+#include <qcustomplot.h>
+
+#include <exception>
+#include <functional>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/bilayer_tab.h"
+#include "quarnel/gui/panels/contrast_tab.h"
+#include "quarnel/gui/panels/elements_compounds_tab.h"
+
+namespace {
+
+QStringList hostile_texts() {
+    QString long_formula;
+    for (int i = 0; i < 2500; ++i) long_formula += QStringLiteral("FeO2");   // 10,000 characters
+    return {
+        QString(),
+        QStringLiteral("   "),
+        QStringLiteral("nan"),
+        QStringLiteral("-inf"),
+        QStringLiteral("1e309"),
+        QStringLiteral("\u22122"),   // typographic minus
+        QStringLiteral("1_000"),
+        QStringLiteral("1__0"),
+        long_formula,
+        QStringLiteral("Fe((("),
+        QStringLiteral(")("),
+        QStringLiteral("Xx"),
+        QStringLiteral("B[999]"),
+        QStringLiteral("Fe-1"),
+        QStringLiteral("H2O@0"),
+        QStringLiteral("Fe1e308O1e308"),
+        QStringLiteral("(Fe)0(Si)0"),
+        QStringLiteral("Fé₂O₃ 鉄 \U0001F9EA"),
+        QStringLiteral("0"),
+        QStringLiteral("-1"),
+        QStringLiteral("1e-320"),
+    };
+}
+
+// Texts that only a library failure, never a panel's own message, would put
+// on the screen.
+const QStringList RAW_FAILURE_MARKS = {
+    QStringLiteral("std::"), QStringLiteral("basic_string"), QStringLiteral("stod"), QStringLiteral("stoi"),
+    QStringLiteral("bad_alloc"), QStringLiteral("out_of_range"), QStringLiteral("vector::"),
+    QStringLiteral("map::at"), QStringLiteral("Unknown exception"),
+};
+
+bool is_formula(const QString& text) {
+    try {
+        (void)elements::parse_formula(text.toStdString());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QStringList g_exception_messages;
+
+void record_exception_messages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtDebugMsg && message.contains(QStringLiteral("exception"), Qt::CaseInsensitive)) {
+        g_exception_messages << message;
+    }
+}
+
+}  // namespace
+
+class HostileInputTest : public QObject {
+    Q_OBJECT
+
+private:
+    MainWindow* window = nullptr;
+
+    QWidget* panel(int index) const { return window->tab_stack->widget(index); }
+
+    // Runs one user action; an exception leaving it is a failure of the slot it reached.
+    static QString guarded(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            return QStringLiteral("exception left a slot: ") + QString::fromUtf8(error.what());
+        } catch (...) {
+            return QStringLiteral("unknown exception left a slot");
+        }
+        return QString();
+    }
+
+    static QString shown_failure(QWidget* root) {
+        QStringList shown;
+        for (auto* label : root->findChildren<QLabel*>()) shown << label->text();
+        for (auto* text : root->findChildren<QTextEdit*>()) shown << text->toPlainText();
+        for (const QString& text : shown) {
+            for (const QString& mark : RAW_FAILURE_MARKS) {
+                if (text.contains(mark)) return text.left(300);
+            }
+        }
+        return QString();
+    }
+
+    static QList<QPushButton*> buttons_of(QWidget* root) {
+        QList<QPushButton*> buttons;
+        for (auto* button : root->findChildren<QPushButton*>()) {
+            if (button->isEnabled()) buttons << button;
+        }
+        return buttons;
+    }
+
+    static QList<QLineEdit*> edits_of(QWidget* root) {
+        QList<QLineEdit*> edits;
+        for (auto* edit : root->findChildren<QLineEdit*>()) {
+            // The line edit inside an editable combo box belongs to the combo box.
+            if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr && !edit->isReadOnly()) edits << edit;
+        }
+        return edits;
+    }
+
+    // Types the text as a user would finish a field: text set, editing finished
+    // (which runs the automatic filling), then every button pressed.
+    void enter_and_press(int index, const QList<QLineEdit*>& targets, const QString& text) {
+        QWidget* root = panel(index);
+        for (QLineEdit* edit : targets) {
+            const QString failure = guarded([&] {
+                edit->setText(text);
+                emit edit->editingFinished();
+            });
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+        for (QPushButton* button : buttons_of(root)) {
+            const QString failure = guarded([&] { button->click(); });
+            QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("tab %1, button \"%2\", text \"%3\": %4")
+                                                       .arg(index)
+                                                       .arg(button->text(), text.left(40), failure)));
+            const QString shown = shown_failure(root);
+            QVERIFY2(shown.isEmpty(), qPrintable(QStringLiteral("tab %1, button \"%2\", text \"%3\" shows: %4")
+                                                     .arg(index)
+                                                     .arg(button->text(), text.left(40), shown)));
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        qInstallMessageHandler(record_exception_messages);
+        window = new MainWindow;
+        window->resize(1400, 900);
+        window->show();
+    }
+
+    void cleanupTestCase() {
+        delete window;
+        qInstallMessageHandler(nullptr);
+        QVERIFY2(g_exception_messages.isEmpty(), qPrintable(g_exception_messages.join('\n')));
+    }
+
+    void every_field_every_button_data() {
+        QTest::addColumn<int>("tab");
+        for (int i = 0; i < 8; ++i) QTest::newRow(qPrintable(QStringLiteral("tab %1").arg(i))) << i;
+    }
+
+    void every_field_every_button() {
+        QFETCH(int, tab);
+        window->tabs->setCurrentIndex(tab);
+        QWidget* root = panel(tab);
+        const QList<QLineEdit*> edits = edits_of(root);
+        QStringList start_texts;
+        for (QLineEdit* edit : edits) start_texts << edit->text();
+
+        for (const QString& text : hostile_texts()) {
+            // All fields at once.
+            enter_and_press(tab, edits, text);
+            if (QTest::currentTestFailed()) return;
+            // One field at a time, the others back at their start values.
+            for (int i = 0; i < edits.size(); ++i) {
+                for (int j = 0; j < edits.size(); ++j) edits[j]->setText(start_texts[j]);
+                enter_and_press(tab, {edits[i]}, text);
+                if (QTest::currentTestFailed()) return;
+            }
+        }
+        for (int j = 0; j < edits.size(); ++j) edits[j]->setText(start_texts[j]);
+        QVERIFY(window->isVisible());
+    }
+
+    void every_choice_and_slider_data() { every_field_every_button_data(); }
+
+    void every_choice_and_slider() {
+        QFETCH(int, tab);
+        window->tabs->setCurrentIndex(tab);
+        QWidget* root = panel(tab);
+        for (auto* combo : root->findChildren<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i) {
+                const QString failure = guarded([&] { combo->setCurrentIndex(i); });
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                enter_and_press(tab, {}, QString());
+                if (QTest::currentTestFailed()) return;
+            }
+        }
+        for (auto* check : root->findChildren<QCheckBox*>()) {
+            for (int k = 0; k < 2; ++k) {
+                const QString failure = guarded([&] { check->toggle(); });
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            }
+        }
+        // Sliders at both ends, with the fields empty and with hostile texts.
+        const QList<QLineEdit*> edits = edits_of(root);
+        for (const QString& text : {QString(), QStringLiteral("nan"), QStringLiteral("1e309"), QStringLiteral("0")}) {
+            for (QLineEdit* edit : edits) edit->setText(text);
+            for (auto* slider : root->findChildren<QSlider*>()) {
+                for (int value : {slider->minimum(), slider->maximum(), slider->minimum()}) {
+                    const QString failure = guarded([&] { slider->setValue(value); });
+                    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                    const QString shown = shown_failure(root);
+                    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+                }
+            }
+        }
+    }
+
+    // A failed calculation leaves the earlier result, and its drawing, in place.
+    void failed_calculations_keep_earlier_results() {
+        ContrastTab* contrast = window->contrast_tab;
+        window->tabs->setCurrentIndex(5);
+        contrast->a_formula->setText(QStringLiteral("Fe"));
+        contrast->a_density->setText(QStringLiteral("7.874"));
+        contrast->a_moment->setText(QStringLiteral("2.2"));
+        contrast->c_formula->setText(QStringLiteral("B[11]4C"));
+        contrast->c_density->setText(QStringLiteral("2.52"));
+        contrast->b_formula->setText(QStringLiteral("Si"));
+        contrast->b_density->setText(QStringLiteral("2.33"));
+        contrast->d_formula->setText(QString());
+        contrast->d_density->setText(QString());
+        contrast->find_btn->click();
+        QVERIFY(contrast->match_result.has_value());
+        const double a_sld = contrast->match_result->sld_a0;
+
+        BilayerTab* bilayer = window->bilayer_tab;
+        bilayer->l1_formula->setText(QStringLiteral("Fe"));
+        bilayer->l1_density->setText(QStringLiteral("7.874"));
+        bilayer->l1_moment->setText(QStringLiteral("2.2"));
+        bilayer->l2_formula->setText(QStringLiteral("Si"));
+        bilayer->l2_density->setText(QStringLiteral("2.33"));
+        bilayer->calc_btn->click();
+        QVERIFY(bilayer->bilayer_result.has_value());
+        const double bilayer_contrast = bilayer->bilayer_result->contrast_nuc;
+
+        ElementsCompoundsTab* compounds = window->elements_tab;
+        const auto points_before = compounds->compound_points.size();
+
+        for (const QString& text : hostile_texts()) {
+            // Some of the texts are valid formulas (Fe2500O5000, H2O@0, (Fe)0(Si)0): those may succeed.
+            if (is_formula(text)) continue;
+            contrast->a_formula->setText(text);
+            contrast->find_btn->click();
+            QVERIFY(contrast->match_result.has_value());
+            QVERIFY2(contrast->match_result->sld_a0 == a_sld, qPrintable(text.left(40)));
+            contrast->a_formula->setText(QStringLiteral("Fe"));
+            contrast->b_density->setText(text);
+            contrast->find_btn->click();
+            QVERIFY(contrast->match_result.has_value());
+            contrast->b_density->setText(QStringLiteral("2.33"));
+
+            bilayer->l2_formula->setText(text);
+            bilayer->calc_btn->click();
+            QVERIFY(bilayer->bilayer_result.has_value());
+            QCOMPARE(bilayer->bilayer_result->contrast_nuc, bilayer_contrast);
+            bilayer->l2_formula->setText(QStringLiteral("Si"));
+
+            compounds->formula_edit->setText(text);
+            compounds->density_edit->setText(text);
+            compounds->calc_btn->click();
+        }
+        // Only texts that are a formula with a usable density may add a point:
+        // "0" and "(Fe)0(Si)0" are not among them, so none of the table's texts is.
+        QCOMPARE(compounds->compound_points.size(), points_before);
+        window->tabs->setCurrentIndex(5);
+        QVERIFY(window->_drag.line != nullptr);
+    }
+
+    void switching_through_all_tabs() {
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 8; ++i) {
+                const QString failure = guarded([&] { window->tabs->setCurrentIndex(i); });
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                QCoreApplication::processEvents();
+            }
+            for (int i = 7; i >= 0; --i) {
+                const QString failure = guarded([&] { window->tabs->setCurrentIndex(i); });
+                QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                QCoreApplication::processEvents();
+            }
+        }
+        window->plot_widget->replot();
+        QVERIFY(window->isVisible());
+    }
+};
+
+QTEST_MAIN(HostileInputTest)
+#include "test_hostile_input.moc"
