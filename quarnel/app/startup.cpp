@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSplashScreen>
 
 #include <cstdio>
@@ -49,6 +50,10 @@ int run_quarnel(QApplication& application) {
     QApplication::setWindowIcon(create_app_icon());
 
     MainWindow window;
+    // The size the window returns to when it is restored from maximised, and
+    // the size it keeps where no window manager maximises it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.resize(QSize(1300, 800).boundedTo(screen->availableGeometry().size()).expandedTo(window.minimumSize()));
     window.showMaximized();
     splash->finish(&window);
     return QApplication::exec();
