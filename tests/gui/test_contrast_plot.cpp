@@ -273,6 +273,30 @@ private slots:
         QCOMPARE(line->value(), kept);
     }
 
+    void huge_inputs_do_not_break_the_plot() {
+        MainWindow w;
+        w.tabs->setCurrentIndex(5);
+        ContrastTab* tab = w.contrast_tab;
+        for (const char* big : {"1e308", "1e-300", "-5"}) {
+            tab->a_formula->setText("Fe");
+            tab->a_density->setText(big);
+            tab->a_moment->setText(big);
+            tab->c_formula->setText("Ti");
+            tab->c_density->setText("4.5");
+            tab->b_formula->setText("Si");
+            tab->b_density->setText(big);
+            tab->find_btn->click();
+            QVERIFY(!tab->result_text->toPlainText().isEmpty());
+            for (QCPAxis* axis : {w.plot_widget->xAxis, w.plot_widget->yAxis}) {
+                QVERIFY(std::isfinite(axis->range().lower) && std::isfinite(axis->range().upper));
+            }
+            if (w._drag.line) {
+                w._drag.line->setValue(w._drag.line->lower());
+                w._drag.line->setValue(w._drag.line->upper());
+            }
+        }
+    }
+
     void clear_falls_back_to_overview() {
         MainWindow w;
         const QString overview = plot_title(w.plot_widget);

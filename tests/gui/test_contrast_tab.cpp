@@ -171,6 +171,7 @@ private slots:
         QTest::newRow("moment text") << "a_moment" << "2,2" << 0 << fill_in;
         QTest::newRow("density infinite") << "a_density" << "inf" << 0 << fill_in;
         QTest::newRow("density nan") << "b_density" << "NaN" << 0 << fill_in;
+        QTest::newRow("density overflowing") << "a_density" << "1e308" << 0 << fill_in;
         QTest::newRow("additive B density") << "d_density" << "x" << 0 << "Enter a valid density for additive B.";
         QTest::newRow("formula missing") << "b_formula" << "" << 1 << "Fill in formulas for A, B and additive A.";
     }

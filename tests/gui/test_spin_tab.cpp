@@ -108,6 +108,8 @@ private slots:
                                         << "Custom pair skipped: enter valid densities for A and B.";
         QTest::newRow("A density infinite") << QStringList{"Fe", "inf", "", "Si", "2.33", ""}
                                             << "Custom pair skipped: enter valid densities for A and B.";
+        QTest::newRow("B density overflowing") << QStringList{"Fe", "7.874", "", "Si", "1e308", ""}
+                                               << "Custom pair skipped: enter valid densities for A and B.";
         QTest::newRow("A moment") << QStringList{"Fe", "7.874", "2.2 uB", "Si", "2.33", ""}
                                   << "Custom pair skipped: invalid A magnetic moment.";
         QTest::newRow("B moment") << QStringList{"Fe", "7.874", "", "Si", "2.33", "nan"}

@@ -227,6 +227,13 @@ void ContrastTab::_on_find_match() {
         result_text->setPlainText("Error: " + QString::fromUtf8(e.what()));
         return;
     }
+    // Typed values so large that the material SLDs overflow are no valid input either.
+    const bool finite = std::isfinite(result.sld_a0) && std::isfinite(result.sld_b0) &&
+                        std::isfinite(result.sld_addA) && std::isfinite(result.sld_addB);
+    if (!finite && params.model_key == "two_phase") {
+        result_text->setPlainText("Fill in all density fields (and valid moment for A).");
+        return;
+    }
     result_text->setPlainText(build_report(result));
     match_result = std::move(result);
     emit plot_changed();

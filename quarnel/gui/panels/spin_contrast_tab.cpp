@@ -146,6 +146,10 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
                                                                  .b_formula = b.toStdString(),
                                                                  .b_density = *b_density,
                                                                  .b_moment = *b_moment});
+        // Values so large that the contrasts overflow give no point to show.
+        if (!std::isfinite(marker.delta_up) || !std::isfinite(marker.delta_down) ||
+            !std::isfinite(marker.distance_diag))
+            return skipped("enter valid densities for A and B.");
         return {std::move(marker), std::nullopt};
     } catch (const std::exception& e) {
         return skipped(QString::fromUtf8(e.what()));
