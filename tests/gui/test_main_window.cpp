@@ -100,6 +100,32 @@ private slots:
         QCOMPARE(QApplication::font().pointSize(), 9);
     }
 
+    void unusable_style_sheets_are_fatal() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("themes")));
+        const QString path = dir.filePath(QStringLiteral("themes/quarnel_theme_graphite.qss"));
+        const QString sheet_before = qApp->styleSheet();
+        MainWindow::_set_program_folder(dir.path());
+        const auto failure = [] {
+            try {
+                apply_selected_theme(*qApp);
+            } catch (const FatalStartupError& error) {
+                return QString::fromStdString(error.what());
+            }
+            return QString();
+        };
+        const QString missing = failure();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("QWidget { color: #fff; } /* \xff\xfe */ \xc3\x28");
+        file.close();
+        const QString not_utf8 = failure();
+        MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR));
+        QCOMPARE(missing, QStringLiteral("Theme file not found: ") + path);
+        QVERIFY(!not_utf8.isEmpty() && !not_utf8.startsWith(QStringLiteral("Theme file not found")));
+        QCOMPARE(qApp->styleSheet(), sheet_before);
+    }
+
     void closing_the_window_ends_with_status_0() {
         QTimer closer;
         closer.setInterval(20);
