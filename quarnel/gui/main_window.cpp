@@ -1,6 +1,7 @@
 // The window frame: toolbar with the help actions, tab bar, panel stack and
 // the splitter that holds the panels and the shared plot.
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/drag_line.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -60,7 +61,12 @@ MainWindow::MainWindow() {
     elements_tab->init_selection();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The drag line is a child of the plot and takes its item off the plot
+    // when it goes: it must go while the plot is still whole.
+    if (_drag.line) delete static_cast<QObject*>(_drag.line);
+    _drag = DragMatchState{};
+}
 
 void MainWindow::_build_frame() {
     setObjectName(QStringLiteral("main_window"));

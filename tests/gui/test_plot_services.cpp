@@ -1,6 +1,8 @@
 // Services of the shared plot: reset, crosshair and readout, labels that
 // keep their place through pan and zoom, range policy, redraw dispatch.
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QWheelEvent>
@@ -8,6 +10,9 @@
 
 #include <qcustomplot.h>
 
+#include <memory>
+
+#include "quarnel/gui/drag_line.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
@@ -238,6 +243,37 @@ private slots:
         QCOMPARE(title->text(), QStringLiteral("A title"));
         QCOMPARE(title->font().pointSize(), 13);
         QCOMPARE(title->textColor(), QColor("#eef3f7"));
+    }
+
+    void drag_line_goes_with_the_drawing_and_the_window() {
+        auto w = std::make_unique<MainWindow>();
+        ContrastTab* tab = w->contrast_tab;
+        tab->a_formula->setText("Fe");
+        tab->a_density->setText("7.87");
+        tab->a_moment->setText("2.2");
+        tab->c_formula->setText("B[11]4C");
+        tab->c_density->setText("2.52");
+        tab->b_formula->setText("Si");
+        tab->b_density->setText("2.33");
+        tab->d_formula->setText("B[11]4C");
+        tab->d_density->setText("2.52");
+        w->tabs->setCurrentIndex(5);
+        tab->_on_find_match();
+        if (!tab->match_result || !w->_drag.line) QSKIP("no contrast match with a drag line for this input");
+        QPointer<QObject> line(static_cast<QObject*>(w->_drag.line));
+        QVERIFY(line);
+
+        // The next drawing removes the line and its item; only the crosshair stays.
+        w->tabs->setCurrentIndex(0);
+        QVERIFY(!line);
+        QVERIFY(!w->_drag.line);
+
+        // A window closed while the line is shown takes it down cleanly.
+        w->tabs->setCurrentIndex(5);
+        QVERIFY(w->_drag.line);
+        line = static_cast<QObject*>(w->_drag.line);
+        w.reset();
+        QVERIFY(!line);
     }
 
     void redraw_dispatch_falls_back_to_the_overview() {
