@@ -212,6 +212,16 @@ private slots:
         f.plot->addGraph()->setData({2.0}, {2.0});
         f.w._finish_drawing();
         QVERIFY(f.plot->xAxis->range().contains(2.0) && f.plot->xAxis->range().size() > 0.0);
+
+        // The crosshair and text items never widen the fitted view.
+        f.w.vline->point1->setCoords(1000.0, 0.0);
+        f.w.vline->point2->setCoords(1000.0, 1.0);
+        f.w.hline->point1->setCoords(0.0, -500.0);
+        f.w.hline->point2->setCoords(1.0, -500.0);
+        f.w._register_data_label(f.w._add_text_item("far", Qt::white, 8, 0, 1), 300.0, 300.0);
+        f.w._fit_view();
+        QVERIFY(f.plot->xAxis->range().upper < 30.0 && f.plot->yAxis->range().lower > -10.0);
+        QVERIFY(f.plot->xAxis->range().contains(2.0) && f.plot->yAxis->range().contains(2.0));
     }
 
     void text_items_and_titles() {
