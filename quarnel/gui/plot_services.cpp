@@ -203,6 +203,8 @@ QMap<QString, QColor> MainWindow::_reset_plot() {
 }
 
 void MainWindow::_finish_drawing() {
+    // A drawing without legend entries (the bar plots) shows no empty legend frame.
+    plot_widget->legend->setVisible(plot_widget->legend->itemCount() > 0);
     _apply_auto_fit();
     _update_dynamic_label_positions();
     plot_widget->replot(QCustomPlot::rpQueuedReplot);
@@ -321,16 +323,29 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::_redraw() {
     _apply_plot_theme();
     const int index = tabs->currentIndex();
-    if (index == 5 && contrast_tab->match_result)
+    if (index == 5 && contrast_tab->match_result) {
+        _enter_drawing_kind(1);
         _draw_contrast_plot();
-    else if (index == 4 && bilayer_tab->bilayer_result)
+    } else if (index == 4 && bilayer_tab->bilayer_result) {
+        _enter_drawing_kind(2);
         _draw_bilayer_plot();
-    else if (index == 6 && blend_tab->blend_result)
+    } else if (index == 6 && blend_tab->blend_result) {
+        _enter_drawing_kind(3);
         _draw_blend_plot();
-    else if (index == 7 && spin_contrast_tab->pair_data)
+    } else if (index == 7 && spin_contrast_tab->pair_data) {
+        _enter_drawing_kind(4);
         _draw_spin_contrast_plot();
-    else
+    } else {
+        _enter_drawing_kind(0);
         _draw_sld_plot();
+    }
+}
+
+void MainWindow::_enter_drawing_kind(int kind) {
+    if (kind == _drawing_kind) return;
+    _drawing_kind = kind;
+    _auto_fit_x = true;
+    _auto_fit_y = true;
 }
 
 void MainWindow::_on_search_highlight(const QStringList& /*symbols*/) { _redraw(); }
