@@ -219,18 +219,27 @@ void BM_CompositionScan1001(benchmark::State& state) {
     static MainWindow* window = kept_window();
     window->tabs->setCurrentIndex(1);
     CompositionScanTab* tab = window->comp_scan_tab;
-    tab->comp_a_edit->setText("Fe");
-    tab->comp_b_edit->setText("Si");
-    tab->steps_edit->setText("1001");
-    tab->d1_edit->setText("7.874");
-    tab->d0_edit->setText("2.33");
-    settle();
+    // "Clear" also empties the fields, so they are filled before every scan.
+    const auto fill = [tab] {
+        tab->comp_a_edit->setText("Fe");
+        tab->comp_b_edit->setText("Si");
+        tab->steps_edit->setText("1001");
+        tab->d1_edit->setText("7.874");
+        tab->d0_edit->setText("2.33");
+        settle();
+    };
+    fill();
     for (auto _ : state) {
         tab->scan_btn->click();
         settle();
         state.PauseTiming();
+        if (tab->scan_curves.isEmpty() || tab->scan_curves.back().re.size() != 1001) {
+            state.SkipWithError("the scan did not run");
+            break;
+        }
         tab->clear_btn->click();
         settle();
+        fill();
         state.ResumeTiming();
     }
 }
