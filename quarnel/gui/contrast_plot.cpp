@@ -16,21 +16,11 @@
 #include "quarnel/core/sampling.h"
 #include "quarnel/gui/drag_line.h"
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/plot_pens.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 #include "quarnel/gui/panels/number_format.h"
 
 namespace {
-
-// A pen that draws nothing but counts as set, so that a symbol drawn with it
-// has no outline (an unset symbol pen would fall back to the curve's pen).
-const QPen NO_OUTLINE(QColor(0, 0, 0, 0), 0);
-
-QPen make_pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine) {
-    QPen pen(color);
-    pen.setWidthF(width);
-    pen.setStyle(style);
-    return pen;
-}
 
 // A filled five-pointed star, scaled by the scatter style (size 6 = path scale).
 QPainterPath star_path() {

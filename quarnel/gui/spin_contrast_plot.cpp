@@ -9,23 +9,9 @@
 #include <cmath>
 
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/plot_pens.h"
 #include "quarnel/gui/panels/number_format.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
-
-namespace {
-
-// A pen that draws nothing but counts as set, so that a symbol drawn with it
-// has no outline (an unset symbol pen would fall back to the series' pen).
-const QPen NO_OUTLINE(QColor(0, 0, 0, 0), 0);
-
-QPen make_pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine) {
-    QPen pen(color);
-    pen.setWidthF(width);
-    pen.setStyle(style);
-    return pen;
-}
-
-}  // namespace
 
 void MainWindow::_draw_spin_contrast_plot() {
     const auto colors = _reset_plot();

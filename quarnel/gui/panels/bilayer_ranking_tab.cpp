@@ -47,12 +47,7 @@ BilayerRankingTab::BilayerRankingTab(QWidget* parent) : QWidget(parent) {
     controls->addStretch();
     group_layout->addLayout(controls);
 
-    table_text = new QTextEdit(group);
-    table_text->setReadOnly(true);
-    table_text->setFontFamily(QStringLiteral("Consolas"));
-    QFont mono(QStringLiteral("Consolas"));
-    mono.setStyleHint(QFont::Monospace);
-    table_text->setFont(mono);
+    table_text = _make_result_area(QTextEdit::WidgetWidth);
     table_text->setMinimumHeight(300);
     group_layout->addWidget(table_text, 1);
 

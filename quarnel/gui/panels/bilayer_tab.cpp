@@ -89,11 +89,7 @@ BilayerTab::BilayerTab(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(clear_btn);
     layout->addLayout(buttons);
 
-    result_text = new QTextEdit(this);
-    result_text->setReadOnly(true);
-    QFont mono(QStringLiteral("Consolas"));
-    mono.setStyleHint(QFont::Monospace);
-    result_text->setFont(mono);
+    result_text = _make_result_area(QTextEdit::WidgetWidth);
     layout->addWidget(result_text, 1);
     layout->addStretch();
 

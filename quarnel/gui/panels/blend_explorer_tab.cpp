@@ -137,11 +137,7 @@ BlendExplorerTab::BlendExplorerTab(QWidget* parent) : QWidget(parent) {
     info_label->setWordWrap(true);
     layout->addWidget(info_label);
 
-    result_text = new QTextEdit(content);
-    result_text->setReadOnly(true);
-    QFont mono(QStringLiteral("Consolas"));
-    mono.setStyleHint(QFont::Monospace);
-    result_text->setFont(mono);
+    result_text = _make_result_area(QTextEdit::WidgetWidth);
     result_text->setMinimumHeight(180);
     layout->addWidget(result_text, 1);
 

@@ -171,11 +171,7 @@ ContrastTab::ContrastTab(QWidget* parent) : QWidget(parent) {
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    result_text = new QTextEdit;
-    result_text->setReadOnly(true);
-    QFont mono("Consolas");
-    mono.setStyleHint(QFont::Monospace);
-    result_text->setFont(mono);
+    result_text = _make_result_area(QTextEdit::WidgetWidth);
     result_text->setMinimumHeight(180);
     layout->addWidget(result_text);
 

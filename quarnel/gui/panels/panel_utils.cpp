@@ -84,7 +84,7 @@ std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_
     return {scroll, content, layout};
 }
 
-QTextEdit* _make_result_area() {
+QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap) {
     auto* area = new QTextEdit;
     area->setReadOnly(true);
     QFont font(QStringLiteral("Consolas"));
@@ -93,7 +93,7 @@ QTextEdit* _make_result_area() {
     font.setStyleHint(QFont::TypeWriter);
     font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
     area->setFont(font);
-    area->setLineWrapMode(QTextEdit::NoWrap);
+    area->setLineWrapMode(wrap);
     return area;
 }
 

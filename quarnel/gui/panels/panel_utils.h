@@ -3,6 +3,7 @@
 // element or isotope, automatic filling of density and moment fields, the
 // composition-scan formula and three layout helpers.
 #include <QString>
+#include <QTextEdit>
 
 #include <tuple>
 #include <vector>
@@ -13,7 +14,7 @@ class QFormLayout;
 class QFrame;
 class QLineEdit;
 class QScrollArea;
-class QTextEdit;
+
 class QVBoxLayout;
 class QWidget;
 
@@ -29,7 +30,7 @@ QFormLayout* _configure_form_layout(QFormLayout* form);
 std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_width = 420);
 
 // A read-only multi-line result area in the monospaced family "Consolas".
-QTextEdit* _make_result_area();
+QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);
 
 // Details text of an element or isotope record (lines joined by "\n").
 QString _neutron_sld_info(const elements::Element& item);

@@ -98,11 +98,7 @@ SpinContrastTab::SpinContrastTab(QWidget* parent) : QWidget(parent) {
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    result_text = new QTextEdit;
-    result_text->setReadOnly(true);
-    QFont mono("Consolas");
-    mono.setStyleHint(QFont::Monospace);
-    result_text->setFont(mono);
+    result_text = _make_result_area(QTextEdit::WidgetWidth);
     result_text->setMinimumHeight(200);
     layout->addWidget(result_text);
 
