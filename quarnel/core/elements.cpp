@@ -1,6 +1,7 @@
 #include "quarnel/core/elements.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -126,7 +127,11 @@ SldTriple Element::element_sld() const {
 std::optional<double> Element::coherent_length() const { return neutron_of(*this).b_c; }
 std::optional<double> Element::coherent_length_imag() const { return neutron_of(*this).b_c_i; }
 std::optional<std::complex<double>> Element::coherent_length_complex() const {
-    return neutron_of(*this).b_c_complex;
+    // The source table gives some energy-dependent isotopes (Eu-151) a complex
+    // length with a real part that is not a number: that is no usable value.
+    const auto& value = neutron_of(*this).b_c_complex;
+    if (value && (!std::isfinite(value->real()) || !std::isfinite(value->imag()))) return std::nullopt;
+    return value;
 }
 
 const Element& Element::isotope(int wanted) const {

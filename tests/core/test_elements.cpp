@@ -62,6 +62,11 @@ TEST(ElementTable, GapsInTheData) {
     const Element* ra = find_element("Ra");
     EXPECT_TRUE(ra->coherent_length().has_value());
     EXPECT_FALSE(ra->sld_available());
+    // Europium-151: the source's complex length has a real part that is not a
+    // number; the record offers no complex length rather than a "nan".
+    const Element& eu151 = find_element("Eu")->isotope(151);
+    EXPECT_TRUE(eu151.coherent_length().has_value());
+    EXPECT_FALSE(eu151.coherent_length_complex().has_value());
     // A record without neutron data cannot answer at all.
     Element bare;
     bare.formula_symbol = "Zz";
