@@ -223,12 +223,20 @@ void ContrastTab::_on_find_match() {
         result_text->setPlainText("Error: " + QString::fromUtf8(e.what()));
         return;
     }
-    // Typed values so large that the material SLDs overflow are no valid input either.
-    const bool finite = std::isfinite(result.sld_a0) && std::isfinite(result.sld_b0) &&
-                        std::isfinite(result.sld_addA) && std::isfinite(result.sld_addB);
-    if (!finite && params.model_key == "two_phase") {
-        result_text->setPlainText("Fill in all density fields (and valid moment for A).");
-        return;
+    // Typed values so large that the material SLDs overflow, and an additive-B
+    // density of inf or nan, are no valid input either; the message names the
+    // additive-B density when that alone is at fault.
+    if (params.model_key == "two_phase") {
+        const bool materials_finite =
+            std::isfinite(result.sld_a0) && std::isfinite(result.sld_b0) && std::isfinite(result.sld_addA);
+        if (!materials_finite) {
+            result_text->setPlainText("Fill in all density fields (and valid moment for A).");
+            return;
+        }
+        if (!std::isfinite(result.sld_addB)) {
+            result_text->setPlainText("Enter a valid density for additive B.");
+            return;
+        }
     }
     result_text->setPlainText(build_report(result));
     match_result = std::move(result);
