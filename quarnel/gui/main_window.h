@@ -191,10 +191,4 @@ private:
     // True while the window itself fits the view, so that the range change
     // is not taken for the user's pan or zoom.
     bool _fitting = false;
-    // The kind of drawing on the plot (0 overview, 1 contrast, 2 bilayer bars,
-    // 3 blend bars, 4 spin map; -1 none yet). A pan, zoom or fixed range belongs
-    // to one kind of drawing: when the plot changes to another kind, the axes
-    // that the new drawing does not fix are fitted to its data again.
-    int _drawing_kind = -1;
-    void _enter_drawing_kind(int kind);
 };

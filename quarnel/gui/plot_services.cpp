@@ -323,29 +323,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::_redraw() {
     _apply_plot_theme();
     const int index = tabs->currentIndex();
-    if (index == 5 && contrast_tab->match_result) {
-        _enter_drawing_kind(1);
+    if (index == 5 && contrast_tab->match_result)
         _draw_contrast_plot();
-    } else if (index == 4 && bilayer_tab->bilayer_result) {
-        _enter_drawing_kind(2);
+    else if (index == 4 && bilayer_tab->bilayer_result)
         _draw_bilayer_plot();
-    } else if (index == 6 && blend_tab->blend_result) {
-        _enter_drawing_kind(3);
+    else if (index == 6 && blend_tab->blend_result)
         _draw_blend_plot();
-    } else if (index == 7 && spin_contrast_tab->pair_data) {
-        _enter_drawing_kind(4);
+    else if (index == 7 && spin_contrast_tab->pair_data)
         _draw_spin_contrast_plot();
-    } else {
-        _enter_drawing_kind(0);
+    else
         _draw_sld_plot();
-    }
-}
-
-void MainWindow::_enter_drawing_kind(int kind) {
-    if (kind == _drawing_kind) return;
-    _drawing_kind = kind;
-    _auto_fit_x = true;
-    _auto_fit_y = true;
 }
 
 void MainWindow::_on_search_highlight(const QStringList& /*symbols*/) { _redraw(); }

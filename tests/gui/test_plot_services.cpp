@@ -286,25 +286,22 @@ private slots:
         QVERIFY(!line);
     }
 
-    // A view the user chose, or a fixed range, belongs to one kind of drawing:
-    // the overview after the spin map fits its own data again, while a redraw
-    // of the same kind keeps the user's view.
-    void another_kind_of_drawing_fits_its_data_again() {
+    // The overview sets no range of its own: coming back from the spin map it
+    // keeps the map's fixed range until the user fits the view again.
+    void overview_keeps_the_spin_maps_range_until_fitted() {
         MainWindow w;
         w.resize(1200, 800);
-        const QCPRange overview_x = w.plot_widget->xAxis->range();
-        const QCPRange overview_y = w.plot_widget->yAxis->range();
         QVERIFY(w.spin_contrast_tab->pair_data.has_value());
         w.tabs->setCurrentIndex(7);
-        QCOMPARE(w.plot_widget->xAxis->range().lower, 0.0);
+        const QCPRange map_x = w.plot_widget->xAxis->range();
+        const QCPRange map_y = w.plot_widget->yAxis->range();
+        QCOMPARE(map_x.lower, 0.0);
         w.tabs->setCurrentIndex(0);
-        QCOMPARE(w.plot_widget->xAxis->range().lower, overview_x.lower);
-        QCOMPARE(w.plot_widget->yAxis->range().upper, overview_y.upper);
-
-        w.plot_widget->xAxis->setRange(1.0, 2.0);   // the user's zoom
-        w.tabs->setCurrentIndex(1);                  // still the overview
-        QCOMPARE(w.plot_widget->xAxis->range().lower, 1.0);
-        QCOMPARE(w.plot_widget->xAxis->range().upper, 2.0);
+        QCOMPARE(w.plot_widget->xAxis->range().upper, map_x.upper);
+        QCOMPARE(w.plot_widget->yAxis->range().upper, map_y.upper);
+        w._fit_view();
+        QVERIFY(w.plot_widget->yAxis->range().upper > 4000.0);   // gadolinium's point
+        QVERIFY(w.plot_widget->xAxis->range().lower < -2.0);     // manganese's point
     }
 
     void redraw_dispatch_falls_back_to_the_overview() {
