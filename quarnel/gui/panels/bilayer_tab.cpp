@@ -152,6 +152,19 @@ void BilayerTab::_on_calculate() {
         result_text->setPlainText(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         return;
     }
+    // Values typed so large that an SLD overflows are no valid input either: a
+    // report of "inf" contrasts would pass nonsense off as a result.
+    const bool layers_finite = std::isfinite(r.sld1_nuc) && std::isfinite(r.sld1_imag) &&
+                               std::isfinite(r.sld1_incoh) && std::isfinite(r.sld2_nuc) &&
+                               std::isfinite(r.sld2_imag) && std::isfinite(r.sld2_incoh);
+    if (!layers_finite) {
+        result_text->setPlainText(QStringLiteral("Enter valid densities for both layers."));
+        return;
+    }
+    if (!std::isfinite(r.mag1)) {
+        result_text->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
+        return;
+    }
 
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
     QStringList lines;
