@@ -161,6 +161,10 @@ private slots:
             << "d_density" << "2,5" << QStringLiteral("Enter a valid density for additive B.");
         QTest::newRow("additive B density infinite")
             << "d_density" << "inf" << QStringLiteral("Enter a valid density for additive B.");
+        // Finite texts whose mixed SLDs overflow are refused like infinite ones.
+        QTest::newRow("density overflows the SLD") << "a_density" << "1e307" << kInvalidBulk;
+        QTest::newRow("moment overflows the SLD") << "a_moment" << "1e308" << kInvalidBulk;
+        QTest::newRow("additive B density overflows the SLD") << "d_density" << "1e308" << kInvalidBulk;
         QTest::newRow("unknown element") << "a_formula" << "Qq" << QStringLiteral("Error: ");
     }
     void failures() {

@@ -259,6 +259,13 @@ void BlendExplorerTab::_on_params_changed() {
         fail(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         return;
     }
+    // Bulk values so large that a mixed SLD overflows are no valid input either:
+    // a report of "inf" or "nan" contrasts would pass nonsense off as a result.
+    if (!std::isfinite(r.sld1_nuc) || !std::isfinite(r.sld1_up) || !std::isfinite(r.sld1_down) ||
+        !std::isfinite(r.sld2_nuc)) {
+        fail(QStringLiteral("Enter valid bulk density/moment values."));
+        return;
+    }
 
     const auto text = [](const std::string& s) { return QString::fromStdString(s); };
     QStringList lines;
