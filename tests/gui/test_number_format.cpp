@@ -139,6 +139,10 @@ void TestNumberFormat::reading() {
     const auto result = read_number(text);
     QCOMPARE(result.has_value(), is_number);
     if (is_number) QCOMPARE(*result, value);
+    // The panels' densities and moments: the same numbers, without infinity.
+    const auto finite = read_finite_number(text);
+    QCOMPARE(finite.has_value(), is_number && std::isfinite(value));
+    if (finite) QCOMPARE(*finite, value);
 }
 
 void TestNumberFormat::reading_integers_data() {

@@ -3,10 +3,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <QLineEdit>
 
 #include "quarnel/core/elements.h"
+#include "quarnel/core/input_error.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {
@@ -37,6 +39,7 @@ private slots:
     void autofill_runs_on_editing_finished();
     void scan_formula_data();
     void scan_formula();
+    void failure_messages();
 };
 
 void TestPanelUtils::element_list() {
@@ -173,6 +176,14 @@ void TestPanelUtils::scan_formula() {
     // The parser reads every step formula, zero coefficients included.
     const auto parsed = elements::parse_formula(expected.toStdString());
     QVERIFY(!parsed.atom_counts.empty());
+}
+
+// An input error is meant for the user as it stands; any other failure is
+// marked as one.
+void TestPanelUtils::failure_messages() {
+    QCOMPARE(_failure_message(physics::InputError("Enter a density.")), QStringLiteral("Enter a density."));
+    QCOMPARE(_failure_message(std::runtime_error("Unknown element 'Xx'")),
+             QStringLiteral("Error: Unknown element 'Xx'"));
 }
 
 QTEST_MAIN(TestPanelUtils)

@@ -22,14 +22,6 @@ QString from_view(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// A density or moment as the panel reads it: a number that is finite. NaN or
-// infinity would only turn every SLD of the report and the plot into garbage.
-std::optional<double> read_finite(const QString& text) {
-    const auto value = read_number(text);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 BilayerTab::BilayerTab(QWidget* parent) : QWidget(parent) {
@@ -121,15 +113,15 @@ void BilayerTab::_on_calculate() {
         result_text->setPlainText(QStringLiteral("Enter formulas for both layers."));
         return;
     }
-    const auto d1 = read_finite(l1_density->text());
-    const auto d2 = read_finite(l2_density->text());
+    const auto d1 = read_finite_number(l1_density->text());
+    const auto d2 = read_finite_number(l2_density->text());
     if (!d1 || !d2) {
         result_text->setPlainText(QStringLiteral("Enter valid densities for both layers."));
         return;
     }
     double moment = 0.0;
     if (!l1_moment->text().trimmed().isEmpty()) {
-        const auto m = read_finite(l1_moment->text());
+        const auto m = read_finite_number(l1_moment->text());
         if (!m) {
             result_text->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
             return;

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <exception>
 
-#include "quarnel/core/input_error.h"
 #include "quarnel/gui/panels/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
@@ -26,14 +25,6 @@ QLineEdit* make_field(QWidget* parent, const QString& placeholder) {
     auto* edit = new QLineEdit(parent);
     edit->setPlaceholderText(placeholder);
     return edit;
-}
-
-// A bulk value as the blend reads it. Infinity or NaN would make every mixed
-// SLD meaningless, so such texts count as invalid like any other non-number.
-std::optional<double> read_finite(const QString& text) {
-    const auto value = read_number(text);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
 }
 
 }  // namespace
@@ -213,10 +204,10 @@ void BlendExplorerTab::_on_params_changed() {
         emit plot_changed();
     };
 
-    const auto a_rho = read_finite(a_density->text());
-    const auto b_rho = read_finite(b_density->text());
-    const auto c_rho = read_finite(c_density->text());
-    const auto a_mu = a_moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite(a_moment->text());
+    const auto a_rho = read_finite_number(a_density->text());
+    const auto b_rho = read_finite_number(b_density->text());
+    const auto c_rho = read_finite_number(c_density->text());
+    const auto a_mu = a_moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite_number(a_moment->text());
     if (!a_rho || !b_rho || !c_rho || !a_mu) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
         return;
@@ -252,11 +243,8 @@ void BlendExplorerTab::_on_params_changed() {
             .add_b_density_scale = static_cast<double>(d_density_scale->value()),
             .a_moment_scale = static_cast<double>(a_moment_scale->value()),
         });
-    } catch (const physics::InputError& e) {
-        fail(QString::fromUtf8(e.what()));
-        return;
     } catch (const std::exception& e) {
-        fail(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        fail(_failure_message(e));
         return;
     }
     // Bulk values so large that a mixed SLD overflows are no valid input either:

@@ -180,10 +180,9 @@ void CompositionScanTab::_on_scan() {
     double d0 = 0.0;
     double d1 = 0.0;
     if (linear) {
-        const auto v0 = read_number(d0_text);
-        const auto v1 = read_number(d1_text);
-        // Infinity and not-a-number read as numbers but give no usable SLD.
-        if (!v0 || !v1 || !std::isfinite(*v0) || !std::isfinite(*v1)) {
+        const auto v0 = read_finite_number(d0_text);
+        const auto v1 = read_finite_number(d1_text);
+        if (!v0 || !v1) {
             scan_info->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         }

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <exception>
 
-#include "quarnel/core/input_error.h"
 #include "quarnel/core/sampling.h"
 #include "quarnel/gui/panels/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
@@ -34,13 +33,6 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // Fraction as a percentage with one decimal.
 QString percent(double fraction) { return format_fixed(fraction * 100, 1); }
-
-// A density or moment typed into the form: a finite number, or no value.
-std::optional<double> read_finite(const QString& text) {
-    const auto v = read_number(text);
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    return v;
-}
 
 QString build_report(const contrast::ContrastMatchResult& r) {
     const QString a = qs(r.a_formula), b = qs(r.b_formula);
@@ -198,11 +190,11 @@ void ContrastTab::_on_find_match() {
     };
 
     if (params.model_key == "two_phase") {
-        const auto a_rho = read_finite(a_density->text());
-        const auto b_rho = read_finite(b_density->text());
-        const auto c_rho = read_finite(c_density->text());
+        const auto a_rho = read_finite_number(a_density->text());
+        const auto b_rho = read_finite_number(b_density->text());
+        const auto c_rho = read_finite_number(c_density->text());
         const std::optional<double> a_mu =
-            a_moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite(a_moment->text());
+            a_moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite_number(a_moment->text());
         if (!a_rho || !b_rho || !c_rho || !a_mu) {
             result_text->setPlainText("Fill in all density fields (and valid moment for A).");
             return;
@@ -216,11 +208,8 @@ void ContrastTab::_on_find_match() {
     contrast::ContrastMatchResult result;
     try {
         result = contrast::compute_contrast_match(params);
-    } catch (const physics::InputError& e) {
-        result_text->setPlainText(QString::fromUtf8(e.what()));
-        return;
     } catch (const std::exception& e) {
-        result_text->setPlainText("Error: " + QString::fromUtf8(e.what()));
+        result_text->setPlainText(_failure_message(e));
         return;
     }
     // Typed values so large that the material SLDs overflow, and an additive-B

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <exception>
 
-#include "quarnel/core/input_error.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/gui/panels/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
@@ -194,17 +193,16 @@ void ElementsCompoundsTab::_on_calc_compound() {
         compound_info->setText(QStringLiteral("Enter a formula."));
         return;
     }
-    // Infinity and not-a-number read as numbers but give no usable SLD.
-    const auto density = read_number(density_text);
-    if (!density || !std::isfinite(*density)) {
+    const auto density = read_finite_number(density_text);
+    if (!density) {
         compound_info->setText(QStringLiteral("Enter a valid density (g/cm3)."));
         return;
     }
     double moment = 0.0;
     const QString moment_text = moment_edit->text().trimmed();
     if (!moment_text.isEmpty()) {
-        const auto value = read_number(moment_text);
-        if (!value || !std::isfinite(*value)) {
+        const auto value = read_finite_number(moment_text);
+        if (!value) {
             compound_info->setText(QStringLiteral("Enter a valid magnetic moment."));
             return;
         }
@@ -214,11 +212,8 @@ void ElementsCompoundsTab::_on_calc_compound() {
     physics::CompoundSld sld;
     try {
         sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment);
-    } catch (const physics::InputError& e) {
-        compound_info->setText(QString::fromStdString(e.what()));
-        return;
     } catch (const std::exception& e) {
-        compound_info->setText(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
+        compound_info->setText(_failure_message(e));
         return;
     }
     // A density or moment so large that the SLD overflows cannot be plotted.

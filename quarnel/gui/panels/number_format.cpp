@@ -87,6 +87,12 @@ std::optional<double> read_number(const QString& text) {
     return physics::parse_real(text.toStdString());
 }
 
+std::optional<double> read_finite_number(const QString& text) {
+    const auto value = read_number(text);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
 std::optional<long long> read_integer(const QString& text) {
     return physics::parse_integer(text.toStdString());
 }

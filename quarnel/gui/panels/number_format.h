@@ -20,5 +20,8 @@ QString align_left(const QString& text, int width);
 
 // The number in a text field, or no value (see physics::parse_real).
 std::optional<double> read_number(const QString& text);
+// A density or moment as the panels take it: a number that is finite, or no
+// value. Infinity and NaN read as numbers but would turn every SLD into garbage.
+std::optional<double> read_finite_number(const QString& text);
 // The integer in a text field, or no value (see physics::parse_integer).
 std::optional<long long> read_integer(const QString& text);

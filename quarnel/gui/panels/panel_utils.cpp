@@ -13,6 +13,7 @@
 #include <exception>
 #include <optional>
 
+#include "quarnel/core/input_error.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
 #include "quarnel/gui/panels/number_format.h"
@@ -51,6 +52,12 @@ const std::vector<const elements::Element*>& ELEMENTS = build_element_list();
 
 QString isotope_text(const elements::Element& isotope) {
     return QString::number(isotope.mass_number.value_or(0)) + QLatin1Char('-') + qs(isotope.symbol);
+}
+
+QString _failure_message(const std::exception& error) {
+    const QString message = QString::fromUtf8(error.what());
+    if (dynamic_cast<const physics::InputError*>(&error) != nullptr) return message;
+    return QStringLiteral("Error: ") + message;
 }
 
 QFrame* _make_separator() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTextEdit>
 
+#include <exception>
 #include <tuple>
 #include <vector>
 
@@ -23,6 +24,10 @@ extern const std::vector<const elements::Element*>& ELEMENTS;
 
 // Isotope text: mass number, hyphen, symbol ("56-Fe").
 QString isotope_text(const elements::Element& isotope);
+
+// What a panel shows for a failed calculation: an input error's message
+// alone, any other failure after "Error: ".
+QString _failure_message(const std::exception& error);
 
 QFrame* _make_separator();
 QFormLayout* _configure_form_layout(QFormLayout* form);

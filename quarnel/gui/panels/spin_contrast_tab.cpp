@@ -120,15 +120,13 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
 
     // Densities and moments must be finite numbers: inf or nan would only
     // carry through as a meaningless point.
-    const auto a_density = read_number(custom_a_density->text());
-    const auto b_density = read_number(custom_b_density->text());
-    if (!a_density || !b_density || !std::isfinite(*a_density) || !std::isfinite(*b_density))
+    const auto a_density = read_finite_number(custom_a_density->text());
+    const auto b_density = read_finite_number(custom_b_density->text());
+    if (!a_density || !b_density)
         return skipped("enter valid densities for A and B.");
     auto read_moment = [](const QLineEdit* edit) -> std::optional<double> {
         if (edit->text().trimmed().isEmpty()) return 0.0;
-        const auto v = read_number(edit->text());
-        if (!v || !std::isfinite(*v)) return std::nullopt;
-        return v;
+        return read_finite_number(edit->text());
     };
     const auto a_moment = read_moment(custom_a_moment);
     if (!a_moment) return skipped("invalid A magnetic moment.");
