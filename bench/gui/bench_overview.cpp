@@ -1,13 +1,13 @@
 // The SLD overview and the composition scan: one overview drawing with all
 // element points and labels (with and without its repaint), and a 1001-step
-// composition scan (alone, and end to end with the overview redraw).
+// composition scan computed by the panel alone (the scan end to end, with
+// the overview redraw, is in bench_responsiveness).
 #include <benchmark/benchmark.h>
 #include <qcustomplot.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTabBar>
 
 #include <cstdlib>
 
@@ -54,21 +54,6 @@ void BM_CompositionScan1001(benchmark::State& state) {
     if (tab.scan_info->text().startsWith(QStringLiteral("Error"))) state.SkipWithError("scan failed");
 }
 BENCHMARK(BM_CompositionScan1001)->Unit(benchmark::kMillisecond);
-
-// The same scan from the window: computation, overview redraw with the new curve, repaint.
-void BM_CompositionScan1001EndToEnd(benchmark::State& state) {
-    MainWindow w;
-    w.resize(1400, 900);
-    w.show();
-    w.tabs->setCurrentIndex(1);
-    fill_scan(w.comp_scan_tab, "1001");
-    for (auto _ : state) {
-        w.comp_scan_tab->scan_curves.clear();
-        w.comp_scan_tab->_on_scan();
-        w.plot_widget->replot(QCustomPlot::rpImmediateRefresh);
-    }
-}
-BENCHMARK(BM_CompositionScan1001EndToEnd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,6 @@
-// One blend slider step end to end: the blend computation, the report, the
-// bar plot redraw on the shared plot and its repaint.
+// The pair panels' own costs: a blend slider step without the repaint (the
+// step end to end is in bench_responsiveness) and a re-sort of the pair table.
 #include <benchmark/benchmark.h>
-#include <qcustomplot.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,25 +25,8 @@ void fill_blend(BlendExplorerTab* tab) {
     tab->b_density->setText(QStringLiteral("2.33"));
 }
 
-// Slider step with the redraw that the panel's signal triggers; the plot is
-// painted at once so that the figure includes the rendering.
-void BM_BlendSliderStep(benchmark::State& state) {
-    MainWindow w;
-    w.resize(1400, 900);
-    w.show();
-    fill_blend(w.blend_tab);
-    w.tabs->setCurrentIndex(6);
-    int value = 0;
-    for (auto _ : state) {
-        value = (value + 7) % 1001;
-        w.blend_tab->x_slider->setValue(value);
-        w.plot_widget->replot(QCustomPlot::rpImmediateRefresh);
-    }
-    if (!w.blend_tab->blend_result) state.SkipWithError("blend inputs gave no result");
-}
-BENCHMARK(BM_BlendSliderStep)->Unit(benchmark::kMillisecond);
-
-// The same step without the repaint: computation, report and rebuild of the plot items.
+// A blend slider step without the repaint: computation, report and rebuild of
+// the plot items (the step end to end is in bench_responsiveness).
 void BM_BlendSliderStepNoPaint(benchmark::State& state) {
     MainWindow w;
     fill_blend(w.blend_tab);
