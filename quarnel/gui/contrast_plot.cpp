@@ -55,15 +55,6 @@ std::optional<std::pair<double, double>> finite_extent(const std::vector<double>
     return out;
 }
 
-// Puts the bottom axis back to automatic ticks with tick values, dropping a
-// text ticker that a bar plot may have left.
-void use_automatic_ticks(QCPAxis* axis) {
-    if (!axis->ticker() || qSharedPointerDynamicCast<QCPAxisTickerText>(axis->ticker()))
-        axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-    axis->setTicks(true);
-    axis->setTickLabels(true);
-}
-
 double fit_text_x(QCustomPlot* plot_widget, QCPItemText* item, double x) {
     // The text stands right of the bridge; near the right end of the view
     // it is moved left just enough to stay readable inside the plot area.
@@ -90,7 +81,6 @@ void MainWindow::_draw_contrast_plot() {
     _set_plot_title("Contrast Matching (" + spin + ") - " + QString::fromStdString(r.model_label));
     _set_axis_titles(r.model_key == "two_phase" ? "Additive volume fraction" : "Composition fraction", "",
                      "SLD", "10^-6 Å^-2");
-    use_automatic_ticks(plot_widget->xAxis);
 
     const std::size_t n = std::min({r.x.size(), r.sld_a.size(), r.sld_b.size()});
     const std::vector<double> xs(r.x.begin(), r.x.begin() + n);

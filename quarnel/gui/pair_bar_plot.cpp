@@ -149,10 +149,8 @@ void MainWindow::_draw_pair_bar_plot(const PairBarRecord& r, const QString& titl
     auto* legend2 = _add_text_item(r.l2, kMaterial2Color, 11, 0.0, 1.0);
     _register_view_label(legend2, 0.03, 0.87);
 
-    // The SLD axis keeps automatic tick values; the category axis shows none,
-    // its groups are named by the category labels.
-    plot_widget->yAxis->setTicks(true);
-    plot_widget->yAxis->setTickLabels(true);
+    // The category axis shows no tick values: its groups are named by the
+    // category labels.
     plot_widget->xAxis->setTickLabels(false);
     _set_x_range(x_lo, x_hi);
     _set_y_range(y_lo, y_hi);

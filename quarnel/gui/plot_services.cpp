@@ -199,6 +199,12 @@ QMap<QString, QColor> MainWindow::_reset_plot() {
     _restore_crosshair();
     _clear_dynamic_labels();
     plot_widget->legend->clearItems();
+    // Every drawing starts from both axes with ticks and tick values; a drawing
+    // that wants fewer (the bar plots' category axis) turns them off itself.
+    for (QCPAxis* axis : {plot_widget->xAxis, plot_widget->yAxis}) {
+        axis->setTicks(true);
+        axis->setTickLabels(true);
+    }
     return _plot_theme_colors();
 }
 

@@ -2,7 +2,6 @@
 // with the selection, the compounds, the composition scans and the search hits
 // of the first three panels on top.
 #include <QSet>
-#include <QSharedPointer>
 
 #include <qcustomplot.h>
 
@@ -52,13 +51,6 @@ void MainWindow::_draw_sld_plot() {
     _set_plot_title(QStringLiteral("Neutron SLD: Imaginary vs Real"));
     _set_axis_titles(QStringLiteral("Re(SLD)"), QStringLiteral("10^-6 Å^-2"),
                      QStringLiteral("Im(SLD)  (10\u207B\u2079 \u212B\u207B\u00B2)"), QString());
-
-    // A bar plot may have replaced the tickers or hidden the tick values.
-    for (QCPAxis* axis : {plot_widget->xAxis, plot_widget->yAxis}) {
-        axis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-        axis->setTicks(true);
-        axis->setTickLabels(true);
-    }
 
     // Element points.
     QVector<double> element_y(sld_im.size());

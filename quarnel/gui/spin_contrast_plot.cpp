@@ -17,11 +17,6 @@ void MainWindow::_draw_spin_contrast_plot() {
     const auto colors = _reset_plot();
     _set_plot_title("Spin Contrast Map: all element pairs");
     _set_axis_titles("|Δ SLD spin-down|", "10^-6 Å^-2", "|Δ SLD spin-up|", "10^-6 Å^-2");
-    QCPAxis* bottom = plot_widget->xAxis;
-    if (!bottom->ticker() || qSharedPointerDynamicCast<QCPAxisTickerText>(bottom->ticker()))
-        bottom->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-    bottom->setTicks(true);
-    bottom->setTickLabels(true);
 
     if (!spin_contrast_tab || !spin_contrast_tab->pair_data) {
         _set_x_range(0.0, 1.0);

@@ -94,6 +94,9 @@ private slots:
         QVERIFY(std::abs(w.plot_widget->yAxis->range().upper - y_hi) < kTol);
         QVERIFY(!w.plot_widget->xAxis->tickLabels());
         QCOMPARE(plot_title(w.plot_widget), QStringLiteral("T"));
+        // The next drawing starts with tick values on both axes again.
+        w._draw_sld_plot();
+        QVERIFY(w.plot_widget->xAxis->tickLabels() && w.plot_widget->yAxis->tickLabels());
     }
 
     void one_group_bars_and_labels() {
