@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "quarnel/app/theme.h"
-#include "quarnel/gui/drag_line.h"
+#include "quarnel/gui/plot/drag_line.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"

@@ -9,6 +9,7 @@
 
 #include "quarnel/app/theme.h"
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/plot/plot_canvas.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void BM_ZoomStepWithLabels(benchmark::State& state) {
         in = !in;
         w.plot_widget->replot();
     }
-    state.counters["labels"] = static_cast<double>(w._dynamic_labels.size());
+    state.counters["labels"] = static_cast<double>(w.canvas->dynamic_labels().size());
 }
 BENCHMARK(BM_ZoomStepWithLabels)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 // The window frame: toolbar with the help actions, tab bar, panel stack and
 // the splitter that holds the panels and the shared plot.
 #include "quarnel/gui/main_window.h"
-#include "quarnel/gui/drag_line.h"
+#include "quarnel/gui/plot/plot_canvas.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -15,8 +15,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <qcustomplot.h>
 
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
@@ -61,12 +59,7 @@ MainWindow::MainWindow() {
     elements_tab->init_selection();
 }
 
-MainWindow::~MainWindow() {
-    // The drag line is a child of the plot and takes its item off the plot
-    // when it goes: it must go while the plot is still whole.
-    if (_drag.line) delete static_cast<QObject*>(_drag.line);
-    _drag = DragMatchState{};
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::_build_frame() {
     setObjectName(QStringLiteral("main_window"));
@@ -170,35 +163,9 @@ void MainWindow::_build_plot() {
     body_splitter->setStretchFactor(1, 1);
     body_splitter->setSizes({480, 820});
 
-    plot_widget = new QCustomPlot(right_container);
-    plot_widget->setObjectName(QStringLiteral("main_plot"));
-    right_layout->addWidget(plot_widget);
-
-    plot_widget->setAutoAddPlottableToLegend(false);
-    plot_widget->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    plot_widget->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
-    plot_widget->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
-    plot_widget->setNoAntialiasingOnDrag(true);
-
-    _title = new QCPTextElement(plot_widget, QString());
-    plot_widget->plotLayout()->insertRow(0);
-    plot_widget->plotLayout()->addElement(0, 0, _title);
-
-    // Legend in the top-left corner of the plot area, 10 pixels in from both edges.
-    plot_widget->legend->setVisible(true);
-    plot_widget->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
-    plot_widget->axisRect()->insetLayout()->setMargins(QMargins(10, 10, 10, 10));
-
-    _create_crosshair();
-
-    connect(plot_widget, &QCustomPlot::mouseMove, this, &MainWindow::_on_mouse_moved);
-    connect(plot_widget->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            [this] { _on_axis_range_changed(true); });
-    connect(plot_widget->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-            [this] { _on_axis_range_changed(false); });
-    plot_widget->installEventFilter(this);
-
-    _apply_plot_theme();
+    canvas = new PlotCanvas(right_container);
+    plot_widget = canvas->plot();
+    right_layout->addWidget(canvas);
 }
 
 void MainWindow::_open_help_page(const QString& file_name) {

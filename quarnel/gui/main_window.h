@@ -1,8 +1,8 @@
 #pragma once
 // The program's one window: tab bar, panel stack, shared plot, toolbar.
-// Its methods are spread over one file per concern: main_window.cpp (frame,
-// help actions), plot_services.cpp (theme, crosshair, labels, range policy,
-// redraw dispatch), one file per drawing, and focus_order.cpp.
+// It owns the panels and the plot canvas, and its redraw dispatch is the one
+// place that knows which panel's record feeds which drawing (redraw.cpp).
+// The keyboard focus chains are set in focus_order.cpp.
 #include <QColor>
 #include <QList>
 #include <QMainWindow>
@@ -13,22 +13,17 @@
 
 #include <initializer_list>
 
-#include "quarnel/gui/plot_records.h"
+#include "quarnel/gui/plot/contrast_drawing.h"
+#include "quarnel/gui/plot/plot_records.h"
 
 class QAction;
+class PlotCanvas;
 class QCustomPlot;
-class QCPItemStraightLine;
-class QCPLayer;
-class QCPTextElement;
-class QCPItemText;
-class QCPCurve;
-class QMouseEvent;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QToolBar;
 
-class DragLine;
 class ElementsCompoundsTab;
 class CompositionScanTab;
 class SearchTab;
@@ -38,27 +33,16 @@ class ContrastTab;
 class BlendExplorerTab;
 class SpinContrastTab;
 
-// A label that keeps its place relative to a data point ("data") or to the
-// visible frame ("view") while the user pans and zooms.
-struct DynamicLabel {
-    enum class Mode { Data, View };
-    QCPItemText* item = nullptr;
-    Mode mode = Mode::Data;
-    double a = 0.0;
-    double b = 0.0;
-    double dx_frac = 0.0;
-    double dy_frac = 0.0;
-};
-
-// Drag-match state of the contrast plot, created afresh by every drawing of it.
-struct DragMatchState {
-    DragLine* line = nullptr;
-    QCPCurve* left = nullptr;
-    QCPCurve* middle = nullptr;
-    QCPCurve* right = nullptr;
-    QCPItemText* text = nullptr;
-    double prev_x_root = 0.5;
-    double prev_y_root = 0.5;
+// The tabs in the order of the tab bar.
+enum class Tab {
+    Elements,
+    CompositionScan,
+    Search,
+    ElementPairs,
+    Bilayer,
+    ContrastMatch,
+    BlendExplorer,
+    SpinContrast,
 };
 
 class MainWindow : public QMainWindow {
@@ -96,65 +80,32 @@ public:
     BlendExplorerTab* blend_tab = nullptr;
     SpinContrastTab* spin_contrast_tab = nullptr;
 
-    QCustomPlot* plot_widget = nullptr;
-    QCPItemStraightLine* vline = nullptr;
-    QCPItemStraightLine* hline = nullptr;
-    QCPItemText* coord_label = nullptr;
-    QVector<DynamicLabel> _dynamic_labels;
+    PlotCanvas* canvas = nullptr;
+    QCustomPlot* plot_widget = nullptr;   // the canvas's plotting widget
 
-    QVector<double> sld_re;
-    QVector<double> sld_im;
-    QStringList sld_labels;
+    // The element points of the overview, built once.
+    QVector<PlotPoint> element_points;
 
-    DragMatchState _drag;
+    DragState _drag;
 
-    // --- plot services (plot_services.cpp) ---
+    // The tab shown now.
+    Tab current_tab() const;
+
+    // --- plot services, forwarded to the canvas ---
     QMap<QString, QColor> _plot_theme_colors() const;
     void _apply_plot_theme();
-    void _restore_crosshair();
-    void _on_mouse_moved(QMouseEvent* event);
-    void _on_view_range_changed();
-    void _clear_dynamic_labels();
-    void _register_data_label(QCPItemText* item, double x, double y, double dx_frac = 0.0, double dy_frac = 0.0);
-    void _register_view_label(QCPItemText* item, double x_frac, double y_frac, double dx_frac = 0.0,
-                              double dy_frac = 0.0);
-    void _update_dynamic_label_positions();
-    // The common start of every drawing: removes every plottable and item
-    // (and the drag-match state with its DragLine), puts the crosshair back,
-    // forgets the dynamic labels, empties the legend; returns the theme colours.
-    // Plottables get no legend entry by themselves: a drawing names a
-    // plottable and calls addToLegend() for the entries it wants.
-    QMap<QString, QColor> _reset_plot();
-    // The common end of every drawing: fits the axes whose automatic fitting
-    // is on, positions the dynamic labels and queues a replot.
+    QMap<QString, QColor> _reset_plot();   // begins an overview drawing
     void _finish_drawing();
-    void _set_plot_title(const QString& title);
-    // Axis title; a non-empty unit is shown after it in parentheses.
-    void _set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
-                          const QString& left_unit);
-    // Creates a text item in font "Sans" at the given size with the anchor
-    // (ax, ay) as fractions of its bounding box from the top-left corner.
-    QCPItemText* _add_text_item(const QString& text, const QColor& color, int point_size, double ax, double ay,
-                                bool bold = false);
+    void _fit_view();
 
-    // Range policy: automatic fitting per axis, on at start, off after the
-    // user pans or zooms or a drawing sets a range; double-click fits again.
-    bool _auto_fit_x = true;
-    bool _auto_fit_y = true;
-    void _set_x_range(double lo, double hi);   // exact range, automatic fitting off for x
-    void _set_y_range(double lo, double hi);   // exact range, automatic fitting off for y
-    void _apply_auto_fit();                    // fits the axes whose automatic fitting is on
-    void _fit_view();                          // fits both axes and turns automatic fitting on
-
-    // --- drawings ---
-    void _build_sld_data();                    // sld_overview_plot.cpp
-    void _draw_sld_plot();                     // sld_overview_plot.cpp
-    void _draw_contrast_plot();                // contrast_plot.cpp
-    void _update_drag_match();                 // contrast_plot.cpp
-    void _draw_pair_bar_plot(const PairBarRecord& r, const QString& title);   // pair_bar_plot.cpp
-    void _draw_bilayer_plot();                 // pair_bar_plot.cpp
-    void _draw_blend_plot();                   // pair_bar_plot.cpp
-    void _draw_spin_contrast_plot();           // spin_contrast_plot.cpp
+    // --- drawings, each fed the record of the panel that owns it ---
+    void _build_sld_data();
+    void _draw_sld_plot();
+    void _draw_contrast_plot();
+    void _update_drag_match();
+    void _draw_bilayer_plot();
+    void _draw_blend_plot();
+    void _draw_spin_contrast_plot();
 
     // --- keyboard focus order (focus_order.cpp) ---
     void _set_tab_chain(const QList<QWidget*>& widgets);
@@ -167,28 +118,11 @@ public slots:
     void _show_instructions();
     void _show_about();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void _build_frame();
     void _build_panels();
     void _connect_panels();
     void _build_plot();
-    void _create_crosshair();
-    void _fit_axis(bool horizontal);
-    void _on_axis_range_changed(bool horizontal);
     void _show_missing_page(const QString& file_name);
     void _open_help_page(const QString& file_name);
-
-    QCPTextElement* _title = nullptr;
-    QCPLayer* _crosshair_layer = nullptr;
-    // Last crosshair state, so that the crosshair can be put back with it
-    // even if its items were taken off the plot.
-    double _cross_x = 0.0;
-    double _cross_y = 0.0;
-    QString _cross_text;
-    // True while the window itself fits the view, so that the range change
-    // is not taken for the user's pan or zoom.
-    bool _fitting = false;
 };

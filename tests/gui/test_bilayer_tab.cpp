@@ -8,7 +8,7 @@
 
 #include "quarnel/core/bilayer.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include <cmath>
 
 #include "quarnel/core/sampling.h"
-#include "quarnel/gui/drag_line.h"
+#include "quarnel/gui/plot/drag_line.h"
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 
 namespace {
@@ -66,7 +67,7 @@ QList<QCPItemStraightLine*> vertical_guides(MainWindow& w) {
     QList<QCPItemStraightLine*> out;
     for (int i = 0; i < w.plot_widget->itemCount(); ++i) {
         auto* line = qobject_cast<QCPItemStraightLine*>(w.plot_widget->item(i));
-        if (!line || line == w.vline || line == w.hline) continue;
+        if (!line || line == w.canvas->vline() || line == w.canvas->hline()) continue;
         if (line->point1->key() == line->point2->key()) out << line;
     }
     return out;
@@ -170,7 +171,7 @@ private slots:
             QCOMPARE(w.plot_widget->graphCount(), 2);   // the two curves only
             for (int i = 0; i < w.plot_widget->itemCount(); ++i) {
                 auto* text = qobject_cast<QCPItemText*>(w.plot_widget->item(i));
-                QVERIFY(!text || text == w.coord_label);
+                QVERIFY(!text || text == w.canvas->coord_label());
             }
         }
     }

@@ -13,7 +13,7 @@
 #include "quarnel/core/elements.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/gui/panels/elements_compounds_tab.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

@@ -9,6 +9,7 @@
 #include <qcustomplot.h>
 
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/panel_utils.h"
@@ -28,7 +29,7 @@ QStringList legend_names(const QCustomPlot* plot) {
 QList<QCPItemText*> labels(const MainWindow& w) {
     QList<QCPItemText*> out;
     for (int i = 0; i < w.plot_widget->itemCount(); ++i)
-        if (auto* text = qobject_cast<QCPItemText*>(w.plot_widget->item(i)); text && text != w.coord_label)
+        if (auto* text = qobject_cast<QCPItemText*>(w.plot_widget->item(i)); text && text != w.canvas->coord_label())
             out << text;
     return out;
 }
@@ -86,20 +87,21 @@ private slots:
 void TestOverviewPlot::start_state() {
     MainWindow w;
     const QCustomPlot* plot = w.plot_widget;
-    QCOMPARE(w.sld_labels.size(), w.sld_re.size());
-    QVERIFY(!w.sld_labels.contains("Ra"));  // no density, no point
-    QCOMPARE(w.sld_labels.value(0), QString("H"));
+    QStringList symbols;
+    for (const PlotPoint& p : w.element_points) symbols.append(p.label);
+    QVERIFY(!symbols.contains("Ra"));  // no density, no point
+    QCOMPARE(symbols.value(0), QString("H"));
 
     QCOMPARE(legend_names(plot), QStringList({"Elements", "H"}));
     QCPGraph* elements = graph_named(w, "Elements");
     QVERIFY(elements);
-    QCOMPARE(elements->dataCount(), w.sld_re.size());
+    QCOMPARE(elements->dataCount(), w.element_points.size());
     QCOMPARE(elements->lineStyle(), QCPGraph::lsNone);
     QCOMPARE(elements->scatterStyle().size(), 6.0);
     QCOMPARE(elements->scatterStyle().brush().color(), QColor(242, 246, 250, 210));
 
     // Hydrogen's muted label gives way to the red bold one.
-    QCOMPARE(labels(w).size(), w.sld_labels.size());
+    QCOMPARE(labels(w).size(), w.element_points.size());
     const auto h = labels_with(w, "H");
     QCOMPARE(h.size(), 1);
     QCOMPARE(h[0]->color(), QColor(255, 0, 0));
@@ -111,11 +113,11 @@ void TestOverviewPlot::start_state() {
     QCOMPARE(fe[0]->font().pointSize(), 8);
 
     // Imaginary values are drawn in 10^-9 Å^-2.
-    const int gd = static_cast<int>(w.sld_labels.indexOf("Gd"));
+    const PlotPoint& gd = w.element_points[symbols.indexOf("Gd")];
     const auto element_data = elements->data();
     bool found = false;
     for (auto it = element_data->constBegin(); it != element_data->constEnd(); ++it)
-        if (it->key == w.sld_re[gd]) found = found || qFuzzyCompare(it->value, 1000.0 * w.sld_im[gd]);
+        if (it->key == gd.re) found = found || qFuzzyCompare(it->value, 1000.0 * gd.im);
     QVERIFY(found);
     QVERIFY(w.plot_widget->yAxis->label().startsWith("Im(SLD)  (10\u207B\u2079 \u212B\u207B\u00B2)"));
     QVERIFY(w.plot_widget->xAxis->label().startsWith("Re(SLD)"));
@@ -144,7 +146,7 @@ void TestOverviewPlot::element_without_sld_gives_no_selection() {
     MainWindow w;
     w.elements_tab->combo->setCurrentIndex(element_index("Ra"));
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements"}));
-    QCOMPARE(labels(w).size(), w.sld_labels.size());  // no label skipped, none red
+    QCOMPARE(labels(w).size(), w.element_points.size());  // no label skipped, none red
     for (auto* label : labels(w)) QVERIFY(label->color() != QColor(255, 0, 0));
 }
 
@@ -228,12 +230,11 @@ void TestOverviewPlot::scan_curves() {
     QCOMPARE(water_curve->scatterStyle().size(), 4.0);
     QCOMPARE(water_curve->data()->at(20)->value, 1000.0 * water.im[20]);
 
-    // A label without "-" puts the plain point label at all three places.
-    scan(w, "Co", "Ti", "3");
-    w.comp_scan_tab->scan_curves.last().label = "CoTi";
-    w._redraw();
-    QCOMPARE(labels_with(w, "x=0.00").size(), 1);
-    QCOMPARE(labels_with(w, "x=0.50").size(), 2);
+    // The end labels name the components as typed, whatever characters they hold.
+    scan(w, "Fe1e-1", "Si", "3");
+    QCOMPARE(labels_with(w, "Si, x=0.00").size(), 2);
+    QCOMPARE(labels_with(w, "Fe1e-1, x=1.00").size(), 1);
+    QCOMPARE(legend_names(w.plot_widget).last(), QString("Fe1e-1-Si"));
 
     // The colours cycle after six curves: the seventh is purple again.
     for (int i = 0; i < 4; ++i) scan(w, "Fe", "Si", "2");

@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/plot/pair_bar_drawing.h"
+#include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 
@@ -87,7 +89,7 @@ private slots:
         QFETCH(double, y_lo);
         QFETCH(double, y_hi);
         MainWindow w;
-        w._draw_pair_bar_plot(record(s1, s2), QStringLiteral("T"));
+        draw_pair_bar_plot(*w.canvas, record(s1, s2), QStringLiteral("T"));
         QVERIFY(std::abs(w.plot_widget->xAxis->range().lower - -0.8) < kTol);
         QVERIFY(std::abs(w.plot_widget->xAxis->range().upper - 1.55) < kTol);
         QVERIFY(std::abs(w.plot_widget->yAxis->range().lower - y_lo) < kTol);
@@ -101,7 +103,7 @@ private slots:
 
     void one_group_bars_and_labels() {
         MainWindow w;
-        w._draw_pair_bar_plot(record(8.0, 2.0), QStringLiteral("T"));
+        draw_pair_bar_plot(*w.canvas, record(8.0, 2.0), QStringLiteral("T"));
         const auto bars = bars_of(w.plot_widget);
         QCOMPARE(bars.size(), 2);
         QCOMPARE(bars[0]->width(), 0.3);
@@ -123,12 +125,12 @@ private slots:
         QCOMPARE(l1->font().pointSize(), 11);
         QVERIFY(text_item(w.plot_widget, QStringLiteral("Si")));
         // The crosshair stays on the plot.
-        QVERIFY(w.plot_widget->hasItem(w.vline) && w.plot_widget->hasItem(w.coord_label));
+        QVERIFY(w.plot_widget->hasItem(w.canvas->vline()) && w.plot_widget->hasItem(w.canvas->coord_label()));
     }
 
     void magnetic_three_groups() {
         MainWindow w;
-        w._draw_pair_bar_plot(record(8.0, 2.0, true, 13.0, 3.0), QStringLiteral("T"));
+        draw_pair_bar_plot(*w.canvas, record(8.0, 2.0, true, 13.0, 3.0), QStringLiteral("T"));
         const auto bars = bars_of(w.plot_widget);
         QCOMPARE(bars.size(), 2);
         QCOMPARE(bar_values(bars[0]), (QList<double>{8.0, 13.0, 3.0}));
@@ -141,7 +143,7 @@ private slots:
 
     void labels_keep_their_places_through_pan_and_zoom() {
         MainWindow w;
-        w._draw_pair_bar_plot(record(-3.0, 1.0), QStringLiteral("T"));
+        draw_pair_bar_plot(*w.canvas, record(-3.0, 1.0), QStringLiteral("T"));
         auto* x = w.plot_widget->xAxis;
         auto* y = w.plot_widget->yAxis;
         auto* value1 = text_item(w.plot_widget, QStringLiteral("-3.0000"));

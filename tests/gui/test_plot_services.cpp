@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QComboBox>
 #include <QTabBar>
 #include <QWheelEvent>
 #include <QtTest>
@@ -12,8 +13,10 @@
 
 #include <memory>
 
-#include "quarnel/gui/drag_line.h"
+#include "quarnel/gui/plot/drag_line.h"
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 
@@ -70,23 +73,23 @@ private slots:
         Fixture f;
         const QRect area = f.plot->axisRect()->rect();
         send_mouse(f.plot, QEvent::MouseMove, area.center());
-        const double x = f.w.vline->point1->coords().x();
-        const double y = f.w.hline->point1->coords().y();
-        const QString text = f.w.coord_label->text();
+        const double x = f.w.canvas->vline()->point1->coords().x();
+        const double y = f.w.canvas->hline()->point1->coords().y();
+        const QString text = f.w.canvas->coord_label()->text();
         QVERIFY(!text.isEmpty());
 
-        auto* label = f.w._add_text_item("L", Qt::white, 8, 0, 1);
-        f.w._register_data_label(label, 1.0, 1.0);
+        auto* label = f.w.canvas->add_text_item("L", Qt::white, 8, 0, 1);
+        f.w.canvas->register_data_label(label, 1.0, 1.0);
         f.plot->graph(0)->setName("points");
         f.plot->graph(0)->addToLegend();
         f.w._reset_plot();
         QCOMPARE(f.plot->plottableCount(), 0);
         QCOMPARE(f.plot->legend->itemCount(), 0);
-        QVERIFY(f.w._dynamic_labels.isEmpty());
+        QVERIFY(f.w.canvas->dynamic_labels().isEmpty());
         QCOMPARE(f.plot->itemCount(), 3);
-        for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(f.w.vline),
-                                      static_cast<QCPAbstractItem*>(f.w.hline),
-                                      static_cast<QCPAbstractItem*>(f.w.coord_label)})
+        for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(f.w.canvas->vline()),
+                                      static_cast<QCPAbstractItem*>(f.w.canvas->hline()),
+                                      static_cast<QCPAbstractItem*>(f.w.canvas->coord_label())})
             QVERIFY(f.plot->hasItem(item));
 
         // A full redraw of another kind keeps them too, and so does a plot
@@ -94,11 +97,11 @@ private slots:
         f.w.tabs->setCurrentIndex(7);
         f.w.tabs->setCurrentIndex(0);
         f.plot->clearItems();
-        f.w._restore_crosshair();
+        f.w.canvas->restore_crosshair();
         QCOMPARE(f.plot->itemCount(), 3);
-        QCOMPARE(f.w.vline->point1->coords().x(), x);
-        QCOMPARE(f.w.hline->point1->coords().y(), y);
-        QCOMPARE(f.w.coord_label->text(), text);
+        QCOMPARE(f.w.canvas->vline()->point1->coords().x(), x);
+        QCOMPARE(f.w.canvas->hline()->point1->coords().y(), y);
+        QCOMPARE(f.w.canvas->coord_label()->text(), text);
     }
 
     void crosshair_follows_the_mouse() {
@@ -108,30 +111,30 @@ private slots:
         send_mouse(f.plot, QEvent::MouseMove, inside);
         const double x = f.plot->xAxis->pixelToCoord(inside.x());
         const double y = f.plot->yAxis->pixelToCoord(inside.y());
-        QCOMPARE(f.w.vline->point1->coords().x(), x);
-        QCOMPARE(f.w.vline->point2->coords().x(), x);
-        QCOMPARE(f.w.hline->point1->coords().y(), y);
-        QCOMPARE(f.w.coord_label->text(),
+        QCOMPARE(f.w.canvas->vline()->point1->coords().x(), x);
+        QCOMPARE(f.w.canvas->vline()->point2->coords().x(), x);
+        QCOMPARE(f.w.canvas->hline()->point1->coords().y(), y);
+        QCOMPARE(f.w.canvas->coord_label()->text(),
                  QStringLiteral("(%1, %2)").arg(QString::number(x, 'f', 4), QString::number(y, 'f', 6)));
-        QVERIFY(QRegularExpression(R"(^\(-?\d+\.\d{4}, -?\d+\.\d{6}\)$)").match(f.w.coord_label->text()).hasMatch());
+        QVERIFY(QRegularExpression(R"(^\(-?\d+\.\d{4}, -?\d+\.\d{6}\)$)").match(f.w.canvas->coord_label()->text()).hasMatch());
 
-        // Over the left axis: the horizontal line follows, the vertical one
-        // goes to an x left of the visible range.
+        // Over the left axis, and when the pointer leaves the widget, the
+        // crosshair and readout hide; back over the plot area they follow again.
+        QVERIFY(f.w.canvas->crosshair_visible());
         const QPointF over_axis(area.left() - 15, area.top() + 0.7 * area.height());
         send_mouse(f.plot, QEvent::MouseMove, over_axis);
-        QCOMPARE(f.w.hline->point1->coords().y(), f.plot->yAxis->pixelToCoord(over_axis.y()));
-        QVERIFY(f.w.vline->point1->coords().x() < f.plot->xAxis->range().lower);
-
-        // A position outside the widget (a drag that left it) changes nothing.
-        const QString before = f.w.coord_label->text();
-        send_mouse(f.plot, QEvent::MouseMove, QPointF(-50, -50));
-        QCOMPARE(f.w.coord_label->text(), before);
+        QVERIFY(!f.w.canvas->crosshair_visible());
+        send_mouse(f.plot, QEvent::MouseMove, inside);
+        QVERIFY(f.w.canvas->crosshair_visible());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(f.plot, &leave);
+        QVERIFY(!f.w.canvas->crosshair_visible());
     }
 
     void data_label_keeps_its_screen_offset_through_zoom_and_pan() {
         Fixture f;
-        auto* label = f.w._add_text_item("Fe", Qt::white, 8, 0, 1);
-        f.w._register_data_label(label, 3.0, -4.0, 0.004, 0.006);
+        auto* label = f.w.canvas->add_text_item("Fe", Qt::white, 8, 0, 1);
+        f.w.canvas->register_data_label(label, 3.0, -4.0, 0.004, 0.006);
         f.plot->replot();
         const auto offset = [&] {
             const QPointF at = label->position->pixelPosition();
@@ -153,8 +156,8 @@ private slots:
 
     void view_label_stays_in_its_corner() {
         Fixture f;
-        auto* label = f.w._add_text_item("legend", Qt::white, 11, 0, 1);
-        f.w._register_view_label(label, 0.03, 0.95);
+        auto* label = f.w.canvas->add_text_item("legend", Qt::white, 11, 0, 1);
+        f.w.canvas->register_view_label(label, 0.03, 0.95);
         const auto in_frame = [&] {
             const QRect area = f.plot->axisRect()->rect();
             const QPointF at = label->position->pixelPosition();
@@ -170,17 +173,17 @@ private slots:
 
     void range_policy() {
         Fixture f;
-        QVERIFY(f.w._auto_fit_x && f.w._auto_fit_y);
+        QVERIFY(f.w.canvas->auto_fit_x() && f.w.canvas->auto_fit_y());
         const QCPRange fitted_x = f.plot->xAxis->range();
         const QCPRange fitted_y = f.plot->yAxis->range();
         QVERIFY(fitted_x.lower < -2.0 && fitted_x.upper > 8.0);
         QVERIFY(fitted_y.lower < -4.0 && fitted_y.upper > 5.0);
 
         // A fixed range from a drawing: exact, and fitting off for that axis only.
-        f.w._set_x_range(-0.05, 1.05);
+        f.w.canvas->set_x_range(-0.05, 1.05);
         QCOMPARE(f.plot->xAxis->range().lower, -0.05);
         QCOMPARE(f.plot->xAxis->range().upper, 1.05);
-        QVERIFY(!f.w._auto_fit_x && f.w._auto_fit_y);
+        QVERIFY(!f.w.canvas->auto_fit_x() && f.w.canvas->auto_fit_y());
         f.plot->graph(0)->addData(20.0, 30.0);
         f.w._finish_drawing();
         QCOMPARE(f.plot->xAxis->range().upper, 1.05);
@@ -189,7 +192,7 @@ private slots:
         // Double-click fits both axes and turns fitting on again.
         const QPointF centre = f.plot->axisRect()->rect().center();
         send_mouse(f.plot, QEvent::MouseButtonDblClick, centre, Qt::LeftButton, Qt::LeftButton);
-        QVERIFY(f.w._auto_fit_x && f.w._auto_fit_y);
+        QVERIFY(f.w.canvas->auto_fit_x() && f.w.canvas->auto_fit_y());
         QVERIFY(f.plot->xAxis->range().lower < -2.0 && f.plot->xAxis->range().upper > 20.0);
 
         // The user's drag pans and ends fitting on both axes.
@@ -198,7 +201,7 @@ private slots:
         send_mouse(f.plot, QEvent::MouseMove, centre + QPointF(60, 40), Qt::NoButton, Qt::LeftButton);
         send_mouse(f.plot, QEvent::MouseButtonRelease, centre + QPointF(60, 40), Qt::LeftButton, Qt::NoButton);
         QVERIFY(f.plot->xAxis->range().lower < x_before.lower);
-        QVERIFY(!f.w._auto_fit_x && !f.w._auto_fit_y);
+        QVERIFY(!f.w.canvas->auto_fit_x() && !f.w.canvas->auto_fit_y());
 
         // ...and the next drawing keeps the view the user chose.
         const QCPRange panned = f.plot->xAxis->range();
@@ -214,11 +217,11 @@ private slots:
         QVERIFY(f.plot->xAxis->range().contains(2.0) && f.plot->xAxis->range().size() > 0.0);
 
         // The crosshair and text items never widen the fitted view.
-        f.w.vline->point1->setCoords(1000.0, 0.0);
-        f.w.vline->point2->setCoords(1000.0, 1.0);
-        f.w.hline->point1->setCoords(0.0, -500.0);
-        f.w.hline->point2->setCoords(1.0, -500.0);
-        f.w._register_data_label(f.w._add_text_item("far", Qt::white, 8, 0, 1), 300.0, 300.0);
+        f.w.canvas->vline()->point1->setCoords(1000.0, 0.0);
+        f.w.canvas->vline()->point2->setCoords(1000.0, 1.0);
+        f.w.canvas->hline()->point1->setCoords(0.0, -500.0);
+        f.w.canvas->hline()->point2->setCoords(1.0, -500.0);
+        f.w.canvas->register_data_label(f.w.canvas->add_text_item("far", Qt::white, 8, 0, 1), 300.0, 300.0);
         f.w._fit_view();
         QVERIFY(f.plot->xAxis->range().upper < 30.0 && f.plot->yAxis->range().lower > -10.0);
         QVERIFY(f.plot->xAxis->range().contains(2.0) && f.plot->yAxis->range().contains(2.0));
@@ -236,19 +239,19 @@ private slots:
             {0.5, 0, Qt::AlignHCenter | Qt::AlignTop},
         };
         for (const Case& c : cases) {
-            auto* item = f.w._add_text_item("t", Qt::red, 9, c.ax, c.ay, true);
+            auto* item = f.w.canvas->add_text_item("t", Qt::red, 9, c.ax, c.ay, true);
             QCOMPARE(item->positionAlignment(), c.expected);
             QCOMPARE(item->font().family(), QStringLiteral("Sans"));
             QCOMPARE(item->font().pointSize(), 9);
             QVERIFY(item->font().bold());
             QCOMPARE(item->color(), QColor(Qt::red));
         }
-        f.w._set_axis_titles("Re(SLD)", "10^-6 Å^-2", "Im(SLD)  (10⁻⁹ Å⁻²)", "");
+        f.w.canvas->set_axis_titles("Re(SLD)", "10^-6 Å^-2", "Im(SLD)  (10⁻⁹ Å⁻²)", "");
         QCOMPARE(f.plot->xAxis->label(), QStringLiteral("Re(SLD) (10^-6 Å^-2)"));
         QCOMPARE(f.plot->yAxis->label(), QStringLiteral("Im(SLD)  (10⁻⁹ Å⁻²)"));
         QCOMPARE(f.plot->xAxis->labelFont().pointSize(), 12);
         QCOMPARE(f.plot->xAxis->labelColor(), QColor("#eef3f7"));
-        f.w._set_plot_title("A title");
+        f.w.canvas->set_title("A title");
         auto* title = qobject_cast<QCPTextElement*>(f.plot->plotLayout()->element(0, 0));
         QCOMPARE(title->text(), QStringLiteral("A title"));
         QCOMPARE(title->font().pointSize(), 13);
@@ -286,22 +289,80 @@ private slots:
         QVERIFY(!line);
     }
 
-    // The overview sets no range of its own: coming back from the spin map it
-    // keeps the map's fixed range until the user fits the view again.
-    void overview_keeps_the_spin_maps_range_until_fitted() {
+    // Each kind of drawing keeps its own view: the spin map's fixed axes never
+    // reach the overview or the contrast plot, and a zoom on the overview
+    // survives a trip through three other tabs.
+    void each_kind_of_drawing_keeps_its_own_view() {
         MainWindow w;
         w.resize(1200, 800);
-        QVERIFY(w.spin_contrast_tab->pair_data.has_value());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QCPRange fitted_x = w.plot_widget->xAxis->range();
+        const QCPRange fitted_y = w.plot_widget->yAxis->range();
+        QVERIFY(fitted_y.upper > 4000.0);   // gadolinium's point
+        QVERIFY(fitted_x.lower < -2.0);     // manganese's point
+
         w.tabs->setCurrentIndex(7);
-        const QCPRange map_x = w.plot_widget->xAxis->range();
-        const QCPRange map_y = w.plot_widget->yAxis->range();
-        QCOMPARE(map_x.lower, 0.0);
+        QCOMPARE(w.plot_widget->xAxis->range().lower, 0.0);
+        QVERIFY(!w.canvas->auto_fit_x() && !w.canvas->auto_fit_y());
         w.tabs->setCurrentIndex(0);
-        QCOMPARE(w.plot_widget->xAxis->range().upper, map_x.upper);
-        QCOMPARE(w.plot_widget->yAxis->range().upper, map_y.upper);
-        w._fit_view();
-        QVERIFY(w.plot_widget->yAxis->range().upper > 4000.0);   // gadolinium's point
-        QVERIFY(w.plot_widget->xAxis->range().lower < -2.0);     // manganese's point
+        QCOMPARE(w.plot_widget->xAxis->range().lower, fitted_x.lower);
+        QCOMPARE(w.plot_widget->yAxis->range().upper, fitted_y.upper);
+        QVERIFY(w.canvas->auto_fit_x() && w.canvas->auto_fit_y());
+
+        // The user's zoom on the overview, then the spin map, the bilayer plot
+        // and the contrast plot, and back.
+        const QRect area = w.plot_widget->axisRect()->rect();
+        send_wheel(w.plot_widget, area.center(), 2);
+        const QCPRange zoomed_x = w.plot_widget->xAxis->range();
+        const QCPRange zoomed_y = w.plot_widget->yAxis->range();
+        QVERIFY(zoomed_x.size() < fitted_x.size());
+        w.bilayer_tab->_on_preset_changed(w.bilayer_tab->preset_combo->findText("Fe/Si"));
+        w.bilayer_tab->_on_calculate();
+        auto* contrast = w.contrast_tab;
+        contrast->a_formula->setText("Fe");
+        contrast->a_density->setText("7.87");
+        contrast->c_formula->setText("Ti");
+        contrast->c_density->setText("4.5");
+        contrast->b_formula->setText("Si");
+        contrast->b_density->setText("2.33");
+        contrast->d_formula->setText("Ni");
+        contrast->d_density->setText("8.9");
+        contrast->_on_find_match();
+        QVERIFY(contrast->match_result);
+        for (int tab : {7, 4, 5}) {
+            w.tabs->setCurrentIndex(tab);
+            // Nothing of the overview's zoom or the map's axes reaches the others.
+            QVERIFY(w.plot_widget->xAxis->range() != zoomed_x);
+        }
+        QCOMPARE(w.plot_widget->xAxis->range().lower, -0.05);   // the contrast plot's fraction axis
+        QVERIFY(w.plot_widget->yAxis->range().lower < 0.0);     // fitted to its curves, not the map's 0
+        w.tabs->setCurrentIndex(2);
+        QCOMPARE(w.plot_widget->xAxis->range(), zoomed_x);
+        QCOMPARE(w.plot_widget->yAxis->range(), zoomed_y);
+
+        // A double-click fits the current drawing again.
+        send_mouse(w.plot_widget, QEvent::MouseButtonDblClick, area.center(), Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(w.plot_widget->xAxis->range(), fitted_x);
+    }
+
+    // The wheel over an axis zooms that axis alone; over the plot area both.
+    void wheel_over_an_axis_zooms_that_axis() {
+        Fixture f;
+        const QRect area = f.plot->axisRect()->rect();
+        const QCPRange x0 = f.plot->xAxis->range();
+        const QCPRange y0 = f.plot->yAxis->range();
+        send_wheel(f.plot, QPointF(area.left() - 20, area.center().y()), 2);
+        QCOMPARE(f.plot->xAxis->range(), x0);
+        QVERIFY(f.plot->yAxis->range().size() < y0.size());
+        const QCPRange y1 = f.plot->yAxis->range();
+        send_wheel(f.plot, QPointF(area.center().x(), area.bottom() + 15), 2);
+        QCOMPARE(f.plot->yAxis->range(), y1);
+        QVERIFY(f.plot->xAxis->range().size() < x0.size());
+        const QCPRange x1 = f.plot->xAxis->range();
+        send_wheel(f.plot, area.center(), 2);
+        QVERIFY(f.plot->xAxis->range().size() < x1.size());
+        QVERIFY(f.plot->yAxis->range().size() < y1.size());
     }
 
     void redraw_dispatch_falls_back_to_the_overview() {

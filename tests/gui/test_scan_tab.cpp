@@ -11,7 +11,7 @@
 
 #include "quarnel/core/elements.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 
 namespace {
 

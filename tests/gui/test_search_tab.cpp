@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "quarnel/core/elements.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 #include "quarnel/gui/panels/search_tab.h"
 

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 
 namespace {
@@ -62,7 +63,7 @@ QList<QCPCurve*> curves(QCustomPlot* plot) {
 QStringList label_texts(MainWindow& w) {
     QStringList out;
     for (int i = 0; i < w.plot_widget->itemCount(); ++i)
-        if (auto* t = qobject_cast<QCPItemText*>(w.plot_widget->item(i)); t && t != w.coord_label) out << t->text();
+        if (auto* t = qobject_cast<QCPItemText*>(w.plot_widget->item(i)); t && t != w.canvas->coord_label()) out << t->text();
     return out;
 }
 
@@ -111,7 +112,7 @@ private slots:
         QCOMPARE(w.plot_widget->plottableCount(), 0);
         QCOMPARE(w.plot_widget->xAxis->range(), QCPRange(0, 1));
         QCOMPARE(w.plot_widget->yAxis->range(), QCPRange(0, 1));
-        QVERIFY(w.plot_widget->hasItem(w.vline) && w.plot_widget->hasItem(w.coord_label));
+        QVERIFY(w.plot_widget->hasItem(w.canvas->vline()) && w.plot_widget->hasItem(w.canvas->coord_label()));
 
         // Everything 0: hi falls back to 1, the diagonal to (1.1, 1.1).
         show_spin(w, record({}, {}, {}, 3.0, marker(0.0, 0.0)));

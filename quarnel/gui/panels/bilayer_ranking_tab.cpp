@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 BilayerRankingTab::BilayerRankingTab(QWidget* parent) : QWidget(parent) {

@@ -13,7 +13,7 @@
 #include <exception>
 
 #include "quarnel/core/presets.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <exception>
 
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "quarnel/core/elements.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {
@@ -260,6 +260,8 @@ void CompositionScanTab::_on_scan() {
 
     curve.label = preset_combo->currentIndex() > 0 ? preset_combo->currentText()
                                                    : comp_a + QLatin1Char('-') + comp_b;
+    curve.name_a = comp_a;
+    curve.name_b = comp_b;
     const auto [lo, hi] = std::minmax_element(curve.re.cbegin(), curve.re.cend());
     const QString summary = curve.label + QStringLiteral(": ") + QString::number(n) + QStringLiteral(" points\n") +
                             QStringLiteral("  SLD range: ") + format_fixed(*lo, 4) + QStringLiteral(" .. ") +

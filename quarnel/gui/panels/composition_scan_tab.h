@@ -3,7 +3,7 @@
 #include <QVector>
 #include <QWidget>
 
-#include "quarnel/gui/plot_records.h"
+#include "quarnel/gui/plot/plot_records.h"
 
 class QComboBox;
 class QLabel;

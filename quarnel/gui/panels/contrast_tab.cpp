@@ -16,7 +16,7 @@
 #include <exception>
 
 #include "quarnel/core/sampling.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <exception>
 
 #include "quarnel/core/physics.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "quarnel/core/elements.h"
-#include "quarnel/gui/plot_records.h"
+#include "quarnel/gui/plot/plot_records.h"
 
 class QComboBox;
 class QLabel;

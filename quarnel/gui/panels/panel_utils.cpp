@@ -16,7 +16,7 @@
 #include "quarnel/core/input_error.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {

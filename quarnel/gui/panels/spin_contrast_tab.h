@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "quarnel/core/spin.h"
-#include "quarnel/gui/plot_records.h"
+#include "quarnel/gui/plot/plot_records.h"
 
 class QComboBox;
 class QLineEdit;

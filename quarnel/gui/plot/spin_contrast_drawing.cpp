@@ -1,6 +1,5 @@
-// The spin contrast map: every element pair at (spin-down contrast, spin-up
-// contrast), the diagonal of equal contrasts, labels of the strongly
-// spin-asymmetric pairs and the optional custom pair.
+#include "quarnel/gui/plot/spin_contrast_drawing.h"
+
 #include <QPen>
 
 #include <qcustomplot.h>
@@ -8,23 +7,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "quarnel/gui/main_window.h"
-#include "quarnel/gui/plot_pens.h"
-#include "quarnel/gui/panels/number_format.h"
-#include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/number_format.h"
+#include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/plot/plot_pens.h"
 
-void MainWindow::_draw_spin_contrast_plot() {
-    const auto colors = _reset_plot();
-    _set_plot_title("Spin Contrast Map: all element pairs");
-    _set_axis_titles("|Δ SLD spin-down|", "10^-6 Å^-2", "|Δ SLD spin-up|", "10^-6 Å^-2");
+void draw_spin_contrast_plot(PlotCanvas& canvas, const SpinPlotRecord& d) {
+    QCustomPlot* plot_widget = canvas.plot();
+    const auto colors = canvas.begin_drawing(DrawingKind::SpinMap);
+    canvas.set_title("Spin Contrast Map: all element pairs");
+    canvas.set_axis_titles("|Δ SLD spin-down|", "10^-6 Å^-2", "|Δ SLD spin-up|", "10^-6 Å^-2");
 
-    if (!spin_contrast_tab || !spin_contrast_tab->pair_data) {
-        _set_x_range(0.0, 1.0);
-        _set_y_range(0.0, 1.0);
-        _finish_drawing();
-        return;
-    }
-    const SpinPlotRecord& d = *spin_contrast_tab->pair_data;
     const std::size_t n =
         std::min({d.delta_up.size(), d.delta_down.size(), d.labels.size(), d.has_magnetic.size()});
 
@@ -79,8 +71,8 @@ void MainWindow::_draw_spin_contrast_plot() {
 
     for (std::size_t i = 0; i < n; ++i) {
         if (!(std::abs(d.delta_up[i] - d.delta_down[i]) > d.threshold)) continue;
-        QCPItemText* label = _add_text_item(QString::fromStdString(d.labels[i]), text_color, 7, 0.0, 1.0);
-        _register_data_label(label, d.delta_down[i], d.delta_up[i], 0.004, 0.006);
+        QCPItemText* label = canvas.add_text_item(QString::fromStdString(d.labels[i]), text_color, 7, 0.0, 1.0);
+        canvas.register_data_label(label, d.delta_down[i], d.delta_up[i], 0.004, 0.006);
     }
 
     if (d.custom_marker) {
@@ -92,19 +84,19 @@ void MainWindow::_draw_spin_contrast_plot() {
         auto* perpendicular = new QCPCurve(plot_widget->xAxis, plot_widget->yAxis);
         perpendicular->setPen(make_pen(text_color, 1, Qt::DashLine));
         perpendicular->setData(QVector<double>{cx, p}, QVector<double>{cy, p});
-        QCPItemText* text = _add_text_item(
+        QCPItemText* text = canvas.add_text_item(
             QString::fromStdString(m.label) + "\n|Delta|_perp=" + format_fixed(m.distance_diag, 3), text_color, 9,
             0.0, 1.0);
-        _register_data_label(text, cx, cy, 0.015, 0.02);
+        canvas.register_data_label(text, cx, cy, 0.015, 0.02);
     }
 
     if (any_value) {
         const double pad = std::max(0.25, 0.08 * hi);
-        _set_x_range(0.0, hi + pad);
-        _set_y_range(0.0, hi + pad);
+        canvas.set_x_range(0.0, hi + pad);
+        canvas.set_y_range(0.0, hi + pad);
     } else {
-        _set_x_range(0.0, 1.0);
-        _set_y_range(0.0, 1.0);
+        canvas.set_x_range(0.0, 1.0);
+        canvas.set_y_range(0.0, 1.0);
     }
-    _finish_drawing();
+    canvas.finish_drawing();
 }

@@ -19,12 +19,25 @@ struct PlotPoint {
     QString label;
 };
 
-// One composition scan: one entry per step, in step order.
+// One composition scan: one entry per step, in step order. The first step is
+// pure component B (x = 0), the last pure component A (x = 1).
 struct ScanCurve {
     QVector<double> re;
     QVector<double> im;
     QStringList point_labels;
-    QString label;
+    QString label;    // legend text, "A-B"
+    QString name_a;   // component A as typed (empty: the point labels stand alone)
+    QString name_b;   // component B as typed
+};
+
+// What the SLD overview draws: the element points, the selected element or
+// isotope, the search hits (element symbols), the compounds and the scans.
+struct OverviewRecord {
+    const QVector<PlotPoint>& elements;
+    std::optional<PlotPoint> selection;
+    const QStringList& search_hits;
+    const QVector<PlotPoint>& compounds;
+    const QVector<ScanCurve>& scans;
 };
 
 // What the spin contrast map draws: the pair lists of one spin pair data

@@ -1,4 +1,4 @@
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
 
 #include <charconv>
 #include <cmath>

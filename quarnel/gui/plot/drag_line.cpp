@@ -1,4 +1,4 @@
-#include "quarnel/gui/drag_line.h"
+#include "quarnel/gui/plot/drag_line.h"
 
 #include <QMouseEvent>
 #include <QPen>

@@ -1,6 +1,5 @@
-// The contrast plot: both SLD curves of a contrast match against the fraction,
-// their crossings, and the horizontal line that the user drags to read off the
-// pair of fractions that gives one SLD.
+#include "quarnel/gui/plot/contrast_drawing.h"
+
 #include <QFontMetrics>
 #include <QPainterPath>
 #include <QPen>
@@ -12,13 +11,11 @@
 #include <numbers>
 #include <span>
 
-#include "quarnel/core/contrast.h"
 #include "quarnel/core/sampling.h"
-#include "quarnel/gui/drag_line.h"
-#include "quarnel/gui/main_window.h"
-#include "quarnel/gui/plot_pens.h"
-#include "quarnel/gui/panels/contrast_tab.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
+#include "quarnel/gui/plot/drag_line.h"
+#include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/plot/plot_pens.h"
 
 namespace {
 
@@ -69,17 +66,15 @@ double fit_text_x(QCustomPlot* plot_widget, QCPItemText* item, double x) {
 
 }  // namespace
 
-void MainWindow::_draw_contrast_plot() {
-    const auto colors = _reset_plot();
-    if (!contrast_tab || !contrast_tab->match_result) {
-        _finish_drawing();
-        return;
-    }
-    const contrast::ContrastMatchResult& r = *contrast_tab->match_result;
+void draw_contrast_plot(PlotCanvas& canvas, const contrast::ContrastMatchResult& result, DragState& drag) {
+    QCustomPlot* plot_widget = canvas.plot();
+    const auto colors = canvas.begin_drawing(DrawingKind::Contrast);
+    drag = DragState{};
+    const contrast::ContrastMatchResult& r = result;
     const QString spin = QString::fromStdString(r.spin);
 
-    _set_plot_title("Contrast Matching (" + spin + ") - " + QString::fromStdString(r.model_label));
-    _set_axis_titles(r.model_key == "two_phase" ? "Additive volume fraction" : "Composition fraction", "",
+    canvas.set_title("Contrast Matching (" + spin + ") - " + QString::fromStdString(r.model_label));
+    canvas.set_axis_titles(r.model_key == "two_phase" ? "Additive volume fraction" : "Composition fraction", "",
                      "SLD", "10^-6 Å^-2");
 
     const std::size_t n = std::min({r.x.size(), r.sld_a.size(), r.sld_b.size()});
@@ -133,58 +128,64 @@ void MainWindow::_draw_contrast_plot() {
         if (overlap_max > overlap_min) {
             const double start = std::isfinite(r.sld_a0) ? std::clamp(r.sld_a0, overlap_min, overlap_max) : overlap_min;
             // The view's x range first: the match text is fitted into it.
-            _set_x_range(-0.05, 1.05);
-            _drag = DragMatchState{};
-            _drag.line = new DragLine(plot_widget, start, overlap_min, overlap_max,
-                                      make_pen(text_color, 1.5, Qt::DashLine));
+            canvas.set_x_range(-0.05, 1.05);
+            drag.result = std::make_shared<const contrast::ContrastMatchResult>(result);
+            drag.line = new DragLine(plot_widget, start, overlap_min, overlap_max,
+                                     make_pen(text_color, 1.5, Qt::DashLine));
+            canvas.adopt(drag.line);
             auto make_segment = [&](const QColor& c, double width) {
                 auto* seg = new QCPCurve(plot_widget->xAxis, plot_widget->yAxis);
                 seg->setPen(make_pen(c, width, Qt::DashLine));
                 seg->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
                 return seg;
             };
-            _drag.left = make_segment(text_color, 1);
-            _drag.middle = make_segment(colors.value("match_bridge"), 2);
-            _drag.right = make_segment(text_color, 1);
-            _drag.text = _add_text_item("", text_color, 9, 0.0, 1.0);
-            _drag.text->setTextAlignment(Qt::AlignLeft);
-            _drag.prev_x_root = 0.5;
-            _drag.prev_y_root = 0.5;
-            connect(_drag.line, &DragLine::positionChanged, this, [this] { _update_drag_match(); });
-            _update_drag_match();
+            drag.left = make_segment(text_color, 1);
+            drag.middle = make_segment(colors.value("match_bridge"), 2);
+            drag.right = make_segment(text_color, 1);
+            drag.text = canvas.add_text_item("", text_color, 9, 0.0, 1.0);
+            drag.text->setTextAlignment(Qt::AlignLeft);
+            drag.prev_x_root = 0.5;
+            drag.prev_y_root = 0.5;
+            DragState* state = &drag;
+            PlotCanvas* on = &canvas;
+            QObject::connect(drag.line, &DragLine::positionChanged, drag.line,
+                             [on, state] { update_drag_match(*on, *state); });
+            // The state describes the line's drawing only as long as the line lives.
+            QObject::connect(drag.line, &QObject::destroyed, [state] { *state = DragState{}; });
+            update_drag_match(canvas, drag);
         }
     }
 
-    _set_x_range(-0.05, 1.05);
-    _finish_drawing();
+    canvas.set_x_range(-0.05, 1.05);
+    canvas.finish_drawing();
 }
 
-void MainWindow::_update_drag_match() {
-    if (!_drag.line || !_drag.left || !_drag.middle || !_drag.right || !_drag.text) return;
-    if (!contrast_tab || !contrast_tab->match_result) return;
-    const contrast::ContrastMatchResult& r = *contrast_tab->match_result;
+void update_drag_match(PlotCanvas& canvas, DragState& drag) {
+    if (!drag.line || !drag.left || !drag.middle || !drag.right || !drag.text || !drag.result) return;
+    const contrast::ContrastMatchResult& r = *drag.result;
+    QCustomPlot* plot_widget = canvas.plot();
 
-    auto clear_match = [this] {
-        _drag.left->data()->clear();
-        _drag.middle->data()->clear();
-        _drag.right->data()->clear();
-        _drag.text->setText("");
+    auto clear_match = [&] {
+        drag.left->data()->clear();
+        drag.middle->data()->clear();
+        drag.right->data()->clear();
+        drag.text->setText("");
         plot_widget->replot(QCustomPlot::rpQueuedReplot);
     };
 
-    const double target = _drag.line->value();
+    const double target = drag.line->value();
     const std::size_t n = std::min({r.x.size(), r.sld_a.size(), r.sld_b.size()});
     const std::span<const double> xs(r.x.data(), n);
     const auto roots_a = contrast::roots_from_curve(xs, std::span<const double>(r.sld_a.data(), n), target);
     const auto roots_b = contrast::roots_from_curve(xs, std::span<const double>(r.sld_b.data(), n), target);
-    const auto x_frac = contrast::pick_root(roots_a, _drag.prev_x_root);
-    const auto y_frac = contrast::pick_root(roots_b, _drag.prev_y_root);
+    const auto x_frac = contrast::pick_root(roots_a, drag.prev_x_root);
+    const auto y_frac = contrast::pick_root(roots_b, drag.prev_y_root);
     if (!x_frac || !y_frac) {
         clear_match();
         return;
     }
-    _drag.prev_x_root = *x_frac;
-    _drag.prev_y_root = *y_frac;
+    drag.prev_x_root = *x_frac;
+    drag.prev_y_root = *y_frac;
     const bool inside = *x_frac >= 0 && *x_frac <= 1 && *y_frac >= 0 && *y_frac <= 1;
     if (!inside) {
         clear_match();
@@ -193,15 +194,15 @@ void MainWindow::_update_drag_match() {
 
     const double x0 = std::min(*x_frac, *y_frac);
     const double x1 = std::max(*x_frac, *y_frac);
-    _drag.left->setData(QVector<double>{0.0, x0}, QVector<double>{target, target});
-    _drag.middle->setData(QVector<double>{x0, x1}, QVector<double>{target, target});
-    _drag.right->setData(QVector<double>{x1, 1.0}, QVector<double>{target, target});
+    drag.left->setData(QVector<double>{0.0, x0}, QVector<double>{target, target});
+    drag.middle->setData(QVector<double>{x0, x1}, QVector<double>{target, target});
+    drag.right->setData(QVector<double>{x1, 1.0}, QVector<double>{target, target});
 
     const QString text = QString::fromStdString(r.a_formula) + " + " + format_fixed(*x_frac * 100, 1) + "% " +
                          QString::fromStdString(r.add_a_formula) + "\nmatches " +
                          QString::fromStdString(r.b_formula) + " + " + format_fixed(*y_frac * 100, 1) + "% " +
                          QString::fromStdString(r.add_b_formula) + "\nSLD = " + format_fixed(target, 4);
-    _drag.text->setText(text);
-    _drag.text->position->setCoords(fit_text_x(plot_widget, _drag.text, std::min(x1 + 0.02, 0.98)), target);
+    drag.text->setText(text);
+    drag.text->position->setCoords(fit_text_x(plot_widget, drag.text, std::min(x1 + 0.02, 0.98)), target);
     plot_widget->replot(QCustomPlot::rpQueuedReplot);
 }

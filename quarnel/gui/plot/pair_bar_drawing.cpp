@@ -1,14 +1,13 @@
-// Grouped bars of two materials per SLD kind, with a contrast bracket per group.
+#include "quarnel/gui/plot/pair_bar_drawing.h"
+
 #include <qcustomplot.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "quarnel/gui/main_window.h"
-#include "quarnel/gui/panels/bilayer_tab.h"
-#include "quarnel/gui/panels/blend_explorer_tab.h"
-#include "quarnel/gui/panels/number_format.h"
+#include "quarnel/gui/number_format.h"
+#include "quarnel/gui/plot/plot_canvas.h"
 
 namespace {
 
@@ -59,11 +58,12 @@ PairBarRecord PairBarRecord::from(const blend::BlendResult& r) {
     };
 }
 
-void MainWindow::_draw_pair_bar_plot(const PairBarRecord& r, const QString& title) {
-    const auto colors = _reset_plot();
+void draw_pair_bar_plot(PlotCanvas& canvas, const PairBarRecord& r, const QString& title) {
+    QCustomPlot* plot_widget = canvas.plot();
+    const auto colors = canvas.begin_drawing(DrawingKind::PairBars);
     const QColor text_color = colors.value(QStringLiteral("text"));
-    _set_plot_title(title);
-    _set_axis_titles(QString(), QString(), QStringLiteral("SLD"), QStringLiteral("10^-6 Å^-2"));
+    canvas.set_title(title);
+    canvas.set_axis_titles(QString(), QString(), QStringLiteral("SLD"), QStringLiteral("10^-6 Å^-2"));
 
     std::vector<BarGroup> groups{{QStringLiteral("Nuclear SLD"), r.sld1_nuc, r.sld2_nuc, r.contrast_nuc}};
     if (r.magnetic) {
@@ -99,7 +99,7 @@ void MainWindow::_draw_pair_bar_plot(const PairBarRecord& r, const QString& titl
         values1 << groups[i].s1;
         values2 << groups[i].s2;
     }
-    const auto add_bars = [this](const QVector<double>& keys, const QVector<double>& values, const QColor& color) {
+    const auto add_bars = [plot_widget](const QVector<double>& keys, const QVector<double>& values, const QColor& color) {
         auto* bars = new QCPBars(plot_widget->xAxis, plot_widget->yAxis);
         bars->setWidth(kBarWidth);
         bars->setBaseValue(0.0);
@@ -120,8 +120,8 @@ void MainWindow::_draw_pair_bar_plot(const PairBarRecord& r, const QString& titl
     // A value label sits centred above a non-negative bar end and below a negative one.
     const auto add_value_label = [&](double x, double value, const QColor& color) {
         const bool above = !(value < 0.0);
-        auto* item = _add_text_item(format_fixed(value, 4), color, 9, 0.5, above ? 1.0 : 0.0);
-        _register_data_label(item, x, value, 0.0, above ? 0.015 : -0.015);
+        auto* item = canvas.add_text_item(format_fixed(value, 4), color, 9, 0.5, above ? 1.0 : 0.0);
+        canvas.register_data_label(item, x, value, 0.0, above ? 0.015 : -0.015);
     };
 
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -137,33 +137,22 @@ void MainWindow::_draw_pair_bar_plot(const PairBarRecord& r, const QString& titl
         add_line(xd - kCapHalfWidth, lo, xd + kCapHalfWidth, lo);
         add_line(xd - kCapHalfWidth, hi, xd + kCapHalfWidth, hi);
 
-        auto* delta = _add_text_item(QStringLiteral("Delta=") + format_fixed(g.contrast, 4), text_color, 10, 0.0, 0.5);
-        _register_data_label(delta, xd, (lo + hi) / 2.0, 0.015, 0.0);
+        auto* delta = canvas.add_text_item(QStringLiteral("Delta=") + format_fixed(g.contrast, 4), text_color, 10, 0.0, 0.5);
+        canvas.register_data_label(delta, xd, (lo + hi) / 2.0, 0.015, 0.0);
 
-        auto* category = _add_text_item(g.name, text_color, 10, 0.5, 1.0);
-        _register_data_label(category, xi, std::min(lo, 0.0), 0.0, -0.03);
+        auto* category = canvas.add_text_item(g.name, text_color, 10, 0.5, 1.0);
+        canvas.register_data_label(category, xi, std::min(lo, 0.0), 0.0, -0.03);
     }
 
-    auto* legend1 = _add_text_item(r.l1, kMaterial1Color, 11, 0.0, 1.0);
-    _register_view_label(legend1, 0.03, 0.95);
-    auto* legend2 = _add_text_item(r.l2, kMaterial2Color, 11, 0.0, 1.0);
-    _register_view_label(legend2, 0.03, 0.87);
+    auto* legend1 = canvas.add_text_item(r.l1, kMaterial1Color, 11, 0.0, 1.0);
+    canvas.register_view_label(legend1, 0.03, 0.95);
+    auto* legend2 = canvas.add_text_item(r.l2, kMaterial2Color, 11, 0.0, 1.0);
+    canvas.register_view_label(legend2, 0.03, 0.87);
 
     // The category axis shows no tick values: its groups are named by the
     // category labels.
     plot_widget->xAxis->setTickLabels(false);
-    _set_x_range(x_lo, x_hi);
-    _set_y_range(y_lo, y_hi);
-    _finish_drawing();
-}
-
-void MainWindow::_draw_bilayer_plot() {
-    if (!bilayer_tab || !bilayer_tab->bilayer_result) return;
-    _draw_pair_bar_plot(PairBarRecord::from(*bilayer_tab->bilayer_result), QStringLiteral("Bilayer SLD Contrast"));
-}
-
-void MainWindow::_draw_blend_plot() {
-    if (!blend_tab || !blend_tab->blend_result) return;
-    _draw_pair_bar_plot(PairBarRecord::from(*blend_tab->blend_result),
-                        QStringLiteral("Blend Explorer: Slider-Driven Contrast"));
+    canvas.set_x_range(x_lo, x_hi);
+    canvas.set_y_range(y_lo, y_hi);
+    canvas.finish_drawing();
 }

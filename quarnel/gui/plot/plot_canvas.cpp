@@ -1,0 +1,434 @@
+#include "quarnel/gui/plot/plot_canvas.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <qcustomplot.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Share of the data span added on each side when the view is fitted.
+constexpr double FIT_MARGIN = 0.05;
+
+Qt::Alignment alignment_from_anchor(double ax, double ay) {
+    Qt::Alignment horizontal = ax <= 0.25 ? Qt::AlignLeft : (ax >= 0.75 ? Qt::AlignRight : Qt::AlignHCenter);
+    Qt::Alignment vertical = ay <= 0.25 ? Qt::AlignTop : (ay >= 0.75 ? Qt::AlignBottom : Qt::AlignVCenter);
+    return horizontal | vertical;
+}
+
+}  // namespace
+
+PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    plot_ = new QCustomPlot(this);
+    plot_->setObjectName(QStringLiteral("main_plot"));
+    plot_->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(plot_);
+
+    plot_->setAutoAddPlottableToLegend(false);
+    plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot_->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
+    plot_->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
+    plot_->setNoAntialiasingOnDrag(true);
+
+    title_ = new QCPTextElement(plot_, QString());
+    plot_->plotLayout()->insertRow(0);
+    plot_->plotLayout()->addElement(0, 0, title_);
+
+    // Legend in the top-left corner of the plot area, 10 pixels in from both edges.
+    plot_->legend->setVisible(true);
+    plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    plot_->axisRect()->insetLayout()->setMargins(QMargins(10, 10, 10, 10));
+
+    create_crosshair();
+
+    connect(plot_, &QCustomPlot::mouseMove, this, &PlotCanvas::on_mouse_moved);
+    connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { on_axis_range_changed(true); });
+    connect(plot_->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { on_axis_range_changed(false); });
+    plot_->installEventFilter(this);
+    plot_->setMouseTracking(true);
+
+    apply_theme();
+}
+
+PlotCanvas::~PlotCanvas() {
+    // Adopted objects (a drag line) take their items off the plot when they
+    // go: they must go while the plot is still whole.
+    for (const QPointer<QObject>& object : std::as_const(adopted_)) delete object.data();
+    adopted_.clear();
+}
+
+QMap<QString, QColor> PlotCanvas::theme_colors() {
+    return {
+        {QStringLiteral("background"), QColor(QStringLiteral("#1e2228"))},
+        {QStringLiteral("text"), QColor(QStringLiteral("#eef3f7"))},
+        {QStringLiteral("axis_pen"), QColor(QStringLiteral("#d6dde5"))},
+        {QStringLiteral("guide_pen"), QColor(QStringLiteral("#8fa1b3"))},
+        {QStringLiteral("muted_text"), QColor(196, 204, 212)},
+        {QStringLiteral("accent_green"), QColor(QStringLiteral("#7edc8a"))},
+        {QStringLiteral("element_brush"), QColor(242, 246, 250, 210)},
+        {QStringLiteral("compound_brush"), QColor(80, 190, 90, 230)},
+        {QStringLiteral("contrast_line_a"), QColor(QStringLiteral("#4cc9f0"))},
+        {QStringLiteral("contrast_line_b"), QColor(QStringLiteral("#ffb703"))},
+        {QStringLiteral("match_bridge"), QColor(QStringLiteral("#dc4646"))},
+    };
+}
+
+void PlotCanvas::apply_theme() {
+    const auto colors = theme_colors();
+    const QColor text = colors.value(QStringLiteral("text"));
+    const QColor axis = colors.value(QStringLiteral("axis_pen"));
+    const QColor guide = colors.value(QStringLiteral("guide_pen"));
+    const QColor background = colors.value(QStringLiteral("background"));
+
+    plot_->setBackground(background);
+    QColor grid = axis;
+    grid.setAlphaF(0.3f);
+    for (QCPAxis* ax : {plot_->xAxis, plot_->yAxis}) {
+        ax->grid()->setVisible(true);
+        ax->grid()->setPen(QPen(grid, 1, Qt::SolidLine));
+        ax->grid()->setZeroLinePen(QPen(grid, 1, Qt::SolidLine));
+        ax->setBasePen(QPen(axis, 1));
+        ax->setTickPen(QPen(axis, 1));
+        ax->setSubTickPen(QPen(axis, 1));
+        ax->setTickLabelColor(axis);
+        ax->setLabelColor(text);
+    }
+    const QPen guide_pen(guide, 1, Qt::DashLine);
+    if (vline_) vline_->setPen(guide_pen);
+    if (hline_) hline_->setPen(guide_pen);
+    if (coord_label_) coord_label_->setColor(text);
+    if (title_) title_->setTextColor(text);
+
+    QCPLegend* legend = plot_->legend;
+    legend->setTextColor(text);
+    QColor legend_fill = background;
+    legend_fill.setAlpha(215);
+    legend->setBrush(legend_fill);
+    QColor legend_border = guide;
+    legend_border.setAlpha(140);
+    legend->setBorderPen(QPen(legend_border, 1));
+}
+
+void PlotCanvas::create_crosshair() {
+    if (!crosshair_layer_) {
+        plot_->addLayer(QStringLiteral("crosshair"), plot_->layer(QStringLiteral("main")), QCustomPlot::limAbove);
+        crosshair_layer_ = plot_->layer(QStringLiteral("crosshair"));
+        // Own paint buffer: a mouse move repaints the crosshair alone.
+        crosshair_layer_->setMode(QCPLayer::lmBuffered);
+    }
+    vline_ = new QCPItemStraightLine(plot_);
+    vline_->setLayer(crosshair_layer_);
+    vline_->setSelectable(false);
+    hline_ = new QCPItemStraightLine(plot_);
+    hline_->setLayer(crosshair_layer_);
+    hline_->setSelectable(false);
+    coord_label_ = new QCPItemText(plot_);
+    coord_label_->setLayer(crosshair_layer_);
+    coord_label_->setSelectable(false);
+    coord_label_->setFont(QFont(QStringLiteral("Sans"), 10));
+    // The readout stands inside the top-right corner of the plot area, so
+    // that it is never clipped away by the frame.
+    coord_label_->position->setType(QCPItemPosition::ptAxisRectRatio);
+    coord_label_->position->setCoords(1.0, 0.0);
+    coord_label_->setPositionAlignment(Qt::AlignRight | Qt::AlignTop);
+    coord_label_->setPadding(QMargins(4, 3, 6, 3));
+    coord_label_->setText(cross_text_);
+    vline_->point1->setCoords(cross_x_, 0.0);
+    vline_->point2->setCoords(cross_x_, 1.0);
+    hline_->point1->setCoords(0.0, cross_y_);
+    hline_->point2->setCoords(1.0, cross_y_);
+}
+
+void PlotCanvas::restore_crosshair() {
+    const bool present = vline_ && hline_ && coord_label_ && plot_->hasItem(vline_) && plot_->hasItem(hline_) &&
+                         plot_->hasItem(coord_label_);
+    if (present) return;
+    for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(vline_), static_cast<QCPAbstractItem*>(hline_),
+                                  static_cast<QCPAbstractItem*>(coord_label_)}) {
+        if (item && plot_->hasItem(item)) plot_->removeItem(item);
+    }
+    const bool visible = crosshair_layer_ ? crosshair_layer_->visible() : true;
+    create_crosshair();
+    apply_theme();
+    set_crosshair_visible(visible, false);
+}
+
+bool PlotCanvas::crosshair_visible() const { return crosshair_layer_ && crosshair_layer_->visible(); }
+
+void PlotCanvas::set_crosshair_visible(bool visible, bool repaint) {
+    if (!crosshair_layer_ || crosshair_layer_->visible() == visible) return;
+    crosshair_layer_->setVisible(visible);
+    if (repaint) crosshair_layer_->replot();
+}
+
+void PlotCanvas::on_mouse_moved(QMouseEvent* event) {
+    const QPointF pos = event->position();
+    // Outside the plot area the crosshair and readout hide: they only ever
+    // show values of the area under the pointer.
+    if (!plot_->axisRect()->rect().contains(pos.toPoint())) {
+        set_crosshair_visible(false);
+        return;
+    }
+    cross_x_ = plot_->xAxis->pixelToCoord(pos.x());
+    cross_y_ = plot_->yAxis->pixelToCoord(pos.y());
+    vline_->point1->setCoords(cross_x_, 0.0);
+    vline_->point2->setCoords(cross_x_, 1.0);
+    hline_->point1->setCoords(0.0, cross_y_);
+    hline_->point2->setCoords(1.0, cross_y_);
+    cross_text_ = QStringLiteral("(") + QString::number(cross_x_, 'f', 4) + QStringLiteral(", ") +
+                  QString::number(cross_y_, 'f', 6) + QStringLiteral(")");
+    coord_label_->setText(cross_text_);
+    crosshair_layer_->setVisible(true);
+    crosshair_layer_->replot();
+}
+
+void PlotCanvas::on_axis_range_changed(bool horizontal) {
+    // The current kind of drawing remembers its view. A change that the
+    // canvas did not make itself is the user's pan or zoom or a drawing's
+    // fixed range: it ends automatic fitting of that axis.
+    View& v = view();
+    const QCPRange range = horizontal ? plot_->xAxis->range() : plot_->yAxis->range();
+    if (horizontal) {
+        if (!setting_range_) v.auto_x = false;
+        v.has_x = true;
+        v.x_lo = range.lower;
+        v.x_hi = range.upper;
+    } else {
+        if (!setting_range_) v.auto_y = false;
+        v.has_y = true;
+        v.y_lo = range.lower;
+        v.y_hi = range.upper;
+    }
+    update_dynamic_label_positions();
+}
+
+void PlotCanvas::clear_dynamic_labels() { labels_.clear(); }
+
+void PlotCanvas::register_data_label(QCPItemText* item, double x, double y, double dx_frac, double dy_frac) {
+    labels_.append({item, DynamicLabel::Mode::Data, x, y, dx_frac, dy_frac});
+    update_dynamic_label_positions();
+}
+
+void PlotCanvas::register_view_label(QCPItemText* item, double x_frac, double y_frac, double dx_frac,
+                                     double dy_frac) {
+    labels_.append({item, DynamicLabel::Mode::View, x_frac, y_frac, dx_frac, dy_frac});
+    update_dynamic_label_positions();
+}
+
+void PlotCanvas::update_dynamic_label_positions() {
+    if (labels_.isEmpty()) return;
+    const QCPRange xr = plot_->xAxis->range();
+    const QCPRange yr = plot_->yAxis->range();
+    const double sx = xr.upper - xr.lower;
+    const double sy = yr.upper - yr.lower;
+    for (const DynamicLabel& label : std::as_const(labels_)) {
+        if (!label.item) continue;
+        double bx = label.a;
+        double by = label.b;
+        if (label.mode == DynamicLabel::Mode::View) {
+            bx = xr.lower + label.a * sx;
+            by = yr.lower + label.b * sy;
+        }
+        label.item->position->setCoords(bx + label.dx_frac * sx, by + label.dy_frac * sy);
+    }
+}
+
+void PlotCanvas::adopt(QObject* object) { adopted_.append(object); }
+
+QMap<QString, QColor> PlotCanvas::begin_drawing(DrawingKind kind) {
+    for (const QPointer<QObject>& object : std::as_const(adopted_)) delete object.data();
+    adopted_.clear();
+    plot_->clearPlottables();
+    for (int i = plot_->itemCount() - 1; i >= 0; --i) {
+        QCPAbstractItem* item = plot_->item(i);
+        if (item != vline_ && item != hline_ && item != coord_label_) plot_->removeItem(item);
+    }
+    restore_crosshair();
+    clear_dynamic_labels();
+    plot_->legend->clearItems();
+    // Every drawing starts from both axes with ticks and tick values; a drawing
+    // that wants fewer (the bar plots' category axis) turns them off itself.
+    for (QCPAxis* axis : {plot_->xAxis, plot_->yAxis}) {
+        axis->setTicks(true);
+        axis->setTickLabels(true);
+    }
+    if (kind != kind_) {
+        kind_ = kind;
+        // The crosshair measured the other drawing's axes: it hides until the
+        // pointer moves over this one.
+        set_crosshair_visible(false, false);   // the drawing's replot shows it
+        const View v = view();
+        setting_range_ = true;
+        if (!v.auto_x && v.has_x) plot_->xAxis->setRange(v.x_lo, v.x_hi);
+        if (!v.auto_y && v.has_y) plot_->yAxis->setRange(v.y_lo, v.y_hi);
+        setting_range_ = false;
+    }
+    return theme_colors();
+}
+
+void PlotCanvas::finish_drawing() {
+    // A drawing without legend entries (the bar plots) shows no empty legend frame.
+    plot_->legend->setVisible(plot_->legend->itemCount() > 0);
+    apply_auto_fit();
+    update_dynamic_label_positions();
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotCanvas::set_title(const QString& title) {
+    QFont font = plot_->font();
+    font.setPointSize(13);
+    title_->setFont(font);
+    title_->setTextColor(theme_colors().value(QStringLiteral("text")));
+    title_->setText(title);
+}
+
+QString PlotCanvas::title() const { return title_->text(); }
+
+void PlotCanvas::set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
+                                 const QString& left_unit) {
+    const QColor text = theme_colors().value(QStringLiteral("text"));
+    QFont font = plot_->font();
+    font.setPointSize(12);
+    const auto title_with_unit = [](const QString& title, const QString& unit) {
+        return unit.isEmpty() ? title : title + QStringLiteral(" (") + unit + QStringLiteral(")");
+    };
+    plot_->xAxis->setLabel(title_with_unit(bottom, bottom_unit));
+    plot_->yAxis->setLabel(title_with_unit(left, left_unit));
+    for (QCPAxis* ax : {plot_->xAxis, plot_->yAxis}) {
+        ax->setLabelFont(font);
+        ax->setLabelColor(text);
+    }
+}
+
+QCPItemText* PlotCanvas::add_text_item(const QString& text, const QColor& color, int point_size, double ax,
+                                       double ay, bool bold) {
+    auto* item = new QCPItemText(plot_);
+    QFont font(QStringLiteral("Sans"), point_size);
+    font.setBold(bold);
+    item->setFont(font);
+    item->setColor(color);
+    item->setText(text);
+    item->setPositionAlignment(alignment_from_anchor(ax, ay));
+    item->setPadding(QMargins(0, 0, 0, 0));
+    item->setSelectable(false);
+    return item;
+}
+
+void PlotCanvas::set_x_range(double lo, double hi) {
+    View& v = view();
+    v.auto_x = false;
+    plot_->xAxis->setRange(lo, hi);
+    v.has_x = true;
+    v.x_lo = plot_->xAxis->range().lower;
+    v.x_hi = plot_->xAxis->range().upper;
+}
+
+void PlotCanvas::set_y_range(double lo, double hi) {
+    View& v = view();
+    v.auto_y = false;
+    plot_->yAxis->setRange(lo, hi);
+    v.has_y = true;
+    v.y_lo = plot_->yAxis->range().lower;
+    v.y_hi = plot_->yAxis->range().upper;
+}
+
+bool PlotCanvas::auto_fit_x() const { return view().auto_x; }
+bool PlotCanvas::auto_fit_y() const { return view().auto_y; }
+
+void PlotCanvas::fit_axis(bool horizontal) {
+    QCPAxis* axis = horizontal ? plot_->xAxis : plot_->yAxis;
+    bool found = false;
+    QCPRange total;
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        QCPAbstractPlottable* plottable = plot_->plottable(i);
+        if (!plottable->visible()) continue;
+        bool here = false;
+        QCPRange range;
+        if (plottable->keyAxis() == axis)
+            range = plottable->getKeyRange(here);
+        else if (plottable->valueAxis() == axis)
+            range = plottable->getValueRange(here);
+        if (!here) continue;
+        if (!found) {
+            total = range;
+            found = true;
+        } else {
+            total.expand(range);
+        }
+    }
+    if (!found) return;
+    double span = total.upper - total.lower;
+    if (!(span > 0.0) || !std::isfinite(span)) {
+        // One value only: a window of one unit (or a tenth of the value) around it.
+        const double centre = total.lower;
+        const double half = std::max(0.5, std::abs(centre) * 0.1);
+        axis->setRange(centre - half, centre + half);
+        return;
+    }
+    axis->setRange(total.lower - FIT_MARGIN * span, total.upper + FIT_MARGIN * span);
+}
+
+void PlotCanvas::apply_auto_fit() {
+    const View v = view();
+    setting_range_ = true;
+    if (v.auto_x) fit_axis(true);
+    if (v.auto_y) fit_axis(false);
+    setting_range_ = false;
+}
+
+void PlotCanvas::fit_view() {
+    View& v = view();
+    v.auto_x = true;
+    v.auto_y = true;
+    apply_auto_fit();
+    update_dynamic_label_positions();
+    plot_->replot(QCustomPlot::rpQueuedReplot);
+}
+
+Qt::Orientations PlotCanvas::axes_at(const QPointF& pos) const {
+    const QRect area = plot_->axisRect()->rect();
+    const bool beside = pos.y() >= area.top() && pos.y() <= area.bottom();
+    const bool below_or_above = pos.x() >= area.left() && pos.x() <= area.right();
+    if (beside && pos.x() < area.left()) return Qt::Vertical;
+    if (below_or_above && pos.y() > area.bottom()) return Qt::Horizontal;
+    return Qt::Horizontal | Qt::Vertical;
+}
+
+bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != plot_) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick: {
+        // A double-click fits the current drawing and turns automatic fitting back on.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            fit_view();
+            return true;
+        }
+        break;
+    }
+    case QEvent::Wheel:
+        // The wheel over an axis zooms that axis alone; over the plot area both.
+        plot_->axisRect()->setRangeZoom(axes_at(static_cast<QWheelEvent*>(event)->position()));
+        break;
+    case QEvent::MouseButtonPress:
+        // Dragging an axis pans that axis alone; dragging the plot area pans both.
+        plot_->axisRect()->setRangeDrag(axes_at(static_cast<QMouseEvent*>(event)->position()));
+        break;
+    case QEvent::Leave:
+        set_crosshair_visible(false);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The interactive plot that every drawing paints on: the plotting widget, the
+// plot theme, the crosshair with its coordinate readout, labels that keep their
+// place through pan and zoom, and the range policy.
+//
+// Ownership: the canvas is a widget that owns its QCustomPlot (a child laid out
+// to fill it), the crosshair items and the objects a drawing hands it with
+// adopt(). A drawing starts with begin_drawing(), which removes every plottable
+// and item of the previous drawing (the crosshair stays) and deletes the
+// adopted objects, and ends with finish_drawing(). Drawings are free functions
+// (one file each, in this folder) that take the canvas and the record they draw.
+//
+// Range policy: each kind of drawing keeps its own view. Per kind and axis the
+// range is fitted to the data automatically until the user pans or zooms that
+// axis or the drawing sets a fixed range; a double-click fits the current
+// drawing again. Switching to another kind shows that kind's last view.
+#include <QColor>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+#include <array>
+
+class QCustomPlot;
+class QCPItemStraightLine;
+class QCPItemText;
+class QCPLayer;
+class QCPTextElement;
+class QMouseEvent;
+
+// The kinds of drawing, each with a view of its own.
+enum class DrawingKind { Overview, Contrast, PairBars, SpinMap };
+
+// A label that keeps its place relative to a data point ("data") or to the
+// visible frame ("view") while the user pans and zooms.
+struct DynamicLabel {
+    enum class Mode { Data, View };
+    QCPItemText* item = nullptr;
+    Mode mode = Mode::Data;
+    double a = 0.0;
+    double b = 0.0;
+    double dx_frac = 0.0;
+    double dy_frac = 0.0;
+};
+
+class PlotCanvas : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PlotCanvas(QWidget* parent = nullptr);
+    ~PlotCanvas() override;
+
+    QCustomPlot* plot() const { return plot_; }
+
+    // The fixed plot theme: key -> colour, the same at every call.
+    static QMap<QString, QColor> theme_colors();
+    // Applies the theme to the widget, the axes, the crosshair and the legend.
+    void apply_theme();
+
+    // --- the common start and end of a drawing ---
+    // Removes the previous drawing (plottables, items other than the crosshair,
+    // adopted objects, dynamic labels, legend entries), puts both axes back to
+    // ticks and tick values and switches to the view of `kind`. Returns the
+    // theme colours.
+    QMap<QString, QColor> begin_drawing(DrawingKind kind);
+    // Hides an empty legend, fits the axes whose automatic fitting is on,
+    // positions the dynamic labels and queues a replot.
+    void finish_drawing();
+    DrawingKind kind() const { return kind_; }
+    // The object is deleted at the next begin_drawing() or with the canvas,
+    // while the plot is still whole (a drag line takes its item off the plot).
+    void adopt(QObject* object);
+
+    void set_title(const QString& title);
+    QString title() const;
+    // Axis titles; a non-empty unit is shown after the title in parentheses.
+    void set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
+                         const QString& left_unit);
+    // A text item in font "Sans" at the given size, anchored at (ax, ay) as
+    // fractions of its bounding box from the top-left corner.
+    QCPItemText* add_text_item(const QString& text, const QColor& color, int point_size, double ax, double ay,
+                               bool bold = false);
+
+    // --- dynamic labels ---
+    void clear_dynamic_labels();
+    void register_data_label(QCPItemText* item, double x, double y, double dx_frac = 0.0, double dy_frac = 0.0);
+    void register_view_label(QCPItemText* item, double x_frac, double y_frac, double dx_frac = 0.0,
+                             double dy_frac = 0.0);
+    void update_dynamic_label_positions();
+    const QVector<DynamicLabel>& dynamic_labels() const { return labels_; }
+
+    // --- range policy of the current kind of drawing ---
+    void set_x_range(double lo, double hi);   // exact range, automatic fitting off for x
+    void set_y_range(double lo, double hi);   // exact range, automatic fitting off for y
+    bool auto_fit_x() const;
+    bool auto_fit_y() const;
+    void apply_auto_fit();                    // fits the axes whose automatic fitting is on
+    void fit_view();                          // fits both axes, automatic fitting on again
+
+    // --- crosshair: two dashed lines and the readout, kept for the canvas's life ---
+    QCPItemStraightLine* vline() const { return vline_; }
+    QCPItemStraightLine* hline() const { return hline_; }
+    QCPItemText* coord_label() const { return coord_label_; }
+    // Puts the crosshair back on the plot if something took its items off.
+    void restore_crosshair();
+    bool crosshair_visible() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct View {
+        bool auto_x = true;
+        bool auto_y = true;
+        bool has_x = false;
+        bool has_y = false;
+        double x_lo = 0.0, x_hi = 1.0, y_lo = 0.0, y_hi = 1.0;
+    };
+
+    View& view() { return views_[static_cast<std::size_t>(kind_)]; }
+    const View& view() const { return views_[static_cast<std::size_t>(kind_)]; }
+    void create_crosshair();
+    void set_crosshair_visible(bool visible, bool repaint = true);
+    void on_mouse_moved(QMouseEvent* event);
+    void on_axis_range_changed(bool horizontal);
+    void fit_axis(bool horizontal);
+    // Which axes a wheel step or a drag at this widget position acts on: the
+    // axis under the pointer alone, or both over the plot area.
+    Qt::Orientations axes_at(const QPointF& pos) const;
+
+    QCustomPlot* plot_ = nullptr;
+    QCPTextElement* title_ = nullptr;
+    QCPLayer* crosshair_layer_ = nullptr;
+    QCPItemStraightLine* vline_ = nullptr;
+    QCPItemStraightLine* hline_ = nullptr;
+    QCPItemText* coord_label_ = nullptr;
+    double cross_x_ = 0.0;
+    double cross_y_ = 0.0;
+    QString cross_text_;
+    QVector<DynamicLabel> labels_;
+    QList<QPointer<QObject>> adopted_;
+    std::array<View, 4> views_{};
+    DrawingKind kind_ = DrawingKind::Overview;
+    // True while the canvas itself sets a range (fitting, or restoring a kind's
+    // view), so that the change is not taken for the user's pan or zoom.
+    bool setting_range_ = false;
+};
