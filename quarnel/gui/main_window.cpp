@@ -1,12 +1,16 @@
 // The window frame: toolbar with the help actions, tab bar, panel stack and
 // the splitter that holds the panels and the shared plot.
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/export/plot_export.h"
+#include "quarnel/gui/export/plot_export_dialog.h"
+#include "quarnel/gui/export/provenance.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSplitter>
@@ -74,9 +78,19 @@ void MainWindow::_build_frame() {
     connect(theory_action, &QAction::triggered, this, &MainWindow::_show_theory);
     connect(instructions_action, &QAction::triggered, this, &MainWindow::_show_instructions);
     connect(about_action, &QAction::triggered, this, &MainWindow::_show_about);
+    export_plot_action = new QAction(QStringLiteral("Export plot\u2026"), this);
+    export_plot_action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    export_plot_action->setToolTip(QStringLiteral("Save the plot as PNG, SVG or PDF (Ctrl+E)"));
+    copy_plot_action = new QAction(QStringLiteral("Copy plot"), this);
+    copy_plot_action->setToolTip(QStringLiteral("Put the plot on the clipboard as an image"));
+    connect(export_plot_action, &QAction::triggered, this, &MainWindow::_on_export_plot);
+    connect(copy_plot_action, &QAction::triggered, this, &MainWindow::_on_copy_plot);
     toolbar->addAction(instructions_action);
     toolbar->addAction(theory_action);
     toolbar->addAction(about_action);
+    toolbar->addSeparator();
+    toolbar->addAction(export_plot_action);
+    toolbar->addAction(copy_plot_action);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("main_central"));
@@ -199,3 +213,37 @@ void MainWindow::_show_about() {
     };
     QMessageBox::about(this, QStringLiteral("About Quarnel"), lines.join(QLatin1Char('\n')));
 }
+
+void MainWindow::_on_export_plot() {
+    PlotExportDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    PlotExportOptions options = dialog.options();
+    const struct {
+        PlotFileFormat format;
+        const char* filter;
+        const char* suffix;
+    } kinds[] = {
+        {PlotFileFormat::Png, "PNG image (*.png)", "png"},
+        {PlotFileFormat::Svg, "SVG vector image (*.svg)", "svg"},
+        {PlotFileFormat::Pdf, "PDF document (*.pdf)", "pdf"},
+    };
+    QString filter;
+    QString suffix;
+    for (const auto& kind : kinds) {
+        if (kind.format != options.format) continue;
+        filter = QString::fromLatin1(kind.filter);
+        suffix = QString::fromLatin1(kind.suffix);
+    }
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export plot"),
+                                                QStringLiteral("quarnel-plot.") + suffix, filter);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
+    options.provenance = provenance_lines(tabs->tabText(tabs->currentIndex()));
+    const QString failure = export_plot(*canvas, path, options);
+    if (!failure.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Export failed"),
+                             QStringLiteral("Could not write ") + QDir::toNativeSeparators(path) +
+                                 QStringLiteral(":\n") + failure);
+}
+
+void MainWindow::_on_copy_plot() { copy_plot_to_clipboard(*canvas); }

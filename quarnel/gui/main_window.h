@@ -64,6 +64,8 @@ public:
     QAction* theory_action = nullptr;
     QAction* instructions_action = nullptr;
     QAction* about_action = nullptr;
+    QAction* export_plot_action = nullptr;
+    QAction* copy_plot_action = nullptr;
     QWidget* left_container = nullptr;
     QWidget* right_container = nullptr;
 
@@ -117,6 +119,8 @@ public slots:
     void _show_theory();
     void _show_instructions();
     void _show_about();
+    void _on_export_plot();
+    void _on_copy_plot();
 
 private:
     void _build_frame();

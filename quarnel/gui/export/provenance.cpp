@@ -1,0 +1,18 @@
+#include "quarnel/gui/export/provenance.h"
+
+#include "quarnel/core/elements.h"
+#include "quarnel/core/physics.h"
+
+#ifndef QUARNEL_VERSION
+#define QUARNEL_VERSION "unknown"
+#endif
+
+QStringList provenance_lines(const QString& tab_name) {
+    return {
+        QStringLiteral("program: Quarnel ") + QStringLiteral(QUARNEL_VERSION),
+        QStringLiteral("element data: ") + QString::fromStdString(std::string(elements::data_source_version())),
+        QStringLiteral("Avogadro's number: ") + QString::number(physics::_N_A, 'g', 10) + QStringLiteral(" 1/mol"),
+        QStringLiteral("neutron wavelength: 1.798 \u212B"),
+        QStringLiteral("tab: ") + QString(tab_name).replace(QStringLiteral("&&"), QStringLiteral("&")),
+    };
+}
