@@ -48,6 +48,8 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
     plot_->axisRect()->insetLayout()->setMargins(QMargins(10, 10, 10, 10));
 
     create_crosshair();
+    // The crosshair shows only while the pointer is over the plot area.
+    crosshair_layer_->setVisible(false);
 
     connect(plot_, &QCustomPlot::mouseMove, this, &PlotCanvas::on_mouse_moved);
     connect(plot_->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
