@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,55 +31,99 @@ struct ElementSet {
     bool within(const ElementSet& other) const { return (low & ~other.low) == 0 && (high & ~other.high) == 0; }
 };
 
-// Element composition as atom fractions, each element once, isotopes merged.
+// Element composition of a formula as atom fractions by atomic number;
+// isotopes, D and T count as their element.
 struct Composition {
-    std::vector<std::pair<int, double>> fractions;  // atomic number, atom fraction
-    ElementSet present;                             // every element with a positive count
-    ElementSet major;                               // elements above the match tolerance
+    // Atom fraction by atomic number, set only for the elements present (it is
+    // not cleared: of[] reads it); numbers lists them, in the first `count` entries.
+    std::array<double, kMaxNumber + 1> fraction;
+    std::array<std::uint8_t, kMaxNumber + 1> numbers;
+    std::size_t count = 0;
+    ElementSet present;         // every element with a positive count
+    ElementSet major;           // elements above the match tolerance
+    double natural_mass = 0.0;  // g/mol of the same counts of natural elements
+
+    double of(std::size_t z) const { return present.has(static_cast<int>(z)) ? fraction[z] : 0.0; }
 };
 
-// Composition of a formula, or no value for a formula without atoms or with a
-// negative or non-finite count. natural_mass gets the mass of the same counts
-// of natural elements.
-std::optional<Composition> composition_of(const elements::ParsedFormula& f, double* natural_mass = nullptr) {
+// Fills c from a formula; false for a formula without atoms or with a negative
+// or non-finite count.
+bool composition_of(const elements::ParsedFormula& f, Composition& c) {
     const std::span<const elements::Element> table = elements::element_table();
-    Composition c;
     double total = 0.0;
-    double natural = 0.0;
     for (const auto& [atom, count] : f.atom_counts) {
-        if (!std::isfinite(count) || count < 0.0) return std::nullopt;
+        if (!std::isfinite(count) || count < 0.0) return false;
         if (count == 0.0) continue;
         const int z = atom->number;
-        if (z < 0 || z > kMaxNumber || static_cast<std::size_t>(z) >= table.size()) return std::nullopt;
-        auto it = c.fractions.begin();
-        while (it != c.fractions.end() && it->first != z) ++it;
-        if (it == c.fractions.end())
-            c.fractions.emplace_back(z, count);
-        else
-            it->second += count;
+        if (z < 0 || z > kMaxNumber || static_cast<std::size_t>(z) >= table.size()) return false;
+        if (!c.present.has(z)) {
+            c.present.add(z);
+            c.numbers[c.count++] = static_cast<std::uint8_t>(z);
+            c.fraction[static_cast<std::size_t>(z)] = 0.0;
+        }
+        c.fraction[static_cast<std::size_t>(z)] += count;
         total += count;
-        natural += count * table[static_cast<std::size_t>(z)].mass;
+        c.natural_mass += count * table[static_cast<std::size_t>(z)].mass;
     }
-    if (!(total > 0.0) || !std::isfinite(total) || !std::isfinite(natural)) return std::nullopt;
-    for (auto& [z, fraction] : c.fractions) {
+    if (!(total > 0.0) || !std::isfinite(total) || !std::isfinite(c.natural_mass)) return false;
+    for (std::size_t i = 0; i < c.count; ++i) {
+        double& fraction = c.fraction[c.numbers[i]];
         fraction /= total;
-        c.present.add(z);
-        if (fraction > MATERIAL_MATCH_TOLERANCE) c.major.add(z);
+        if (fraction > MATERIAL_MATCH_TOLERANCE) c.major.add(c.numbers[i]);
     }
-    if (natural_mass) *natural_mass = natural;
-    return c;
+    return true;
 }
 
-// Compositions of the library materials, in library order.
-const std::vector<Composition>& library_compositions() {
-    static const std::vector<Composition> compositions = [] {
-        std::vector<Composition> result;
-        result.reserve(std::size(kRawMaterials));
-        for (const Material& m : kRawMaterials)
-            result.push_back(composition_of(elements::parse_formula(m.formula)).value());
+// The library's compositions. Materials are grouped by their set of major
+// elements (80 sets for 180 materials), so that one test rejects a whole group
+// whose major elements the formula lacks.
+struct LibraryIndex {
+    struct Group {
+        ElementSet major;
+        std::vector<std::size_t> materials;         // library indices, in library order
+    };
+    struct Entry {
+        ElementSet present;
+        std::size_t begin = 0;                      // range in fractions
+        std::size_t end = 0;
+    };
+    std::vector<Group> groups;
+    std::vector<Entry> entries;                     // per material, in library order
+    std::vector<std::pair<std::size_t, double>> fractions;  // atomic number, atom fraction
+};
+
+const LibraryIndex& library_index() {
+    static const LibraryIndex index = [] {
+        LibraryIndex result;
+        for (std::size_t i = 0; i < std::size(kRawMaterials); ++i) {
+            Composition c;
+            composition_of(elements::parse_formula(kRawMaterials[i].formula), c);
+            LibraryIndex::Entry entry{c.present, result.fractions.size(), 0};
+            for (std::size_t k = 0; k < c.count; ++k)
+                result.fractions.emplace_back(c.numbers[k], c.fraction[c.numbers[k]]);
+            entry.end = result.fractions.size();
+            result.entries.push_back(entry);
+            auto group = std::find_if(result.groups.begin(), result.groups.end(), [&](const LibraryIndex::Group& g) {
+                return g.major.low == c.major.low && g.major.high == c.major.high;
+            });
+            if (group == result.groups.end()) group = result.groups.insert(group, {c.major, {}});
+            group->materials.push_back(i);
+        }
         return result;
     }();
-    return compositions;
+    return index;
+}
+
+// Largest atom fraction among the elements of `bits` (an element set word
+// whose first atomic number is `offset`).
+double largest_fraction(std::uint64_t bits, int offset, const Composition& c) {
+    double largest = 0.0;
+    while (bits != 0) {
+        const int z = offset + std::countr_zero(bits);
+        bits &= bits - 1;
+        largest = std::max(largest, c.fraction[static_cast<std::size_t>(z)]);
+    }
+    return largest;
 }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -119,39 +164,44 @@ std::span<const Material> material_library() { return kRawMaterials; }
 std::string_view material_data_source_version() { return QUARNEL_MATERIAL_DATA_SOURCE; }
 
 std::optional<MaterialMatch> match_material(const elements::ParsedFormula& f) {
-    double natural_mass = 0.0;
-    const std::optional<Composition> typed = composition_of(f, &natural_mass);
-    if (!typed) return std::nullopt;
+    Composition typed;
+    if (!composition_of(f, typed)) return std::nullopt;
 
-    std::array<double, kMaxNumber + 1> typed_fraction{};
-    for (const auto& [z, fraction] : typed->fractions) typed_fraction[static_cast<std::size_t>(z)] = fraction;
-
-    const std::vector<Composition>& library = library_compositions();
+    // Deviations closer than this are the same composition (equal formulas).
+    constexpr double kSameComposition = 1e-9;
+    const LibraryIndex& index = library_index();
     std::optional<std::size_t> best;
     double best_deviation = 0.0;
-    for (std::size_t i = 0; i < library.size(); ++i) {
-        const Composition& m = library[i];
-        // An element above the tolerance on one side must at least be present on the other.
-        if (!m.major.within(typed->present) || !typed->major.within(m.present)) continue;
-        double deviation = 0.0;
-        for (const auto& [z, fraction] : m.fractions)
-            deviation = std::max(deviation, std::abs(typed_fraction[static_cast<std::size_t>(z)] - fraction));
-        for (const auto& [z, fraction] : typed->fractions)
-            if (!m.present.has(z)) deviation = std::max(deviation, fraction);
-        if (deviation > MATERIAL_MATCH_TOLERANCE) continue;
-        constexpr double kSameComposition = 1e-9;
-        const bool closer = !best || deviation < best_deviation - kSameComposition;
-        const bool same_but_denser = best && std::abs(deviation - best_deviation) <= kSameComposition &&
-                                     kRawMaterials[i].density > kRawMaterials[*best].density;
-        if (closer || same_but_denser) {
-            best = i;
-            best_deviation = deviation;
+    for (const LibraryIndex::Group& group : index.groups) {
+        // Each major element of the material must be present in the formula ...
+        if (!group.major.within(typed.present)) continue;
+        for (const std::size_t i : group.materials) {
+            const LibraryIndex::Entry& m = index.entries[i];
+            // ... and each major element of the formula in the material.
+            if (!typed.major.within(m.present)) continue;
+            const double limit = best ? std::min(MATERIAL_MATCH_TOLERANCE, best_deviation + kSameComposition)
+                                      : MATERIAL_MATCH_TOLERANCE;
+            double deviation = std::max(largest_fraction(typed.present.low & ~m.present.low, 0, typed),
+                                        largest_fraction(typed.present.high & ~m.present.high, 64, typed));
+            for (std::size_t k = m.begin; k < m.end && deviation <= limit; ++k) {
+                const auto& [z, fraction] = index.fractions[k];
+                deviation = std::max(deviation, std::abs(typed.of(z) - fraction));
+            }
+            if (deviation > limit) continue;
+            // Of the same composition the densest, and of equal densities the first in the library.
+            const bool closer = !best || deviation < best_deviation - kSameComposition;
+            const double density = kRawMaterials[i].density;
+            const double best_density = best ? kRawMaterials[*best].density : 0.0;
+            if (closer || density > best_density || (density == best_density && i < *best)) {
+                best = i;
+                best_deviation = deviation;
+            }
         }
     }
     if (!best) return std::nullopt;
 
     const Material& material = kRawMaterials[*best];
-    const double density = material.density * (f.formula_mass() / natural_mass);
+    const double density = material.density * (f.formula_mass() / typed.natural_mass);
     if (!std::isfinite(density)) return std::nullopt;
     return MaterialMatch{&material, density, best_deviation};
 }
