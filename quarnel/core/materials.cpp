@@ -211,12 +211,16 @@ std::optional<DensityEstimate> estimate_density(const elements::ParsedFormula& f
     // only a density that differs from that was written into the formula.
     const bool tabulated_single_atom =
         f.density && f.atom_counts.size() == 1 && f.atom_counts.front().first->density == f.density;
-    if (f.density && !tabulated_single_atom) return DensityEstimate{*f.density, DensitySource::formula, {}};
-    if (const std::optional<MaterialMatch> match = match_material(f))
-        return DensityEstimate{match->density, DensitySource::library, std::string(match->material->name)};
-    if (const std::optional<double> additive = _estimate_formula_density(f))
-        return DensityEstimate{*additive, DensitySource::elements, {}};
-    return std::nullopt;
+    std::optional<DensityEstimate> estimate;
+    if (f.density && !tabulated_single_atom)
+        estimate = DensityEstimate{*f.density, DensitySource::formula, {}};
+    else if (const std::optional<MaterialMatch> match = match_material(f))
+        estimate = DensityEstimate{match->density, DensitySource::library, std::string(match->material->name)};
+    else if (const std::optional<double> additive = _estimate_formula_density(f))
+        estimate = DensityEstimate{*additive, DensitySource::elements, {}};
+    // A density that is not a finite number of 0 or more is no estimate.
+    if (estimate && !(std::isfinite(estimate->value) && estimate->value >= 0.0)) return std::nullopt;
+    return estimate;
 }
 
 std::string density_source_text(const DensityEstimate& estimate) {
@@ -238,8 +242,14 @@ std::vector<const Material*> find_materials(std::string_view query) {
     if (words.empty()) return {};
     std::string phrase;  // the query's words joined by single blanks
     for (const std::string& w : words) phrase += (phrase.empty() ? "" : " ") + w;
-    for (const Material& m : kRawMaterials) {
-        const std::string name = lowered(m.name);
+    static const std::vector<std::string> lowered_names = [] {
+        std::vector<std::string> names;
+        for (const Material& m : kRawMaterials) names.push_back(lowered(m.name));
+        return names;
+    }();
+    for (std::size_t i = 0; i < lowered_names.size(); ++i) {
+        const Material& m = kRawMaterials[i];
+        const std::string& name = lowered_names[i];
         bool all_found = true;
         bool all_word_starts = true;
         for (const std::string& w : words) {

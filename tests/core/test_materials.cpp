@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -191,6 +192,10 @@ TEST(DensityEstimate, NamesWhereTheValueComesFrom) {
         EXPECT_EQ(physics::density_source_text(*e), c.text);
         EXPECT_EQ(e->material.empty(), c.source != physics::DensitySource::library);
     }
+    // A density that is not a finite number of 0 or more is no estimate.
+    elements::ParsedFormula infinite = parse_formula("H2O");
+    infinite.density = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(physics::estimate_density(infinite).has_value());
     // Neither a library material nor elements with densities.
     EXPECT_FALSE(physics::estimate_density(parse_formula("At")).has_value());
     EXPECT_FALSE(physics::estimate_density(parse_formula("AtO2")).has_value());
