@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "quarnel/core/materials.h"
 #include "quarnel/core/numeric_text.h"
 #include "quarnel/core/physics.h"
 
@@ -16,6 +17,7 @@ constexpr int kExitBadInput = 2;
 
 constexpr const char* kUsage =
     "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"
+    "       quarnel-sld FORMULA@DENSITY\n"
     "       quarnel-sld --estimate FORMULA\n"
     "       quarnel-sld --help\n";
 
@@ -28,10 +30,18 @@ constexpr const char* kHelp =
     "      in 10^-6 1/A^2, separated by tabs. DENSITY is the mass density in\n"
     "      g/cm3; MOMENT is the magnetic moment in Bohr magnetons per formula\n"
     "      unit (default 0).\n"
+    "  FORMULA@DENSITY\n"
+    "      The same at the formula's own density: written after '@' (H2O@1.0),\n"
+    "      or the tabulated density of a single element (Fe). Without one the\n"
+    "      exit status is 2.\n"
     "  --estimate FORMULA\n"
-    "      Prints the estimated density (g/cm3) and magnetic moment (Bohr\n"
-    "      magnetons per formula unit) separated by a tab; '-' where no\n"
-    "      estimate exists.\n"
+    "      Prints the estimated density (g/cm3), the magnetic moment (Bohr\n"
+    "      magnetons per formula unit) and where the density comes from,\n"
+    "      separated by tabs; '-' where no estimate exists. The source is\n"
+    "      'formula' for a density written after '@', 'NIST:' and the name of\n"
+    "      a known material of the same element composition (its density,\n"
+    "      scaled for isotopes), or 'elements' for the estimate from the\n"
+    "      elements' densities.\n"
     "\n"
     "Formulas: element symbols with counts (H2O), D and T for deuterium and\n"
     "tritium (D2O), isotopes as symbol and mass number in brackets (B[11]4C),\n"
@@ -83,10 +93,29 @@ int run_sld(std::string_view formula_text, std::string_view density_text, std::o
     return 0;
 }
 
+// The SLD line at the formula's own density ("@" or a single element's
+// tabulated density), for a formula given without DENSITY.
+int run_sld_own_density(std::string_view formula_text) {
+    const elements::ParsedFormula formula = elements::parse_formula(formula_text);
+    if (!formula.density)
+        return bad_input("No density for '" + std::string(formula_text) + "': give DENSITY or write FORMULA@DENSITY");
+    const physics::CompoundSld sld = physics::_compute_compound_sld(formula, *formula.density);
+    std::printf("%s\t%s\t%s\t%s\n", number_text(sld.real).c_str(), number_text(sld.imag).c_str(),
+                number_text(sld.incoh).c_str(), number_text(sld.magnetic).c_str());
+    return 0;
+}
+
 int run_estimate(std::string_view formula_text) {
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
-    std::printf("%s\t%s\n", optional_text(physics::_estimate_formula_density(formula)).c_str(),
-                optional_text(physics::_estimate_formula_moment(formula)).c_str());
+    const std::optional<physics::DensityEstimate> density = physics::estimate_density(formula);
+    std::string source = "-";
+    if (density) {
+        source = density->source == physics::DensitySource::library
+                     ? std::string(physics::MATERIAL_COLLECTION) + ":" + density->material
+                     : physics::density_source_text(*density);
+    }
+    std::printf("%s\t%s\t%s\n", optional_text(density ? std::optional<double>(density->value) : std::nullopt).c_str(),
+                optional_text(physics::_estimate_formula_moment(formula)).c_str(), source.c_str());
     return 0;
 }
 
@@ -106,7 +135,8 @@ int main(int argc, char** argv) {
             if (count != 2) return usage_error();
             return run_estimate(argv[2]);
         }
-        if (first.starts_with("--") || count < 2 || count > 3) return usage_error();
+        if (first.starts_with("--") || count < 1 || count > 3) return usage_error();
+        if (count == 1) return run_sld_own_density(argv[1]);
         return run_sld(argv[1], argv[2], count == 3 ? std::optional<std::string_view>(argv[3]) : std::nullopt);
     } catch (const std::exception& e) {
         return bad_input(e.what());

@@ -60,9 +60,9 @@ TEST_F(QuarnelSld, PrintsFourSldsOrTheEstimates) {
         {{"H2O", "1"}, "-0.5605200489\t6.185381236e-05\t21.17968389\t0\n"},
         {{"Fe", "7.874", "2.22"}, "8.024053692\t0.000604480506\t1.510960925\t5.080117549\n"},
         {{"Fe2O3", "0"}, "0\t0\t0\t0\n"},
-        {{"--estimate", "Fe2O3"}, "2.836967526\t4.44\n"},
-        {{"--estimate", "H2O@1.0"}, "1\t-\n"},
-        {{"--estimate", "At"}, "-\t-\n"},
+        {{"--estimate", "Fe2O3"}, "5.2\t4.44\tNIST:Ferric Oxide\n"},
+        {{"--estimate", "H2O@1.0"}, "1\t-\tformula\n"},
+        {{"--estimate", "At"}, "-\t-\t-\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -87,7 +87,6 @@ TEST_F(QuarnelSld, BadInputGivesTheMessageAndStatusTwo) {
         {{"H2O", "1", "x"}, "Invalid moment 'x': expected a number\n"},
         {{"PoO2", "9"}, "No neutron scattering data for Po\n"},
         {{}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
-        {{"H2O"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
         {{"H2O", "1", "2", "3"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
         {{"--estimate"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
         {{"--density", "1"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},

@@ -1,0 +1,91 @@
+#pragma once
+// Library of known materials with measured densities: the NIST compounds and
+// mixtures, exported by tools/export_materials.py and compiled in. Used to give
+// a formula a real density before falling back to the additive estimate from
+// the elements' densities, and to offer materials by name in formula fields.
+//
+// Stateless for the caller: the library's composition index is built once, on
+// first use, and only read afterwards. Units: densities in g/cm³.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quarnel/core/elements.h"
+
+namespace physics {
+
+// One library material: the collection's own name ("Water, Liquid"), a formula
+// with its element composition in smallest whole counts ("H2O") or in atom
+// fractions for mixtures, and its mass density.
+struct Material {
+    std::string_view name;
+    std::string_view formula;
+    double density = 0.0;
+};
+
+// Name of the collection, the prefix of a library source text ("NIST: Water, Liquid").
+inline constexpr std::string_view MATERIAL_COLLECTION = "NIST";
+
+// Largest absolute difference of any element's atom fraction for a formula to
+// match a library material (0.005 = 0.5 %).
+inline constexpr double MATERIAL_MATCH_TOLERANCE = 0.005;
+
+// All library materials, in the collection's order.
+std::span<const Material> material_library();
+// Package and version the library was exported from ("xraylib 4.0.0").
+std::string_view material_data_source_version();
+
+// The library material whose composition a formula matches.
+struct MaterialMatch {
+    const Material* material = nullptr;
+    double density = 0.0;       // the material's density times the mass ratio of the formula's isotopes
+    double deviation = 0.0;     // largest absolute difference of atom fractions
+};
+
+// Compares element compositions: isotopes, D and T count as their element;
+// atoms with count 0 are left out. A material matches when every element's
+// atom fraction differs by at most MATERIAL_MATCH_TOLERANCE; of several, the
+// one with the smallest largest difference wins, and of materials with the
+// same composition (H2O: liquid water and water vapour) the densest. The
+// density is scaled by the formula's mass over the mass of the same counts of
+// natural elements, so D2O gets water's density × 20.03/18.02.
+// No value when nothing matches, for a formula without atoms, and for a
+// negative or non-finite count. The formula's own density is not looked at.
+std::optional<MaterialMatch> match_material(const elements::ParsedFormula& f);
+
+// Where a density estimate comes from.
+enum class DensitySource {
+    formula,    // the formula's own "@density"
+    library,    // a library material of the same composition
+    elements,   // additive molar volumes of the elements' tabulated densities
+};
+
+// A density with its source, for a field's tooltip or a hint line.
+struct DensityEstimate {
+    double value = 0.0;                             // g/cm³
+    DensitySource source = DensitySource::elements;
+    std::string material;                           // library name; empty for the other sources
+};
+
+// The formula's own "@density"; else the density of the matching library
+// material; else the additive estimate from the elements' densities (a
+// single-atom formula's tabulated density counts as that). No value when none
+// of them gives a number.
+std::optional<DensityEstimate> estimate_density(const elements::ParsedFormula& f);
+
+// "NIST: Water, Liquid" for a library density, "elements" or "formula" otherwise.
+std::string density_source_text(const DensityEstimate& estimate);
+
+// Library materials whose name contains every blank-separated word of the
+// query, ignoring case: "water" finds "Water, Liquid" and "Water Vapor",
+// "kapton" finds "Kapton Polyimide Film". Names that start with the query come
+// first, then names in which every word starts a word of the name, then the
+// rest; each group in library order. A blank query finds nothing.
+std::vector<const Material*> find_materials(std::string_view query);
+
+// The text a formula field takes for a chosen material: formula "@" density ("H2O@1").
+std::string material_formula_text(const Material& material);
+
+}  // namespace physics

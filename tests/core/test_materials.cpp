@@ -1,0 +1,317 @@
+// The material library: its data against the package it was exported from
+// (tests/data/material_reference.tsv, written by tools/export_materials.py),
+// the lookup by composition, the density estimate with its source, the search
+// by name, and quarnel-sld's use of them as a separate process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "quarnel/core/materials.h"
+#include "quarnel/core/physics.h"
+
+namespace {
+
+using elements::parse_formula;
+
+struct Reference {
+    std::string name;
+    double density = 0.0;
+    std::map<std::string, double> mass_fractions;   // element symbol -> mass fraction
+};
+
+std::vector<Reference> load_references() {
+    std::ifstream in(std::string(QUARNEL_TEST_DATA_DIR) + "/material_reference.tsv");
+    std::vector<Reference> refs;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Reference r;
+        std::string field;
+        std::getline(fields, r.name, '\t');
+        std::getline(fields, field, '\t');
+        r.density = std::stod(field);
+        std::string symbol;
+        while (std::getline(fields, symbol, '\t') && std::getline(fields, field, '\t'))
+            r.mass_fractions[symbol] = std::stod(field);
+        refs.push_back(r);
+    }
+    return refs;
+}
+
+const physics::Material* by_name(std::string_view name) {
+    for (const physics::Material& m : physics::material_library())
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+// Every exported material keeps the package's name and density, and its
+// formula gives back the package's element mass fractions: to 1e-6 for counts
+// written as atom fractions, to 1e-4 for the small whole counts that replace
+// them when they fit that well (the level of the package's rounding and of its
+// atomic masses against the program's).
+TEST(MaterialLibrary, FormulasGiveThePackagesMassFractionsAndDensities) {
+    const std::vector<Reference> refs = load_references();
+    const std::span<const physics::Material> library = physics::material_library();
+    ASSERT_EQ(refs.size(), 180u);
+    ASSERT_EQ(library.size(), refs.size());
+    EXPECT_EQ(physics::material_data_source_version(), "xraylib 4.0.0");
+    for (std::size_t i = 0; i < refs.size(); ++i) {
+        const Reference& ref = refs[i];
+        const physics::Material& m = library[i];
+        SCOPED_TRACE(ref.name + " = " + std::string(m.formula));
+        EXPECT_EQ(m.name, ref.name);
+        EXPECT_EQ(m.density, ref.density);
+
+        const elements::ParsedFormula f = parse_formula(m.formula);
+        EXPECT_FALSE(f.density.has_value());
+        std::map<std::string, double> masses;
+        for (const auto& [atom, count] : f.atom_counts) masses[atom->symbol] += count * atom->mass;
+        double reference_sum = 0.0;
+        for (const auto& [symbol, w] : ref.mass_fractions) reference_sum += w;
+        const double tolerance = m.formula.find('.') == std::string_view::npos ? 1e-4 : 1e-6;
+        ASSERT_EQ(masses.size(), ref.mass_fractions.size());
+        for (const auto& [symbol, w] : ref.mass_fractions) {
+            ASSERT_TRUE(masses.count(symbol)) << symbol;
+            EXPECT_NEAR(masses[symbol] / f.formula_mass(), w / reference_sum, tolerance) << symbol;
+        }
+    }
+}
+
+TEST(MaterialLibrary, CommonMaterialsGetTheirLibraryDensity) {
+    // Isotope masses as tabulated: deuterium, and natural hydrogen and oxygen.
+    const double d2o_ratio = (2 * 2.014101778 + 15.9994) / (2 * 1.00794 + 15.9994);
+    struct Case {
+        const char* formula;
+        const char* material;
+        double density;
+    };
+    const Case cases[] = {
+        {"H2O", "Water, Liquid", 1.0},  // not water vapour: of equal compositions the densest
+        {"D2O", "Water, Liquid", 1.0 * d2o_ratio},
+        {"SiO2", "Silicon Dioxide", 2.32},
+        {"Fe2O3", "Ferric Oxide", 5.2},
+        {"O3Fe2", "Ferric Oxide", 5.2},
+        {"(Fe2O3)2(Si)0", "Ferric Oxide", 5.2},  // atoms with count 0 are left out
+        {"CH2", "Polyethylene", 0.94},
+        {"C2H4", "Polyethylene", 0.94},
+        {"C22H10N2O5", "Kapton Polyimide Film", 1.42},
+        {"Fe3O3", "Ferrous Oxide", 5.7},
+        {"C8H8", "Polystyrene", 1.06},
+        // Several materials within the tolerance: the closest wins.
+        {"C6H14", "N-Hexane", 0.6603},
+        {"C7H16", "N-Heptane", 0.68376},
+        {"C8H18", "Octane, Liquid", 0.7026},
+        {"C24H50", "Paraffin Wax", 0.93},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const std::optional<physics::MaterialMatch> match = physics::match_material(parse_formula(c.formula));
+        ASSERT_TRUE(match.has_value());
+        EXPECT_EQ(match->material->name, c.material);
+        EXPECT_NEAR(match->density, c.density, 1e-9 * c.density);
+    }
+}
+
+TEST(MaterialLibrary, IsotopesScaleTheDensityByTheirMass) {
+    const elements::ParsedFormula natural = parse_formula("C8H8");
+    for (const char* text : {"C8D8", "C8H4D4", "B[11]4C", "Fe[56]2O3"}) {
+        SCOPED_TRACE(text);
+        const elements::ParsedFormula f = parse_formula(text);
+        const auto match = physics::match_material(f);
+        ASSERT_TRUE(match.has_value());
+        // The same counts with every atom replaced by its natural element.
+        elements::ParsedFormula plain;
+        for (const auto& [atom, count] : f.atom_counts)
+            plain.atom_counts.emplace_back(elements::find_element(atom->symbol), count);
+        EXPECT_NEAR(match->density, match->material->density * f.formula_mass() / plain.formula_mass(), 1e-12);
+        EXPECT_NE(match->density, match->material->density);
+    }
+    EXPECT_EQ(physics::match_material(parse_formula("C8D8"))->material->name, "Polystyrene");
+    EXPECT_GT(physics::match_material(parse_formula("C8D8"))->density, physics::match_material(natural)->density);
+}
+
+TEST(MaterialLibrary, FormulasOutsideTheToleranceDoNotMatch) {
+    for (const char* text : {"Fe2O3H", "Fe2O3Si", "Fe2O4", "Fe", "Si", "D", "H2O2", "CH2Xe0.02"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(physics::match_material(parse_formula(text)).has_value());
+    }
+    // The tolerance is an absolute 0.005 in every atom fraction: polyethylene
+    // with one nitrogen in 202 atoms (0.00495) matches, one in 199 (0.00503)
+    // does not.
+    const auto inside = physics::match_material(parse_formula("C67H134N"));
+    ASSERT_TRUE(inside.has_value());
+    EXPECT_EQ(inside->material->name, "Polyethylene");
+    EXPECT_NEAR(inside->deviation, 1.0 / 202.0, 1e-12);
+    EXPECT_FALSE(physics::match_material(parse_formula("C66H132N")).has_value());
+}
+
+TEST(MaterialLibrary, FormulasWithoutACompositionDoNotMatch) {
+    EXPECT_FALSE(physics::match_material(parse_formula("(H2O)0")).has_value());
+    EXPECT_FALSE(physics::match_material(elements::ParsedFormula{}).has_value());
+    EXPECT_FALSE(physics::match_material(-1.0 * parse_formula("H2O")).has_value());
+    elements::ParsedFormula negative = parse_formula("H2O2");
+    negative.atom_counts.back().second = -1.0;
+    EXPECT_FALSE(physics::match_material(negative).has_value());
+}
+
+TEST(DensityEstimate, NamesWhereTheValueComesFrom) {
+    struct Case {
+        const char* formula;
+        physics::DensitySource source;
+        double value;
+        const char* text;
+    };
+    const double fesi = (55.845 + 28.0855) / (55.845 / 7.874 + 28.0855 / 2.33);
+    const Case cases[] = {
+        {"H2O", physics::DensitySource::library, 1.0, "NIST: Water, Liquid"},
+        {"Fe2O3", physics::DensitySource::library, 5.2, "NIST: Ferric Oxide"},
+        {"Fe2O3@5.24", physics::DensitySource::formula, 5.24, "formula"},  // a typed density is kept
+        {"H2O@0", physics::DensitySource::formula, 0.0, "formula"},
+        {"FeSi", physics::DensitySource::elements, fesi, "elements"},
+        {"Si", physics::DensitySource::elements, 2.33, "elements"},       // the element's tabulated density
+        {"Si@2.5", physics::DensitySource::formula, 2.5, "formula"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        const std::optional<physics::DensityEstimate> e = physics::estimate_density(parse_formula(c.formula));
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->source, c.source);
+        EXPECT_NEAR(e->value, c.value, 1e-9);
+        EXPECT_EQ(physics::density_source_text(*e), c.text);
+        EXPECT_EQ(e->material.empty(), c.source != physics::DensitySource::library);
+    }
+    // A density that is not a finite number of 0 or more is no estimate.
+    elements::ParsedFormula infinite = parse_formula("H2O");
+    infinite.density = std::numeric_limits<double>::infinity();
+    EXPECT_FALSE(physics::estimate_density(infinite).has_value());
+    // Neither a library material nor elements with densities.
+    EXPECT_FALSE(physics::estimate_density(parse_formula("At")).has_value());
+    EXPECT_FALSE(physics::estimate_density(parse_formula("AtO2")).has_value());
+}
+
+TEST(MaterialSearch, FindsMaterialsByWordsOfTheirName) {
+    auto names = [](std::string_view query) {
+        std::vector<std::string> result;
+        for (const physics::Material* m : physics::find_materials(query)) result.emplace_back(m->name);
+        return result;
+    };
+    EXPECT_EQ(names("water"), (std::vector<std::string>{"Water, Liquid", "Water Vapor"}));
+    EXPECT_EQ(names("  WATER liq "), (std::vector<std::string>{"Water, Liquid"}));
+    EXPECT_EQ(names("kapton"), (std::vector<std::string>{"Kapton Polyimide Film"}));
+    EXPECT_EQ(names("teflon"), (std::vector<std::string>{"Polytetrafluoroethylene (Teflon)"}));
+    EXPECT_EQ(names("perspex"), (std::vector<std::string>{"Polymethyl Methacralate (Lucite, Perspex)"}));
+    EXPECT_EQ(names("soft tissue"),
+              (std::vector<std::string>{"Tissue, Soft (ICRP)", "Tissue, Soft (ICRU four-component)"}));
+    // Names that start with the query first, then word starts, then other substrings.
+    const std::vector<std::string> ethylene = names("ethylene");
+    ASSERT_GE(ethylene.size(), 3u);
+    EXPECT_EQ(ethylene[0], "Ethylene");
+    EXPECT_EQ(ethylene[1], "Polyethylene");
+    const std::vector<std::string> oxide = names("oxide");
+    ASSERT_FALSE(oxide.empty());
+    EXPECT_EQ(oxide.front(), "Aluminum Oxide");
+    for (const char* blank : {"", "   ", "xyzzy", "water xyzzy"}) EXPECT_TRUE(names(blank).empty()) << blank;
+}
+
+TEST(MaterialSearch, ChosenMaterialWritesItsFormulaWithDensity) {
+    EXPECT_EQ(physics::material_formula_text(*by_name("Water, Liquid")), "H2O@1");
+    EXPECT_EQ(physics::material_formula_text(*by_name("Ferric Oxide")), "Fe2O3@5.2");
+    EXPECT_EQ(physics::material_formula_text(*by_name("Water Vapor")), "H2O@0.000756");
+    for (const physics::Material& m : physics::material_library()) {
+        SCOPED_TRACE(std::string(m.name));
+        const elements::ParsedFormula f = parse_formula(physics::material_formula_text(m));
+        ASSERT_TRUE(f.density.has_value());
+        EXPECT_EQ(*f.density, m.density);
+        // Every material is found by its own name and matches its own formula.
+        const std::vector<const physics::Material*> found = physics::find_materials(m.name);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.front(), &m);
+        const auto match = physics::match_material(f);
+        ASSERT_TRUE(match.has_value());
+        EXPECT_EQ(match->deviation, 0.0);
+        EXPECT_EQ(match->material->formula, m.formula);
+    }
+}
+
+// quarnel-sld, run from the program folder of the build tree.
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ToolRun quarnel_sld(const std::vector<std::string>& args) {
+    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program" / "quarnel-sld";
+    const fs::path dir = fs::temp_directory_path() / ("quarnel_materials_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string command = "'" + tool.string() + "'";
+    for (const std::string& a : args) command += " '" + a + "'";
+    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
+    const int raw = std::system(command.c_str());
+    ToolRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_file(dir / "out");
+    r.err = read_file(dir / "err");
+    fs::remove_all(dir);
+    return r;
+}
+
+TEST(QuarnelSldDensity, EstimateNamesTheSourceAndAFormulaAloneUsesItsOwnDensity) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"--estimate", "H2O"}, "1\t-\tNIST:Water, Liquid\n"},
+        {{"--estimate", "D2O"}, "1.111700931\t-\tNIST:Water, Liquid\n"},
+        {{"--estimate", "C22H10N2O5"}, "1.42\t-\tNIST:Kapton Polyimide Film\n"},
+        {{"--estimate", "Fe2O3@5.24"}, "5.24\t4.44\tformula\n"},
+        {{"--estimate", "FeSi"}, "4.383665466\t2.22\telements\n"},
+        {{"--estimate", "Fe2O3H"}, "2.278576872\t4.44\telements\n"},
+        {{"H2O@1"}, quarnel_sld({"H2O", "1"}).out},
+        {{"Fe"}, quarnel_sld({"Fe", "7.874", "0"}).out},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const ToolRun r = quarnel_sld(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(quarnel_sld({"H2O@1"}).out, "-0.5605200489\t6.185381236e-05\t21.17968389\t0\n");
+}
+
+TEST(QuarnelSldDensity, FormulaWithoutDensityExitsTwoWithTheReason) {
+    for (const char* formula : {"H2O", "FeSi"}) {
+        const ToolRun r = quarnel_sld({formula});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "No density for '" + std::string(formula) + "': give DENSITY or write FORMULA@DENSITY\n");
+    }
+    const ToolRun bad = quarnel_sld({"Xx2O"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "Unknown element 'Xx'\n");
+}
+
+}  // namespace
