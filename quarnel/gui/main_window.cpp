@@ -102,7 +102,10 @@ void MainWindow::_build_frame() {
     tabs = new QTabBar(central);
     tabs->setObjectName(QStringLiteral("main_tabs"));
     tabs->setExpanding(true);
-    tabs->setUsesScrollButtons(false);
+    // In a narrow window the texts shorten first and scroll buttons appear
+    // after that: no tab is ever out of reach.
+    tabs->setElideMode(Qt::ElideRight);
+    tabs->setUsesScrollButtons(true);
     tabs->setDrawBase(false);
     layout->addWidget(tabs);
 
