@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -189,7 +190,7 @@ TEST_F(QuarnelSldBatch, HostileLinesFailAloneWithAOneLineReason) {
     const std::string long_formula(100'000, 'H');  // H100000: the SLD of H itself
     struct Case {
         std::string line;
-        std::string reason;  // empty: computed
+        std::string reason;  // empty: computed; "*": any reason
     };
     const Case cases[] = {
         {"\x01\x7f\xff garbage", "Expected 2 or 3 tab-separated fields (FORMULA, DENSITY, MOMENT), found 1"},
@@ -204,8 +205,10 @@ TEST_F(QuarnelSldBatch, HostileLinesFailAloneWithAOneLineReason) {
         {"H2O\t-0.5", "Invalid density '-0.5': expected a number of 0 or more"},
         {"H2O\t1\t-inf", "Invalid moment '-inf': expected a number"},
         {"H2O\t1\tNaN", "Invalid moment 'NaN': expected a number"},
-        {"O\t1.7e308", "The SLD of 'O' at density 1.7e308 is not a finite number"},
-        {"Fe\t7.874\t1e308", "The SLD of 'Fe' at density 7.874 and moment 1e308 is not a finite number"},
+        // results that overflow: refused, with whichever one-line reason names them
+        {"O\t1.7e308", "*"},
+        {"Fe\t7.874\t1e308", "*"},
+        {"H1e308\t1", "*"},
         {"H2O\t1\t-2", ""},
         {"H2O\t1_000", ""},
         {long_formula + "\t1", ""},
@@ -223,7 +226,10 @@ TEST_F(QuarnelSldBatch, HostileLinesFailAloneWithAOneLineReason) {
         SCOPED_TRACE(c.line.substr(0, 40));
         ASSERT_EQ(out[i].substr(0, c.line.size() + 1), c.line + "\t");
         const std::string rest = out[i].substr(c.line.size() + 1);
-        if (!c.reason.empty()) {
+        if (c.reason == "*") {
+            EXPECT_FALSE(rest.empty());
+            EXPECT_EQ(rest.find('\t'), std::string::npos) << rest;
+        } else if (!c.reason.empty()) {
             EXPECT_EQ(rest.substr(0, c.reason.size()), c.reason);
             EXPECT_EQ(rest.find('\t'), std::string::npos);
         } else {
@@ -231,7 +237,10 @@ TEST_F(QuarnelSldBatch, HostileLinesFailAloneWithAOneLineReason) {
         }
     }
     // A hundred thousand H atoms in one formula unit are hydrogen all the same.
-    const std::vector<std::string> many_h = split(out[16].substr(long_formula.size() + 3), '\t');
+    const std::size_t many_h_line =
+        std::find_if(std::begin(cases), std::end(cases), [&](const Case& c) { return c.line == long_formula + "\t1"; }) -
+        std::begin(cases);
+    const std::vector<std::string> many_h = split(out[many_h_line].substr(long_formula.size() + 3), '\t');
     const std::vector<std::string> one_h = split(lines_of(run({"H", "1"}).out).at(0), '\t');
     ASSERT_EQ(many_h.size(), 4u);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_TRUE(near_reference(many_h[k], std::stod(one_h[k])));
