@@ -16,7 +16,8 @@ and for every third line a moment, in a temporary folder. Then, in one run:
 Both rates (wall clock, and per CPU second, which a busy machine disturbs
 less) and their ratio are printed, with the load average; the real, imaginary and incoherent SLD
 of the sampled lines are checked against periodictable (Avogadro's number set
-to the program's 6.02214076e23) to make sure both did the same work.
+to the program's 6.02214076e23; values above 1e-6) to make sure both did the
+same work.
 Not run by the tests.
 """
 import argparse
@@ -128,8 +129,11 @@ def compare(output_path, results):
         for expected, line in zip(results, f):
             numbers = line.rstrip("\n").split("\t")[-4:-1]
             for got, want in zip(numbers, expected):
+                # Below 1e-6 the package's incoherent SLD of a single element
+                # is the rounding residue of two nearly equal cross sections,
+                # where the program gives 0.
                 want = float(want)
-                if want != 0.0:
+                if abs(want) > 1e-6:
                     worst = max(worst, abs(float(got) - want) / abs(want))
     return worst
 
