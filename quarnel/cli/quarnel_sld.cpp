@@ -1,14 +1,17 @@
 // quarnel-sld: the SLD of a chemical formula, or its estimated density and
-// moment, on the command line.
-#include <cmath>
+// moment, on the command line; also a whole file of materials at once.
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "quarnel/cli/batch.h"
+#include "quarnel/cli/material_sld.h"
+#include "quarnel/cli/number_text.h"
+#include "quarnel/cli/options.h"
 #include "quarnel/core/materials.h"
-#include "quarnel/core/numeric_text.h"
 #include "quarnel/core/physics.h"
 
 namespace {
@@ -19,6 +22,7 @@ constexpr const char* kUsage =
     "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"
     "       quarnel-sld FORMULA@DENSITY\n"
     "       quarnel-sld --estimate FORMULA\n"
+    "       quarnel-sld --batch FILE [--format tsv|csv|json]\n"
     "       quarnel-sld --help\n";
 
 constexpr const char* kHelp =
@@ -42,6 +46,23 @@ constexpr const char* kHelp =
     "      a known material of the same element composition (its density,\n"
     "      scaled for isotopes), or 'elements' for the estimate from the\n"
     "      elements' densities.\n"
+    "  --batch FILE\n"
+    "      Reads one material per line from FILE ('-' for standard input):\n"
+    "      FORMULA<TAB>DENSITY[<TAB>MOMENT]. Blank lines and lines starting with\n"
+    "      '#' are skipped. Writes one line per material: the input line, then\n"
+    "      the four SLDs as above, all separated by tabs. A material that cannot\n"
+    "      be computed (bad formula, density or moment, not two or three fields,\n"
+    "      a result that is not a finite number) gets the input line and the\n"
+    "      reason instead of the SLDs; the batch goes on. The numbers are the\n"
+    "      same as for FORMULA DENSITY [MOMENT].\n"
+    "  --format tsv|csv|json\n"
+    "      Output of --batch. tsv: as above (default). csv: RFC 4180 with a\n"
+    "      header row; columns formula, density, moment, the four SLDs and\n"
+    "      error. json: one object per line with the input texts \"formula\",\n"
+    "      \"density\" and \"moment\" (null when not given), then the numbers\n"
+    "      \"real\", \"imaginary\", \"incoherent\" and \"magnetic\", or \"error\".\n"
+    "      A line that does not split into two or three fields keeps its whole\n"
+    "      text as the formula.\n"
     "\n"
     "Formulas: element symbols with counts (H2O), D and T for deuterium and\n"
     "tritium (D2O), isotopes as symbol and mass number in brackets (B[11]4C),\n"
@@ -49,47 +70,28 @@ constexpr const char* kHelp =
     "(Fe0.85(B[11]4C)0.15), and an optional density after '@' (H2O@1.0).\n"
     "\n"
     "Exit status: 0 on success; 2 for bad input, with the reason on standard\n"
-    "error.\n";
+    "error. A batch exits with 2 when any of its lines failed or when FILE\n"
+    "cannot be read.\n";
 
 int bad_input(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kExitBadInput;
 }
 
-int usage_error() {
+int usage_error(const std::string& message) {
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
     std::fputs(kUsage, stderr);
     return kExitBadInput;
 }
 
-// A finite number from a command-line argument, or no value.
-std::optional<double> finite_number(std::string_view text) {
-    const std::optional<double> value = physics::parse_real(text);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
+std::string optional_text(const std::optional<double>& value) { return value ? cli::number_text(*value) : "-"; }
 
-std::string number_text(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
-
-std::string optional_text(const std::optional<double>& value) { return value ? number_text(*value) : "-"; }
-
-int run_sld(std::string_view formula_text, std::string_view density_text, std::optional<std::string_view> moment_text) {
-    const elements::ParsedFormula formula = elements::parse_formula(formula_text);
-    const std::optional<double> density = finite_number(density_text);
-    if (!density || *density < 0.0)
-        return bad_input("Invalid density '" + std::string(density_text) + "': expected a number of 0 or more");
-    double moment = 0.0;
-    if (moment_text) {
-        const std::optional<double> value = finite_number(*moment_text);
-        if (!value) return bad_input("Invalid moment '" + std::string(*moment_text) + "': expected a number");
-        moment = *value;
-    }
-    const physics::CompoundSld sld = physics::_compute_compound_sld(formula, *density, moment);
-    std::printf("%s\t%s\t%s\t%s\n", number_text(sld.real).c_str(), number_text(sld.imag).c_str(),
-                number_text(sld.incoh).c_str(), number_text(sld.magnetic).c_str());
+int run_sld(const cli::MaterialText& text) {
+    const cli::MaterialSld result = cli::material_sld(text);
+    if (!result.sld) return bad_input(result.reason);
+    const physics::CompoundSld& sld = *result.sld;
+    std::printf("%s\t%s\t%s\t%s\n", cli::number_text(sld.real).c_str(), cli::number_text(sld.imag).c_str(),
+                cli::number_text(sld.incoh).c_str(), cli::number_text(sld.magnetic).c_str());
     return 0;
 }
 
@@ -100,8 +102,8 @@ int run_sld_own_density(std::string_view formula_text) {
     if (!formula.density)
         return bad_input("No density for '" + std::string(formula_text) + "': give DENSITY or write FORMULA@DENSITY");
     const physics::CompoundSld sld = physics::_compute_compound_sld(formula, *formula.density);
-    std::printf("%s\t%s\t%s\t%s\n", number_text(sld.real).c_str(), number_text(sld.imag).c_str(),
-                number_text(sld.incoh).c_str(), number_text(sld.magnetic).c_str());
+    std::printf("%s\t%s\t%s\t%s\n", cli::number_text(sld.real).c_str(), cli::number_text(sld.imag).c_str(),
+                cli::number_text(sld.incoh).c_str(), cli::number_text(sld.magnetic).c_str());
     return 0;
 }
 
@@ -122,22 +124,28 @@ int run_estimate(std::string_view formula_text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int count = argc - 1;
-    const std::string_view first = count >= 1 ? argv[1] : "";
     try {
-        if (first == "--help" || first == "-h") {
-            if (count != 1) return usage_error();
-            std::fputs(kUsage, stdout);
-            std::fputs(kHelp, stdout);
-            return 0;
+        std::string message;
+        const std::optional<cli::Options> options =
+            cli::parse_options(std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), message);
+        if (!options) return usage_error(message);
+        const std::vector<std::string_view>& operands = options->operands;
+        switch (options->mode) {
+            case cli::Mode::help:
+                std::fputs(kUsage, stdout);
+                std::fputs(kHelp, stdout);
+                return 0;
+            case cli::Mode::estimate:
+                return run_estimate(operands[0]);
+            case cli::Mode::batch:
+                return cli::run_batch(options->batch_path, options->format.value_or(cli::BatchFormat::tsv));
+            case cli::Mode::sld:
+                if (operands.size() == 1) return run_sld_own_density(operands[0]);
+                return run_sld({.formula = operands[0],
+                                .density = operands[1],
+                                .moment = operands.size() == 3 ? std::optional(operands[2]) : std::nullopt});
         }
-        if (first == "--estimate") {
-            if (count != 2) return usage_error();
-            return run_estimate(argv[2]);
-        }
-        if (first.starts_with("--") || count < 1 || count > 3) return usage_error();
-        if (count == 1) return run_sld_own_density(argv[1]);
-        return run_sld(argv[1], argv[2], count == 3 ? std::optional<std::string_view>(argv[3]) : std::nullopt);
+        return kExitBadInput;
     } catch (const std::exception& e) {
         return bad_input(e.what());
     }
