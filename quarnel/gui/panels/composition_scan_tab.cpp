@@ -254,6 +254,9 @@ void CompositionScanTab::_on_scan() {
 
         curve.re.append(sld.real);
         curve.im.append(sld.imag);
+        curve.incoh.append(sld.incoh);
+        curve.x.append(x);
+        curve.formulas.append(formula);
         curve.point_labels.append(QStringLiteral("x=") + x_text);
         rows.append(TableRow{x, formula, sld.real, sld.imag, sld.incoh});
     }

@@ -24,6 +24,9 @@ struct PlotPoint {
 struct ScanCurve {
     QVector<double> re;
     QVector<double> im;
+    QVector<double> incoh;
+    QVector<double> x;        // composition fraction of component A
+    QStringList formulas;     // the formula of each step
     QStringList point_labels;
     QString label;    // legend text, "A-B"
     QString name_a;   // component A as typed (empty: the point labels stand alone)
