@@ -11,7 +11,7 @@
 #include "hand_calc.h"
 #include "quarnel/core/contrast.h"
 #include "quarnel/core/elements.h"
-#include "quarnel/core/input_error.h"
+#include "quarnel/core/errors.h"
 #include "quarnel/core/sampling.h"
 
 using contrast::ContrastMatchParams;
@@ -34,7 +34,7 @@ std::string input_error_of(F call) {
 }
 
 const Vec& panel_fractions() {
-    static const Vec fractions = contrast::linspace(0.0, 1.0, 201);
+    static const Vec fractions = sampling::linspace(0.0, 1.0, 201);
     return fractions;
 }
 
@@ -365,7 +365,7 @@ TEST(ContrastMatch, FormulaBasedUsesEstimatesAndSpinOnBothCurves) {
 TEST(ContrastMatch, FormulaBasedDensityFailureNamesTheFirstFailingFraction) {
     // An element with a scattering length but no tabulated density.
     const elements::Element* no_density = nullptr;
-    for (const elements::Element* e : hand::program_elements())
+    for (const elements::Element* e : elements::neutron_elements())
         if (!e->density && e->coherent_length()) {
             no_density = e;
             break;

@@ -185,7 +185,7 @@ void ContrastTab::_on_find_match() {
         .model_key = model_combo->currentIndex() == 0 ? "two_phase" : "formula_based",
         .model_label = model_combo->currentText().toStdString(),
         .spin = spin_combo->currentText().toStdString(),
-        .frac_curve = contrast::linspace(0.0, 1.0, 201),
+        .frac_curve = sampling::linspace(0.0, 1.0, 201),
         .add_b_density_text = d_density->text().toStdString(),
     };
 
