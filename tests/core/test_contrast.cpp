@@ -402,10 +402,21 @@ TEST(ContrastMatch, InputErrorsInCheckOrder) {
          "Fill in all density fields (and valid moment for A)."},
         {"bad additive-B density", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "", "abc"),
          "Enter a valid density for additive B."},
+        {"additive-B density without a finite SLD", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "", "1e308"),
+         "Enter a valid density for additive B."},
+        {"infinite additive-B density", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "", "-inf"),
+         "Enter a valid density for additive B."},
         {"unknown model", unknown_model, "Unknown composition model: Two_phase"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(input_error_of([&] { contrast::compute_contrast_match(c.params); }), c.message) << c.name;
+}
+
+TEST(ContrastMatch, OtherSldsThatAreNotFiniteNumbersPassThrough) {
+    EXPECT_THROW(contrast::compute_contrast_match(two_phase("Fe", 1e308, "Si", 2.33, "Ti", 4.51)),
+                 physics::NonFiniteResult);
+    EXPECT_THROW(contrast::compute_contrast_match(two_phase("Fe", 7.87, "Si", 2.33, "Ti", 1e308, "", "1")),
+                 physics::NonFiniteResult);
 }
 
 TEST(ContrastMatch, UnreadableFormulaIsNotAnInputError) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "quarnel/core/physics.h"
 
@@ -60,6 +61,47 @@ TEST(CompoundSld, ErrorsReachTheCaller) {
         EXPECT_EQ(std::string(e.what()), "Unknown element 'Xx'");
     }
     EXPECT_THROW((void)_compute_compound_sld("PoO2", 1.0), elements::NoNeutronData);
+}
+
+TEST(CompoundSld, ResultsThatAreNotFiniteNumbersAreRefusedNamingFormulaAndDensity) {
+    using Quantity = NonFiniteResult::Quantity;
+    struct Case {
+        const char* formula;
+        double density, moment;
+        Quantity quantity;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"O", 1.7e308, 0.0, Quantity::nuclear_sld, "SLD of 'O' at density 1.7e+308 g/cm3 is not a finite number"},
+        {"Fe2O3", kInf, 0.0, Quantity::nuclear_sld, "SLD of 'Fe2O3' at density inf g/cm3 is not a finite number"},
+        {"H2O", kNaN, 0.0, Quantity::nuclear_sld, "SLD of 'H2O' at density nan g/cm3 is not a finite number"},
+        {"Fe", 1e308, 2.22, Quantity::nuclear_sld, "SLD of 'Fe' at density 1e+308 g/cm3 is not a finite number"},
+        {"Fe", 7.874, 1e308, Quantity::magnetic_sld,
+         "Magnetic SLD of 'Fe' at density 7.874 g/cm3 and moment 1e+308 is not a finite number"},
+        {"Fe", 7.874, kInf, Quantity::magnetic_sld,
+         "Magnetic SLD of 'Fe' at density 7.874 g/cm3 and moment inf is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            (void)_compute_compound_sld(c.formula, c.density, c.moment);
+            ADD_FAILURE() << "no failure";
+        } catch (const NonFiniteResult& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.quantity(), c.quantity);
+        }
+    }
+    // The formula SLD itself refuses too, and the failure is no input error.
+    EXPECT_THROW((void)elements::formula_sld(parse_formula("O"), 1.7e308), NonFiniteResult);
+    static_assert(!std::is_base_of_v<InputError, NonFiniteResult>);
+}
+
+TEST(CompoundSld, TinyFormulaUnitsKeepTheirMagneticSld) {
+    // A mass per formula unit of 1e-20 Fe is about 1e-42 g: the magnetic SLD
+    // of one such unit with 1e-20 of iron's moment is iron's.
+    const CompoundSld iron = _compute_compound_sld("Fe", 7.874, 2.22);
+    const CompoundSld tiny = _compute_compound_sld("Fe1e-20", 7.874, 2.22e-20);
+    EXPECT_NEAR(tiny.magnetic, iron.magnetic, 1e-12 * iron.magnetic);
 }
 
 TEST(SymbolFromAtom, IsotopesGiveTheirElement) {

@@ -208,6 +208,9 @@ void ContrastTab::_on_find_match() {
     contrast::ContrastMatchResult result;
     try {
         result = contrast::compute_contrast_match(params);
+    } catch (const physics::NonFiniteResult&) {
+        result_text->setPlainText("Fill in all density fields (and valid moment for A).");
+        return;
     } catch (const std::exception& e) {
         result_text->setPlainText(_failure_message(e));
         return;
