@@ -67,7 +67,12 @@ std::optional<double> _formula_unit_number_density(std::string_view formula_str,
     const double mass = formula->formula_mass();
     // Non-physical inputs (also NaN and infinity) give no value.
     if (!positive_finite(mass) || !positive_finite(density)) return std::nullopt;
-    return N_A * density / mass * 1e-24;
+    // The unit factor first, so that a formula unit of tiny counts (a tiny
+    // mass) does not overflow on the way; a result that is still not finite
+    // is no value either.
+    const double units = N_A * 1e-24 * density / mass;
+    if (!std::isfinite(units)) return std::nullopt;
+    return units;
 }
 
 std::optional<double> _atomic_number_density(std::string_view formula_str, double density) {
@@ -79,7 +84,11 @@ std::optional<double> _atomic_number_density(std::string_view formula_str, doubl
     for (const auto& [atom, count] : formula->atom_counts)
         if (count > 0.0) atoms += count;
     if (atoms <= 0.0) return std::nullopt;
-    return *units * atoms;
+    // Atoms per unit mass, a ratio free of the scale of the counts: scaling
+    // every count leaves the result alone.
+    const double atoms_per_a3 = N_A * 1e-24 * density * (atoms / formula->formula_mass());
+    if (!std::isfinite(atoms_per_a3)) return std::nullopt;
+    return atoms_per_a3;
 }
 
 std::optional<double> _mix_atomic_number_density(std::string_view base_formula, double base_density,

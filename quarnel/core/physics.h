@@ -35,10 +35,11 @@ CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, 
 // Element symbol of an atom entry; an isotope gives its element's symbol.
 std::string _symbol_from_atom(const elements::Element& atom);
 
-// Formula units per Å³, or no value for an unparsable formula or a mass or
-// density of 0 or below.
+// Formula units per Å³, or no value for an unparsable formula, a mass or
+// density of 0 or below, or a result too large to represent.
 std::optional<double> _formula_unit_number_density(std::string_view formula_str, double density);
-// Atoms per Å³ (atoms with a positive count), or no value.
+// Atoms per Å³ (atoms with a positive count), or no value; scaling every
+// count of the formula by the same factor does not change it.
 std::optional<double> _atomic_number_density(std::string_view formula_str, double density);
 // Atoms per Å³ of a two-phase volume mixture with additive volume fraction
 // add_vol_frac in [0, 1], or no value.

@@ -402,7 +402,7 @@ TEST(ContrastMatch, InputErrorsInCheckOrder) {
          "Fill in all density fields (and valid moment for A)."},
         {"bad additive-B density", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "", "abc"),
          "Enter a valid density for additive B."},
-        {"additive-B density without a finite SLD", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "", "1e308"),
+        {"additive-B density without a finite SLD", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "Ni", "1.79e308"),
          "Enter a valid density for additive B."},
         {"infinite additive-B density", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "", "-inf"),
          "Enter a valid density for additive B."},
@@ -413,9 +413,9 @@ TEST(ContrastMatch, InputErrorsInCheckOrder) {
 }
 
 TEST(ContrastMatch, OtherSldsThatAreNotFiniteNumbersPassThrough) {
-    EXPECT_THROW(contrast::compute_contrast_match(two_phase("Fe", 1e308, "Si", 2.33, "Ti", 4.51)),
+    EXPECT_THROW(contrast::compute_contrast_match(two_phase("Fe", 1.79e308, "Si", 2.33, "Ti", 4.51)),
                  physics::NonFiniteResult);
-    EXPECT_THROW(contrast::compute_contrast_match(two_phase("Fe", 7.87, "Si", 2.33, "Ti", 1e308, "", "1")),
+    EXPECT_THROW(contrast::compute_contrast_match(two_phase("Fe", 7.87, "Si", 2.33, "Ni", 1.79e308, "Ti", "4.51")),
                  physics::NonFiniteResult);
 }
 

@@ -84,7 +84,9 @@ TEST(ElementTable, NeutronElementsInOrderWithoutTheFreeNeutron) {
     EXPECT_EQ(list.size(), with_data);
     for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_TRUE(list[i]->neutron.has_value()) << list[i]->symbol;
-        if (i > 0) EXPECT_LT(list[i - 1]->number, list[i]->number);
+        if (i > 0) {
+            EXPECT_LT(list[i - 1]->number, list[i]->number);
+        }
     }
     EXPECT_EQ(&elements::neutron_elements(), &list);   // one list, built once
 }
