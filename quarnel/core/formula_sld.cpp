@@ -26,9 +26,9 @@ std::string number_text(double value) {
 
 SldTriple formula_sld(const ParsedFormula& formula, double density) {
     // The composition is taken relative to its largest count, so that the
-    // sums below stay near 1 whatever the counts: a formula unit of 1e-300 Fe
-    // has a mass that no double holds, its proportions have none of that
-    // trouble. Only proportions enter the SLD.
+    // sums below stay near 1 whatever the counts: the mass in grams of a
+    // formula unit of 1e-300 Fe underflows a double, its proportions have none
+    // of that trouble. Only proportions enter the SLD.
     double largest = 0.0;
     for (const auto& [atom, count] : formula.atom_counts) {
         if (!atom->neutron || !atom->neutron->scattering_known)

@@ -91,7 +91,7 @@ TEST(FormulaSld, AtomWithoutScatteringDataIsNamed) {
 }
 
 TEST(FormulaSld, ScalingEveryCountChangesNoSld) {
-    // The mass of a formula unit of 1e-300 Fe underflows a double, the
+    // The mass in grams of a formula unit of 1e-300 Fe underflows a double, the
     // scattering length of 1e200 H2O is far beyond any table value: neither may
     // change the SLD of the material.
     const std::pair<const char*, double> materials[] = {
