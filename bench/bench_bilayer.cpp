@@ -8,15 +8,8 @@
 
 namespace {
 
-std::vector<const elements::Element*> element_list() {
-    std::vector<const elements::Element*> list;
-    for (const elements::Element& e : elements::element_table())
-        if (e.number > 0 && e.neutron) list.push_back(&e);
-    return list;
-}
-
 void BM_ElementPairTable(benchmark::State& state) {
-    const auto list = element_list();
+    const auto& list = elements::neutron_elements();
     for (auto _ : state) benchmark::DoNotOptimize(bilayer::build_element_pair_table_data(list));
 }
 BENCHMARK(BM_ElementPairTable)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@ contrast::ContrastMatchParams panel_params(const char* model) {
             .model_key = model,
             .model_label = "",
             .spin = "Spin up",
-            .frac_curve = contrast::linspace(0.0, 1.0, 201),
+            .frac_curve = sampling::linspace(0.0, 1.0, 201),
             .a_density = 7.87,
             .a_moment = 2.22,
             .b_density = 8.9,

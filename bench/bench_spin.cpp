@@ -8,15 +8,8 @@
 
 namespace {
 
-std::vector<const elements::Element*> element_list() {
-    std::vector<const elements::Element*> list;
-    for (const elements::Element& e : elements::element_table())
-        if (e.number > 0 && e.neutron) list.push_back(&e);
-    return list;
-}
-
 void BM_SpinPairDataAll(benchmark::State& state) {
-    const auto list = element_list();
+    const auto& list = elements::neutron_elements();
     for (auto _ : state) benchmark::DoNotOptimize(spin::build_spin_pair_data(list, "all"));
 }
 BENCHMARK(BM_SpinPairDataAll)->Unit(benchmark::kMicrosecond);
@@ -34,7 +27,7 @@ namespace {
 
 // As the panel holds it: the new record replaces the one it keeps.
 void BM_SpinPairDataAllReplacingKept(benchmark::State& state) {
-    const auto list = element_list();
+    const auto& list = elements::neutron_elements();
     spin::SpinPairData kept = spin::build_spin_pair_data(list, "all");
     for (auto _ : state) {
         kept = spin::build_spin_pair_data(list, "all");

@@ -45,12 +45,33 @@ COMPOUNDS = [
     ("Xe", 0.0059), ("Kr", 0.0037), ("LiNbO3", 4.65), ("BaTiO3", 6.02), ("SrTiO3", 5.12),
 ]
 
+# Formulas with every count scaled by an extreme factor: (text as written,
+# formula, factor, density). The package reads no exponents in counts, so the
+# scaled formula is built from the atom counts. Its SLD computation also
+# underflows for formula units as small as Fe1e-300 (it gives 9.5635 for iron
+# at 7.874 g/cm3), so the SLDs of these rows come from the same formula
+# normalised to a largest count of 1, which has the same proportions and hence
+# the same SLD; the mass is that of the scaled formula.
+SCALED = [
+    ("Fe1e-300", "Fe", 1e-300, 7.874),
+    ("(Fe2O3)1e-200", "Fe2O3", 1e-200, 5.24),
+    ("(H2O)1e200", "H2O", 1e200, 1.0),
+]
 
-def write_line(lines, text, density):
-    f = formulas.formula(text)
-    (re_sld, im_sld, inc_sld), _, _ = nsf.neutron_scattering(f, density=density)
+
+def write_line(lines, text, density, f=None, sld_formula=None):
+    f = f if f is not None else formulas.formula(text)
+    sld_formula = sld_formula if sld_formula is not None else f
+    (re_sld, im_sld, inc_sld), _, _ = nsf.neutron_scattering(sld_formula, density=density)
     lines.append("\t".join([text, repr(float(density)), repr(float(f.mass)),
                             repr(float(re_sld)), repr(float(im_sld)), repr(float(inc_sld))]))
+
+
+def scaled_formula(text, factor):
+    atoms = formulas.formula(text).atoms
+    largest = max(atoms.values())
+    return (formulas.formula({atom: count * factor for atom, count in atoms.items()}),
+            formulas.formula({atom: count / largest for atom, count in atoms.items()}))
 
 
 def main():
@@ -65,6 +86,9 @@ def main():
         write_line(lines, el.symbol, el.density)
     for text, density in COMPOUNDS:
         write_line(lines, text, density)
+    for text, base, factor, density in SCALED:
+        scaled, normalised = scaled_formula(base, factor)
+        write_line(lines, text, density, scaled, normalised)
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "quarnel/core/input_error.h"
+#include "quarnel/core/errors.h"
 
 namespace blend {
 

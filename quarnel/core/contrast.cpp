@@ -140,12 +140,12 @@ std::vector<MatchRow> build_match_table(std::span<const double> frac, std::span<
     // Preferring the previous row's fraction keeps the table on one branch of
     // B's curve where B reaches the same SLD more than once.
     std::optional<double> previous_y;
-    for (const double x : linspace(0.0, 1.0, kTableRows)) {
-        const double sld_a_mix = interpolate(frac, sld_a, x);
+    for (const double x : sampling::linspace(0.0, 1.0, kTableRows)) {
+        const double sld_a_mix = sampling::interpolate(frac, sld_a, x);
         const auto roots = roots_from_curve(frac, sld_b, sld_a_mix);
         const std::optional<double> y = pick_root(roots, previous_y);
         if (!y || !(*y >= 0.0 && *y <= 1.0)) continue;
-        rows.push_back({.x = x, .sld_a_mix = sld_a_mix, .y = *y, .sld_b_mix = interpolate(frac, sld_b, *y)});
+        rows.push_back({.x = x, .sld_a_mix = sld_a_mix, .y = *y, .sld_b_mix = sampling::interpolate(frac, sld_b, *y)});
         previous_y = y;
     }
     return rows;
@@ -174,7 +174,13 @@ ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
         r.sld_a0 = get_effective_sld(a_formula, *params.a_density, params.a_moment, params.spin);
         r.sld_b0 = get_effective_sld(b_formula, *params.b_density, 0.0, params.spin);
         r.sld_addA = get_effective_sld(add_a_formula, *params.add_a_density, 0.0, "Nuclear only");
-        r.sld_addB = get_effective_sld(add_b.formula, add_b.density, 0.0, "Nuclear only");
+        try {
+            r.sld_addB = get_effective_sld(add_b.formula, add_b.density, 0.0, "Nuclear only");
+        } catch (const physics::NonFiniteResult&) {
+            // A density that reads as a number but gives no finite SLD (inf,
+            // nan, 1e308) is no valid additive-B density either.
+            std::throw_with_nested(physics::InputError("Enter a valid density for additive B."));
+        }
         if (frac.empty()) throw std::invalid_argument("compute_contrast_match: no fraction samples");
         sld_a.reserve(frac.size());
         sld_b.reserve(frac.size());

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "quarnel/core/input_error.h"
+#include "quarnel/core/errors.h"
 
 namespace contrast {
 
@@ -98,6 +98,9 @@ struct ContrastMatchParams {
     std::string add_b_density_text = {};
 };
 
+// Throws physics::InputError for missing fields, an unknown model and (two-phase
+// model) an additive-B density that is not a number or gives no finite SLD;
+// every other failure of the formula, SLD and estimate functions passes through.
 ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params);
 
 }  // namespace contrast

@@ -60,7 +60,10 @@ Element make_record(const RawRecord& raw) {
         n.b_c_i = to_optional(raw.b_c_i);
         if (raw.b_c_complex_re.present)
             n.b_c_complex = std::complex<double>(raw.b_c_complex_re.value, raw.b_c_complex_im.value);
-        n.scattering_known = raw.scattering_known;
+        // The source table gives Kr-84 a coherent length that is not a number:
+        // that is no scattering data an SLD can be computed from.
+        n.scattering_known = raw.scattering_known && std::isfinite(raw.b_sld_re) && std::isfinite(raw.b_sld_im) &&
+                             std::isfinite(raw.total_xs);
         n.b_c_sld = {raw.b_sld_re, raw.b_sld_im};
         n.total_xs = raw.total_xs;
         e.neutron = n;
@@ -148,6 +151,16 @@ const Element* find_element(std::string_view symbol) {
     if (key < 0) return nullptr;
     const int index = t.by_symbol[static_cast<std::size_t>(key)];
     return index < 0 ? nullptr : &t.elements[static_cast<std::size_t>(index)];
+}
+
+const std::vector<const Element*>& neutron_elements() {
+    static const std::vector<const Element*> list = [] {
+        std::vector<const Element*> out;
+        for (const Element& element : table().elements)
+            if (element.number != 0 && element.neutron) out.push_back(&element);
+        return out;
+    }();
+    return list;
 }
 
 std::string_view data_source_version() { return QUARNEL_ELEMENT_DATA_SOURCE; }

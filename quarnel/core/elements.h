@@ -1,17 +1,18 @@
 #pragma once
-// Element data service: the element and isotope table with neutron data, the
-// chemical formula parser and the SLD of a formula at a mass density.
+// Element data service: the element and isotope table with neutron data, and
+// the SLD of a formula (formula.h) at a mass density.
 //
 // The table is exported from the periodictable package by
 // tools/export_elements.py and compiled in; no data file is read at run time.
 #include <complex>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+#include "quarnel/core/errors.h"
+#include "quarnel/core/formula.h"
 
 namespace elements {
 
@@ -20,19 +21,6 @@ struct SldTriple {
     double real = 0.0;
     double imag = 0.0;
     double incoh = 0.0;
-};
-
-// Raised when a query needs neutron data that the table does not have.
-class NoNeutronData : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// Raised by parse_formula for text it cannot read; the message names the
-// offending text.
-class FormulaError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // Neutron data of one element or isotope.
@@ -83,38 +71,18 @@ struct Element {
 std::span<const Element> element_table();
 // The element with that symbol, or nullptr.
 const Element* find_element(std::string_view symbol);
+// The elements with neutron data, in ascending atomic number, without the
+// free neutron: the element list of the pair tables and the overview.
+const std::vector<const Element*>& neutron_elements();
 // Version of the periodictable package the table was exported from.
 std::string_view data_source_version();
 
-// A parsed chemical formula: ordered atom counts, each atom an element or
-// isotope record of the table (entries keep the order of first appearance,
-// repeated atoms are merged).
-struct ParsedFormula {
-    std::vector<std::pair<const Element*, double>> atom_counts;
-    std::optional<double> density;      // g/cm³: "@" in the text, or the single atom's density
-
-    double formula_mass() const;        // g/mol
-    double unit_mass() const;           // g per formula unit: formula_mass / 6.02214076e23
-    std::string text() const;           // text form, readable back by parse_formula
-
-    // Scaling multiplies every count; the sum adds the counts of both, keeping
-    // the order of first appearance. Neither result has a density of its own.
-    friend ParsedFormula operator*(double factor, const ParsedFormula& f);
-    friend ParsedFormula operator*(const ParsedFormula& f, double factor) { return factor * f; }
-    friend ParsedFormula operator+(const ParsedFormula& a, const ParsedFormula& b);
-};
-
-// Parses symbols (also D and T) with real counts, isotopes as Sym[A],
-// parenthesised groups with counts (fractional and zero allowed), and an
-// optional trailing "@density". Counts are decimals without sign, with an
-// optional exponent written with a lower-case e ("1.5e-3"). White space may
-// stand at both ends, between atoms and groups and around "@".
-// Throws FormulaError for anything else.
-ParsedFormula parse_formula(std::string_view text);
-
 // Real, imaginary and incoherent SLD of a formula at a mass density (g/cm³).
-// A formula of zero mass, or a density of zero, gives (0, 0, 0).
-// Throws NoNeutronData naming an atom that has no scattering data.
+// Only the proportions of the counts matter: scaling every count by the same
+// factor gives the same SLD. A formula of zero mass, or a density of zero,
+// gives (0, 0, 0). Throws NoNeutronData naming an atom that has no scattering
+// data, and physics::NonFiniteResult (naming formula and density) when an SLD
+// would not be a finite number.
 SldTriple formula_sld(const ParsedFormula& formula, double density);
 
 }  // namespace elements

@@ -1,18 +1,17 @@
-// Chemical formula parser, text form, formula arithmetic and formula SLD.
+// Chemical formula parser, text form and formula arithmetic.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 
+#include "quarnel/core/constants.h"
 #include "quarnel/core/elements.h"
+#include "quarnel/core/formula.h"
 #include "quarnel/core/numeric_text.h"
 
 namespace elements {
 
 namespace {
 
-constexpr double kAvogadro = 6.02214076e23;
-constexpr double k4Pi100 = 4.0 * std::numbers::pi / 100.0;   // barn per fm²
 constexpr std::size_t kExcerptBytes = 24;
 
 bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -20,6 +19,9 @@ bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// Neither 0 nor below the normal range (infinity counts as huge, and is
+// refused by its own check).
+bool is_normal_or_huge(double value) { return std::isnormal(value) || std::isinf(value); }
 
 // At most kExcerptBytes of the text, never cutting a UTF-8 sequence, with
 // "..." when shortened.
@@ -116,13 +118,22 @@ public:
             result.density = list.front().first->density;
         }
 
+        // The formula unit as written must be representable: its mass, atom
+        // count and total scattering (coherent length, cross-section).
         double mass = 0.0;
         double atoms = 0.0;
+        double length = 0.0;
+        double cross_section = 0.0;
         for (const auto& [atom, count] : list) {
             mass += count * atom->mass;
             atoms += count;
+            if (atom->neutron && atom->neutron->scattering_known) {
+                length += count * std::abs(atom->neutron->b_c_sld);
+                cross_section += count * atom->neutron->total_xs;
+            }
         }
-        if (!std::isfinite(mass) || !std::isfinite(atoms)) fail("Counts too large in formula " + quoted(text_));
+        if (!std::isfinite(mass) || !std::isfinite(atoms) || !std::isfinite(length) || !std::isfinite(cross_section))
+            fail("Counts too large in formula " + quoted(text_));
         return result;
     }
 
@@ -246,7 +257,13 @@ private:
         }
         const std::string_view literal = text_.substr(number_start, pos_ - number_start);
         if (negative) fail("Count " + quoted(text_.substr(start, pos_ - start)) + " is negative");
-        return physics::decimal_literal_value(literal);
+        const double value = physics::decimal_literal_value(literal);
+        // A count that is not 0 but reads as 0 or below the normal range would
+        // silently lose the atom or the precision of its proportion.
+        const std::string_view mantissa = literal.substr(0, literal.find('e'));
+        const bool nonzero = mantissa.find_first_of("123456789") != std::string_view::npos;
+        if (nonzero && !is_normal_or_huge(value)) fail("Count " + quoted(literal) + " is too small");
+        return value;
     }
 
     // Multiplies the group [start, end) by count and merges it into the
@@ -257,6 +274,8 @@ private:
         for (std::size_t i = start; i < list.size(); ++i) {
             const double scaled = list[i].second * count;
             if (!std::isfinite(scaled)) fail("Count " + quoted(count_text(count_pos)) + " is too large");
+            if (list[i].second != 0.0 && count != 0.0 && !is_normal_or_huge(scaled))
+                fail("Counts too small in formula " + quoted(text_));
             bool merged = false;
             for (std::size_t j = parent; j < start; ++j) {
                 if (list[j].first == list[i].first) {
@@ -281,7 +300,7 @@ double ParsedFormula::formula_mass() const {
     return mass;
 }
 
-double ParsedFormula::unit_mass() const { return formula_mass() / kAvogadro; }
+double ParsedFormula::unit_mass() const { return formula_mass() / physics::N_A; }
 
 std::string ParsedFormula::text() const {
     std::string out;
@@ -308,38 +327,6 @@ ParsedFormula operator+(const ParsedFormula& a, const ParsedFormula& b) {
     result.atom_counts = a.atom_counts;
     for (const auto& [atom, count] : b.atom_counts) add_atom(result.atom_counts, 0, atom, count);
     return result;
-}
-
-SldTriple formula_sld(const ParsedFormula& formula, double density) {
-    double molar_mass = 0.0;
-    double num_atoms = 0.0;
-    std::complex<double> b_c = 0.0;
-    double sigma_s = 0.0;
-    for (const auto& [atom, count] : formula.atom_counts) {
-        if (!atom->neutron || !atom->neutron->scattering_known)
-            throw NoNeutronData("No neutron scattering data for " + atom->formula_symbol);
-        molar_mass += atom->mass * count;
-        num_atoms += count;
-        b_c += count * atom->neutron->b_c_sld;
-        sigma_s += count * atom->neutron->total_xs;
-    }
-    // No atoms, or no density: the values of vacuum.
-    if (molar_mass * density == 0.0 || num_atoms == 0.0) return {};
-
-    b_c /= num_atoms;
-    sigma_s /= num_atoms;
-    const double cell_volume = (molar_mass / density) / kAvogadro * 1e24;   // Å³ per formula unit
-    const double number_density = num_atoms / cell_volume;                  // atoms per Å³
-
-    const std::complex<double> sld = 10.0 * number_density * b_c;
-    // |b|² from the modulus, not from re² + im²: for a single energy-dependent
-    // isotope the total cross-section is 4π|b|²/100 itself, and the incoherent
-    // part must come out as exactly 0.
-    const double modulus = std::abs(b_c);
-    const double sigma_c = k4Pi100 * (modulus * modulus);
-    const double sigma_i = std::max(sigma_s - sigma_c, 0.0);
-    const double b_i = std::sqrt(sigma_i / k4Pi100);
-    return {sld.real(), std::abs(sld.imag()), number_density * b_i * 10.0};
 }
 
 }  // namespace elements

@@ -1,6 +1,7 @@
 #include "quarnel/core/physics.h"
 
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 namespace physics {
@@ -19,12 +20,18 @@ bool positive_finite(double value) { return std::isfinite(value) && value > 0.0;
 
 bool is_fraction(double f) { return f >= 0.0 && f <= 1.0; }  // false for NaN
 
+std::string number_text(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    return buffer;
+}
+
 }  // namespace
 
 double _magnetic_sld(double moment_ub, double density, double molar_mass) {
     if (molar_mass == 0.0) throw std::domain_error("division by zero: the molar mass is 0");
-    const double n = _N_A * density / molar_mass;          // formula units per cm³
-    const double p = _P_PER_UB_FM * 1e-13 * moment_ub;      // magnetic scattering length, cm
+    const double n = N_A * density / molar_mass;          // formula units per cm³
+    const double p = P_PER_UB_FM * 1e-13 * moment_ub;      // magnetic scattering length, cm
     return n * p * 1e-10;
 }
 
@@ -36,8 +43,15 @@ CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, 
     const elements::SldTriple nuclear = elements::formula_sld(formula_input, density);
     CompoundSld result{nuclear.real, nuclear.imag, nuclear.incoh, 0.0};
     if (moment != 0.0) {
-        const double molar_mass = formula_input.unit_mass() * _N_A;
+        // The molar mass is unit_mass x N_A; formula_mass is that value
+        // without the detour through a mass per formula unit, which underflows
+        // for formula units of extremely small counts.
+        const double molar_mass = formula_input.formula_mass();
         result.magnetic = _magnetic_sld(moment, density, molar_mass);
+        if (!std::isfinite(result.magnetic))
+            throw NonFiniteResult("Magnetic SLD of '" + formula_input.text() + "' at density " + number_text(density) +
+                                      " g/cm3 and moment " + number_text(moment) + " is not a finite number",
+                                  NonFiniteResult::Quantity::magnetic_sld);
     }
     return result;
 }
@@ -53,7 +67,12 @@ std::optional<double> _formula_unit_number_density(std::string_view formula_str,
     const double mass = formula->formula_mass();
     // Non-physical inputs (also NaN and infinity) give no value.
     if (!positive_finite(mass) || !positive_finite(density)) return std::nullopt;
-    return _N_A * density / mass * 1e-24;
+    // The unit factor first, so that a formula unit of tiny counts (a tiny
+    // mass) does not overflow on the way; a result that is still not finite
+    // is no value either.
+    const double units = N_A * 1e-24 * density / mass;
+    if (!std::isfinite(units)) return std::nullopt;
+    return units;
 }
 
 std::optional<double> _atomic_number_density(std::string_view formula_str, double density) {
@@ -65,7 +84,11 @@ std::optional<double> _atomic_number_density(std::string_view formula_str, doubl
     for (const auto& [atom, count] : formula->atom_counts)
         if (count > 0.0) atoms += count;
     if (atoms <= 0.0) return std::nullopt;
-    return *units * atoms;
+    // Atoms per unit mass, a ratio free of the scale of the counts: scaling
+    // every count leaves the result alone.
+    const double atoms_per_a3 = N_A * 1e-24 * density * (atoms / formula->formula_mass());
+    if (!std::isfinite(atoms_per_a3)) return std::nullopt;
+    return atoms_per_a3;
 }
 
 std::optional<double> _mix_atomic_number_density(std::string_view base_formula, double base_density,

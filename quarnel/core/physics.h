@@ -6,14 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "quarnel/core/constants.h"
 #include "quarnel/core/elements.h"
-#include "quarnel/core/input_error.h"
+#include "quarnel/core/errors.h"
+#include "quarnel/core/formula.h"
 #include "quarnel/core/presets.h"
 
 namespace physics {
-
-inline constexpr double _N_A = 6.02214076e23;       // Avogadro's number, 1/mol
-inline constexpr double _P_PER_UB_FM = 2.695;       // magnetic scattering length per Bohr magneton, fm
 
 // Real, imaginary, incoherent and magnetic SLD, in this order.
 struct CompoundSld {
@@ -26,7 +25,9 @@ struct CompoundSld {
 // Magnetic SLD of a material; a molar mass of 0 throws std::domain_error.
 double _magnetic_sld(double moment_ub, double density, double molar_mass);
 
-// Full SLD set of a compound. Parse errors and data errors reach the caller.
+// Full SLD set of a compound. Parse errors and data errors reach the caller;
+// an SLD that would not be a finite number (a density or moment too large)
+// throws NonFiniteResult naming the formula and density.
 CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment = 0.0);
 CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density,
                                   double moment = 0.0);
@@ -34,10 +35,11 @@ CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, 
 // Element symbol of an atom entry; an isotope gives its element's symbol.
 std::string _symbol_from_atom(const elements::Element& atom);
 
-// Formula units per Å³, or no value for an unparsable formula or a mass or
-// density of 0 or below.
+// Formula units per Å³, or no value for an unparsable formula, a mass or
+// density of 0 or below, or a result too large to represent.
 std::optional<double> _formula_unit_number_density(std::string_view formula_str, double density);
-// Atoms per Å³ (atoms with a positive count), or no value.
+// Atoms per Å³ (atoms with a positive count), or no value; scaling every
+// count of the formula by the same factor does not change it.
 std::optional<double> _atomic_number_density(std::string_view formula_str, double density);
 // Atoms per Å³ of a two-phase volume mixture with additive volume fraction
 // add_vol_frac in [0, 1], or no value.

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-namespace contrast {
+namespace sampling {
 
 std::vector<double> linspace(double start, double stop, std::size_t n) {
     std::vector<double> values;
@@ -64,4 +64,4 @@ double min_value(std::span<const double> values) {
     return best;
 }
 
-}  // namespace contrast
+}  // namespace sampling

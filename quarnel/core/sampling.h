@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace contrast {
+namespace sampling {
 
 // n evenly spaced values from start to stop inclusive; the last is exactly stop.
 std::vector<double> linspace(double start, double stop, std::size_t n);
@@ -15,4 +15,4 @@ double interpolate(std::span<const double> xs, std::span<const double> ys, doubl
 double max_value(std::span<const double> values);   // requires a non-empty span
 double min_value(std::span<const double> values);   // requires a non-empty span
 
-}  // namespace contrast
+}  // namespace sampling

@@ -33,20 +33,4 @@ inline double magnetic_sld(std::string_view symbol, double density, double momen
     return kAvogadro * density / e.mass * 2.695e-13 * moment * 1e-10;
 }
 
-// The element list the program works on: every element of the table with
-// neutron data, in order of atomic number, without the free neutron.
-inline std::vector<const elements::Element*> program_elements() {
-    std::vector<const elements::Element*> list;
-    for (const elements::Element& e : elements::element_table()) {
-        if (e.number == 0) continue;
-        try {
-            (void)e.coherent_length();
-        } catch (const elements::NoNeutronData&) {
-            continue;
-        }
-        list.push_back(&e);
-    }
-    return list;
-}
-
 }  // namespace hand

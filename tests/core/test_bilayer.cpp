@@ -102,7 +102,7 @@ TEST(BilayerResult, ErrorsPassThroughLayerOneFirst) {
 }
 
 TEST(ElementPairTable, AllPairsOfTheElementTable) {
-    const auto list = hand::program_elements();
+    const auto list = elements::neutron_elements();
     const auto n = static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](auto e) { return e->sld_available(); }));
     const auto rows = bilayer::build_element_pair_table_data(list);
     ASSERT_EQ(rows.size(), n * (n - 1) / 2);

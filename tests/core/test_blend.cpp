@@ -7,7 +7,7 @@
 #include "hand_calc.h"
 #include "quarnel/core/blend.h"
 #include "quarnel/core/elements.h"
-#include "quarnel/core/input_error.h"
+#include "quarnel/core/errors.h"
 
 using blend::BlendParams;
 using blend::BlendResult;

@@ -11,7 +11,7 @@
 #include "hand_calc.h"
 #include "quarnel/core/contrast.h"
 #include "quarnel/core/elements.h"
-#include "quarnel/core/input_error.h"
+#include "quarnel/core/errors.h"
 #include "quarnel/core/sampling.h"
 
 using contrast::ContrastMatchParams;
@@ -34,7 +34,7 @@ std::string input_error_of(F call) {
 }
 
 const Vec& panel_fractions() {
-    static const Vec fractions = contrast::linspace(0.0, 1.0, 201);
+    static const Vec fractions = sampling::linspace(0.0, 1.0, 201);
     return fractions;
 }
 
@@ -365,7 +365,7 @@ TEST(ContrastMatch, FormulaBasedUsesEstimatesAndSpinOnBothCurves) {
 TEST(ContrastMatch, FormulaBasedDensityFailureNamesTheFirstFailingFraction) {
     // An element with a scattering length but no tabulated density.
     const elements::Element* no_density = nullptr;
-    for (const elements::Element* e : hand::program_elements())
+    for (const elements::Element* e : elements::neutron_elements())
         if (!e->density && e->coherent_length()) {
             no_density = e;
             break;
@@ -402,10 +402,21 @@ TEST(ContrastMatch, InputErrorsInCheckOrder) {
          "Fill in all density fields (and valid moment for A)."},
         {"bad additive-B density", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "", "abc"),
          "Enter a valid density for additive B."},
+        {"additive-B density without a finite SLD", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "Ni", "1.79e308"),
+         "Enter a valid density for additive B."},
+        {"infinite additive-B density", two_phase("Fe", 7.87, "Si", 2.33, "Ti", 4.51, "", "-inf"),
+         "Enter a valid density for additive B."},
         {"unknown model", unknown_model, "Unknown composition model: Two_phase"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(input_error_of([&] { contrast::compute_contrast_match(c.params); }), c.message) << c.name;
+}
+
+TEST(ContrastMatch, OtherSldsThatAreNotFiniteNumbersPassThrough) {
+    EXPECT_THROW(contrast::compute_contrast_match(two_phase("Fe", 1.79e308, "Si", 2.33, "Ti", 4.51)),
+                 physics::NonFiniteResult);
+    EXPECT_THROW(contrast::compute_contrast_match(two_phase("Fe", 7.87, "Si", 2.33, "Ni", 1.79e308, "Ti", "4.51")),
+                 physics::NonFiniteResult);
 }
 
 TEST(ContrastMatch, UnreadableFormulaIsNotAnInputError) {

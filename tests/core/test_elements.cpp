@@ -75,6 +75,22 @@ TEST(ElementTable, GapsInTheData) {
     EXPECT_THROW((void)bare.coherent_length_complex(), elements::NoNeutronData);
 }
 
+TEST(ElementTable, NeutronElementsInOrderWithoutTheFreeNeutron) {
+    const auto& list = elements::neutron_elements();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front()->symbol, "H");
+    std::size_t with_data = 0;
+    for (const Element& e : element_table()) with_data += e.number > 0 && e.neutron ? 1 : 0;
+    EXPECT_EQ(list.size(), with_data);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_TRUE(list[i]->neutron.has_value()) << list[i]->symbol;
+        if (i > 0) {
+            EXPECT_LT(list[i - 1]->number, list[i]->number);
+        }
+    }
+    EXPECT_EQ(&elements::neutron_elements(), &list);   // one list, built once
+}
+
 TEST(ElementTable, IsotopeRecords) {
     const Element* fe = find_element("Fe");
     ASSERT_FALSE(fe->isotopes().empty());

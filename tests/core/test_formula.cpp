@@ -51,6 +51,8 @@ TEST(ParseFormula, AcceptedNotation) {
         {"Fe2.", "Fe:2"},
         {"Fe1.5e-3", "Fe:0.0015"},
         {"Fe2e+2O", "Fe:200 O:1"},
+        {"Fe1e-300(O1e-7)1e-300", "Fe:1e-300 O:1e-307"},   // tiny, but in the normal range
+        {"Fe0e-400", "Fe:0"},                      // a zero count stays allowed in any notation
         {"  Fe2 O3  ", "Fe:2 O:3"},
         {"CoNiCN", "Co:1 Ni:1 C:1 N:1"},
         {"FeNaN", "Fe:1 Na:1 N:1"},               // symbols, not a count
@@ -125,6 +127,10 @@ TEST(ParseFormula, RejectedTextNamesTheOffendingPart) {
         {"Fe-inf", "Count '-inf' is negative"},
         {"(Fe1e200)1e200", "Count '1e200' is too large"},
         {"Fe1e308Fe1e308", "Counts too large in formula"},
+        {"H1e308", "Counts too large in formula 'H1e308'"},       // its scattering length overflows
+        {"Fe1e-320", "Count '1e-320' is too small"},              // below the normal range
+        {"Fe0.000001e-400", "Count '0.000001e-400' is too small"},
+        {"(Fe1e-200O)1e-200", "Counts too small in formula '(Fe1e-200O)1e-200'"},
         {"H2O@", "Missing density after '@'"},
         {"@1.0", "Missing formula before '@'"},
         {"H2O@abc", "Invalid density 'abc' after '@'"},
@@ -216,8 +222,9 @@ TEST(ParsedFormula, TextFormReadsBack) {
         EXPECT_EQ(f.text(), c.written);
         EXPECT_EQ(counts_of(parse_formula(f.text())), counts_of(f));
     }
-    // Counts that only arithmetic produces still read back exactly.
-    const auto tiny = 1e-160 * (1e-160 * parse_formula("Fe"));
+    // Counts that only arithmetic produces still read back exactly (down to
+    // the normal range; a count below it is refused as text).
+    const auto tiny = 1e-150 * (1e-157 * parse_formula("Fe"));
     EXPECT_EQ(parse_formula(tiny.text()).atom_counts.at(0).second, tiny.atom_counts.at(0).second);
     const auto odd = 0.1 * parse_formula("Fe3");
     EXPECT_EQ(parse_formula(odd.text()).atom_counts.at(0).second, odd.atom_counts.at(0).second);

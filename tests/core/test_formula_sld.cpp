@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quarnel/core/elements.h"
@@ -73,16 +74,42 @@ TEST(FormulaSld, ZeroMassOrDensityGivesVacuum) {
 }
 
 TEST(FormulaSld, AtomWithoutScatteringDataIsNamed) {
-    // Polonium has no tabulated scattering length; Fe[54] is fine, Fe[53] is not.
-    for (const char* text : {"PoO2", "Fe[53]2O3", "(Si)0Po0"}) {
+    // Polonium has no tabulated scattering length; Fe[54] is fine, Fe[53] is
+    // not; the source gives Kr[84] a length that is not a number.
+    const std::pair<const char*, const char*> cases[] = {
+        {"PoO2", "Po"}, {"Fe[53]2O3", "Fe[53]"}, {"(Si)0Po0", "Po"}, {"Kr[84]", "Kr[84]"}};
+    for (const auto& [text, atom] : cases) {
         SCOPED_TRACE(text);
         try {
             (void)elements::formula_sld(elements::parse_formula(text), 5.0);
             ADD_FAILURE() << "no error";
         } catch (const elements::NoNeutronData& e) {
-            const std::string message = e.what();
-            EXPECT_TRUE(message.find("Po") != std::string::npos || message.find("Fe[53]") != std::string::npos)
-                << message;
+            EXPECT_EQ(std::string(e.what()), std::string("No neutron scattering data for ") + atom);
+        }
+    }
+    EXPECT_FALSE(elements::find_element("Kr")->isotope(84).sld_available());
+}
+
+TEST(FormulaSld, ScalingEveryCountChangesNoSld) {
+    // The mass in grams of a formula unit of 1e-300 Fe underflows a double, the
+    // scattering length of 1e200 H2O is far beyond any table value: neither may
+    // change the SLD of the material.
+    const std::pair<const char*, double> materials[] = {
+        {"Fe", 7.874}, {"H2O", 1.0}, {"Fe2O3", 5.24}, {"Fe0.85(B[11]4C)0.15", 7.2},
+        {"Gd[157]2O3", 7.5}, {"CuSO4(H2O)5", 2.286}, {"La0.7Sr0.3MnO3", 6.4}};
+    for (const auto& [text, density] : materials) {
+        const elements::ParsedFormula formula = elements::parse_formula(text);
+        const elements::SldTriple expected = elements::formula_sld(formula, density);
+        for (const char* factor : {"1e-300", "1e200"}) {
+            SCOPED_TRACE(std::string(text) + " x " + factor);
+            const std::string scaled_text = "(" + std::string(text) + ")" + factor;
+            for (const elements::ParsedFormula& scaled :
+                 {elements::parse_formula(scaled_text), std::stod(factor) * formula}) {
+                const elements::SldTriple sld = elements::formula_sld(scaled, density);
+                EXPECT_NEAR(sld.real, expected.real, 1e-12 * std::abs(expected.real));
+                EXPECT_NEAR(sld.imag, expected.imag, 1e-12 * std::abs(expected.imag));
+                EXPECT_NEAR(sld.incoh, expected.incoh, 1e-12 * std::abs(expected.incoh));
+            }
         }
     }
 }

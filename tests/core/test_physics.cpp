@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <type_traits>
 
 #include "quarnel/core/physics.h"
 
@@ -62,6 +64,50 @@ TEST(CompoundSld, ErrorsReachTheCaller) {
     EXPECT_THROW((void)_compute_compound_sld("PoO2", 1.0), elements::NoNeutronData);
 }
 
+TEST(CompoundSld, ResultsThatAreNotFiniteNumbersAreRefusedNamingFormulaAndDensity) {
+    using Quantity = NonFiniteResult::Quantity;
+    struct Case {
+        const char* formula;
+        double density, moment;
+        Quantity quantity;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"O", 1.7e308, 0.0, Quantity::nuclear_sld, "SLD of 'O' at density 1.7e+308 g/cm3 is not a finite number"},
+        {"Fe2O3", kInf, 0.0, Quantity::nuclear_sld, "SLD of 'Fe2O3' at density inf g/cm3 is not a finite number"},
+        {"H2O", kNaN, 0.0, Quantity::nuclear_sld, "SLD of 'H2O' at density nan g/cm3 is not a finite number"},
+        // Iron's SLD at 1e308 g/cm3 is about 1.02e308, still a number; at 1.79e308 it is not.
+        {"Fe", 1.79e308, 2.22, Quantity::nuclear_sld, "SLD of 'Fe' at density 1.79e+308 g/cm3 is not a finite number"},
+        {"Fe", 7.874, 1e308, Quantity::magnetic_sld,
+         "Magnetic SLD of 'Fe' at density 7.874 g/cm3 and moment 1e+308 is not a finite number"},
+        {"Fe", 7.874, kInf, Quantity::magnetic_sld,
+         "Magnetic SLD of 'Fe' at density 7.874 g/cm3 and moment inf is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            (void)_compute_compound_sld(c.formula, c.density, c.moment);
+            ADD_FAILURE() << "no failure";
+        } catch (const NonFiniteResult& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.quantity(), c.quantity);
+        }
+    }
+    const double iron_per_density = _compute_compound_sld("Fe", 7.874).real / 7.874;
+    EXPECT_NEAR(_compute_compound_sld("Fe", 1e308).real, iron_per_density * 1e308, 1e-12 * iron_per_density * 1e308);
+    // The formula SLD itself refuses too, and the failure is no input error.
+    EXPECT_THROW((void)elements::formula_sld(parse_formula("O"), 1.7e308), NonFiniteResult);
+    static_assert(!std::is_base_of_v<InputError, NonFiniteResult>);
+}
+
+TEST(CompoundSld, TinyFormulaUnitsKeepTheirMagneticSld) {
+    // A mass per formula unit of 1e-20 Fe is about 1e-42 g: the magnetic SLD
+    // of one such unit with 1e-20 of iron's moment is iron's.
+    const CompoundSld iron = _compute_compound_sld("Fe", 7.874, 2.22);
+    const CompoundSld tiny = _compute_compound_sld("Fe1e-20", 7.874, 2.22e-20);
+    EXPECT_NEAR(tiny.magnetic, iron.magnetic, 1e-12 * iron.magnetic);
+}
+
 TEST(SymbolFromAtom, IsotopesGiveTheirElement) {
     EXPECT_EQ(_symbol_from_atom(*elements::find_element("Fe")), "Fe");
     EXPECT_EQ(_symbol_from_atom(elements::find_element("Fe")->isotope(56)), "Fe");
@@ -84,6 +130,23 @@ TEST(NumberDensity, Atoms) {
     EXPECT_DOUBLE_EQ(*_atomic_number_density("Fe(Si)0", 7.87), *_formula_unit_number_density("Fe(Si)0", 7.87));
     EXPECT_FALSE(_atomic_number_density("Xx", 1.0).has_value());
     EXPECT_FALSE(_atomic_number_density("H2O", 0.0).has_value());
+}
+
+TEST(NumberDensity, ScalingEveryCountChangesNoAtomicNumberDensity) {
+    for (const auto& [text, scaled, density] : {std::tuple{"Fe", "Fe1e-300", 7.874},
+                                                std::tuple{"Fe2O3", "(Fe2O3)1e-200", 5.24},
+                                                std::tuple{"H2O", "(H2O)1e200", 1.0}}) {
+        SCOPED_TRACE(scaled);
+        const double expected = *_atomic_number_density(text, density);
+        const std::optional<double> actual = _atomic_number_density(scaled, density);
+        ASSERT_TRUE(actual.has_value());
+        EXPECT_NEAR(*actual, expected, 1e-12 * expected);
+    }
+    // Formula units of 1e-300 Fe: about 8.5e298 per Å³, which still fits.
+    EXPECT_NEAR(*_formula_unit_number_density("Fe1e-300", 7.874) * 1e-300,
+                *_formula_unit_number_density("Fe", 7.874), 1e-12);
+    // Too many to represent: no value rather than infinity.
+    EXPECT_FALSE(_formula_unit_number_density("Fe1e-300", 1e300).has_value());
 }
 
 TEST(NumberDensity, Mixture) {

@@ -60,6 +60,8 @@ TEST_F(QuarnelSld, PrintsFourSldsOrTheEstimates) {
         {{"H2O", "1"}, "-0.5605200489\t6.185381236e-05\t21.17968389\t0\n"},
         {{"Fe", "7.874", "2.22"}, "8.024053692\t0.000604480506\t1.510960925\t5.080117549\n"},
         {{"Fe2O3", "0"}, "0\t0\t0\t0\n"},
+        {{"Fe1e-300", "7.874"}, "8.024053692\t0.000604480506\t1.510960925\t0\n"},   // iron's, not 9.5635
+        {{"(H2O)1e200", "1"}, "-0.5605200489\t6.185381236e-05\t21.17968389\t0\n"},
         {{"--estimate", "Fe2O3"}, "5.2\t4.44\tNIST:Ferric Oxide\n"},
         {{"--estimate", "H2O@1.0"}, "1\t-\tformula\n"},
         {{"--estimate", "At"}, "-\t-\t-\n"},
@@ -97,6 +99,27 @@ TEST_F(QuarnelSld, BadInputGivesTheMessageAndStatusTwo) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
+    }
+}
+
+TEST_F(QuarnelSld, ResultsThatCannotBeRepresentedAreRefused) {
+    // Once printed as "inf inf -nan 0" with status 0.
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"O", "1.7e308"}, "SLD of 'O' at density 1.7e+308 g/cm3 is not a finite number\n"},
+        {{"Fe", "7.874", "1e308"}, "Magnetic SLD of 'Fe' at density 7.874 g/cm3 and moment 1e+308 is not a finite number\n"},
+        {{"H1e308", "1"}, "Counts too large in formula 'H1e308'\n"},
+        {{"H1e-320", "1"}, "Count '1e-320' is too small\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
     }
 }
 

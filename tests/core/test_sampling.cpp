@@ -7,8 +7,8 @@
 
 #include "quarnel/core/sampling.h"
 
-using contrast::interpolate;
-using contrast::linspace;
+using sampling::interpolate;
+using sampling::linspace;
 
 TEST(Linspace, CountsEndsAndSpacing) {
     EXPECT_TRUE(linspace(0.0, 1.0, 0).empty());
@@ -51,10 +51,10 @@ TEST(Interpolate, SingleSampleAndBadInput) {
 
 TEST(Extrema, MaxMinAndNotANumber) {
     const std::vector<double> v{2.0, -3.0, 5.0, 1.0};
-    EXPECT_EQ(contrast::max_value(v), 5.0);
-    EXPECT_EQ(contrast::min_value(v), -3.0);
+    EXPECT_EQ(sampling::max_value(v), 5.0);
+    EXPECT_EQ(sampling::min_value(v), -3.0);
     const std::vector<double> with_nan{1.0, std::numeric_limits<double>::quiet_NaN(), 4.0};
-    EXPECT_TRUE(std::isnan(contrast::max_value(with_nan)));
-    EXPECT_TRUE(std::isnan(contrast::min_value(with_nan)));
-    EXPECT_THROW(contrast::max_value({}), std::invalid_argument);
+    EXPECT_TRUE(std::isnan(sampling::max_value(with_nan)));
+    EXPECT_TRUE(std::isnan(sampling::min_value(with_nan)));
+    EXPECT_THROW(sampling::max_value({}), std::invalid_argument);
 }

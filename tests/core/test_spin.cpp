@@ -36,7 +36,7 @@ std::size_t index_of(const spin::SpinPairData& d, const std::string& label) {
 }  // namespace
 
 TEST(SpinPairData, PairCountsPerFilterOverTheElementTable) {
-    const auto list = hand::program_elements();
+    const auto list = elements::neutron_elements();
     const ElementCounts c = count(list);
     EXPECT_EQ(c.with_sld, 90u);   // the current element data
     EXPECT_EQ(c.magnetic, 8u);
@@ -76,7 +76,7 @@ TEST(SpinPairData, PairCountsPerFilterOverTheElementTable) {
 }
 
 TEST(SpinPairData, IronSiliconContrastsByHand) {
-    const spin::SpinPairData d = spin::build_spin_pair_data(hand::program_elements(), "all");
+    const spin::SpinPairData d = spin::build_spin_pair_data(elements::neutron_elements(), "all");
     const std::size_t i = index_of(d, "Si/Fe");   // silicon comes first in the table
     ASSERT_LT(i, d.labels.size());
 
@@ -98,7 +98,7 @@ TEST(SpinPairData, IronSiliconContrastsByHand) {
 }
 
 TEST(SpinPairData, RankingIsAStableDescendingPermutation) {
-    const spin::SpinPairData d = spin::build_spin_pair_data(hand::program_elements(), "all");
+    const spin::SpinPairData d = spin::build_spin_pair_data(elements::neutron_elements(), "all");
     const auto& r = d.ranked_indices;
     std::set<std::size_t> distinct(r.begin(), r.end());
     ASSERT_EQ(distinct.size(), d.asymmetry.size());

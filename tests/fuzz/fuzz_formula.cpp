@@ -1,6 +1,7 @@
 // Fuzz target: any text given to the formula parser either parses or raises
 // FormulaError; a parsed formula's SLD, text form, density estimate and
-// magnetic SLD never crash, and its text form parses back.
+// magnetic SLD never crash (an SLD too large to represent is refused as
+// NonFiniteResult), and its text form parses back.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)physics::_estimate_formula_moment(formula);
         (void)physics::_compute_compound_sld(formula, 2.5, 1.5);
     } catch (const elements::NoNeutronData&) {
+    } catch (const physics::NonFiniteResult&) {
     } catch (const std::domain_error&) {
     }
     // The text form of a parsed formula reads back.

@@ -147,7 +147,7 @@ private slots:
             << QStringList{"Fe", "7.87", "inf", "Si", "2.33"} << QStringLiteral("Enter a valid magnetic moment.");
         // Finite texts whose SLDs overflow are refused like infinite ones.
         QTest::newRow("density overflows the SLD")
-            << QStringList{"Fe", "1e308", "", "Si", "2.33"} << QStringLiteral("Enter valid densities for both layers.");
+            << QStringList{"Fe", "1.79e308", "", "Si", "2.33"} << QStringLiteral("Enter valid densities for both layers.");
         QTest::newRow("moment overflows the SLD")
             << QStringList{"Fe", "7.87", "1e308", "Si", "2.33"} << QStringLiteral("Enter a valid magnetic moment.");
     }

@@ -21,7 +21,7 @@ namespace {
 contrast::ContrastMatchResult synthetic(double (*fa)(double), double (*fb)(double),
                                         const std::string& model_key = "two_phase") {
     contrast::ContrastMatchResult r;
-    r.x = contrast::linspace(0.0, 1.0, 201);
+    r.x = sampling::linspace(0.0, 1.0, 201);
     for (double x : r.x) {
         r.sld_a.push_back(fa(x));
         r.sld_b.push_back(fb(x));

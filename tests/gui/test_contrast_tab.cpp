@@ -171,12 +171,12 @@ private slots:
         QTest::newRow("moment text") << "a_moment" << "2,2" << 0 << fill_in;
         QTest::newRow("density infinite") << "a_density" << "inf" << 0 << fill_in;
         QTest::newRow("density nan") << "b_density" << "NaN" << 0 << fill_in;
-        QTest::newRow("density overflowing") << "a_density" << "1e308" << 0 << fill_in;
+        QTest::newRow("density overflowing") << "a_density" << "1.79e308" << 0 << fill_in;
         QTest::newRow("additive B density") << "d_density" << "x" << 0 << "Enter a valid density for additive B.";
         QTest::newRow("additive B density infinite")
             << "d_density" << "-inf" << 0 << "Enter a valid density for additive B.";
         QTest::newRow("additive B density overflowing")
-            << "d_density" << "1e308" << 0 << "Enter a valid density for additive B.";
+            << "d_density" << "1.79e308" << 0 << "Enter a valid density for additive B.";
         QTest::newRow("formula missing") << "b_formula" << "" << 1 << "Fill in formulas for A, B and additive A.";
     }
 

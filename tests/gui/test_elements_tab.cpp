@@ -121,7 +121,7 @@ void TestElementsTab::compound_messages_data() {
     QTest::newRow("typographic minus") << "Fe" << "\u22121" << "" << density_msg;
     QTest::newRow("density nan") << "Fe" << "nan" << "" << density_msg;
     QTest::newRow("density infinity") << "Fe" << "inf" << "" << density_msg;
-    QTest::newRow("density overflows the SLD") << "Fe" << "1e308" << "" << density_msg;
+    QTest::newRow("density overflows the SLD") << "Fe" << "1.79e308" << "" << density_msg;
     QTest::newRow("moment text") << "Fe" << "7.874" << "2,2" << moment_msg;
     QTest::newRow("moment infinity") << "Fe" << "7.874" << "-inf" << moment_msg;
     QTest::newRow("moment overflows") << "Fe" << "7.874" << "1e308" << moment_msg;

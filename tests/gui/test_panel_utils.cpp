@@ -8,7 +8,7 @@
 #include <QLineEdit>
 
 #include "quarnel/core/elements.h"
-#include "quarnel/core/input_error.h"
+#include "quarnel/core/errors.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {

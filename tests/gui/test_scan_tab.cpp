@@ -65,7 +65,7 @@ void TestScanTab::messages_data() {
     QTest::newRow("density not a number") << "Fe" << "Si" << "7.87" << "abc" << "21" << bad_density;
     QTest::newRow("density typographic minus") << "Fe" << "Si" << "\u22121" << "2.33" << "21" << bad_density;
     QTest::newRow("density infinite") << "Fe" << "Si" << "inf" << "2.33" << "21" << bad_density;
-    QTest::newRow("density overflows the SLD") << "Fe" << "Si" << "1e308" << "2.33" << "21" << bad_density;
+    QTest::newRow("density overflows the SLD") << "Fe" << "Si" << "1.79e308" << "2.33" << "21" << bad_density;
     QTest::newRow("steps 2.5") << "Fe" << "Si" << "" << "" << "2.5" << bad_steps;
     QTest::newRow("steps 1") << "Fe" << "Si" << "" << "" << "1" << bad_steps;
     QTest::newRow("steps abc") << "Fe" << "Si" << "" << "" << "abc" << bad_steps;

@@ -108,7 +108,7 @@ private slots:
                                         << "Custom pair skipped: enter valid densities for A and B.";
         QTest::newRow("A density infinite") << QStringList{"Fe", "inf", "", "Si", "2.33", ""}
                                             << "Custom pair skipped: enter valid densities for A and B.";
-        QTest::newRow("B density overflowing") << QStringList{"Fe", "7.874", "", "Si", "1e308", ""}
+        QTest::newRow("B density overflowing") << QStringList{"Fe", "7.874", "", "Ni", "1.79e308", ""}
                                                << "Custom pair skipped: enter valid densities for A and B.";
         QTest::newRow("A moment") << QStringList{"Fe", "7.874", "2.2 uB", "Si", "2.33", ""}
                                   << "Custom pair skipped: invalid A magnetic moment.";

@@ -11,7 +11,7 @@ QStringList provenance_lines(const QString& tab_name) {
     return {
         QStringLiteral("program: Quarnel ") + QStringLiteral(QUARNEL_VERSION),
         QStringLiteral("element data: ") + QString::fromStdString(std::string(elements::data_source_version())),
-        QStringLiteral("Avogadro's number: ") + QString::number(physics::_N_A, 'g', 10) + QStringLiteral(" 1/mol"),
+        QStringLiteral("Avogadro's number: ") + QString::number(physics::N_A, 'g', 10) + QStringLiteral(" 1/mol"),
         QStringLiteral("neutron wavelength: 1.798 \u212B"),
         QStringLiteral("tab: ") + QString(tab_name).replace(QStringLiteral("&&"), QStringLiteral("&")),
     };

@@ -140,6 +140,11 @@ void BilayerTab::_on_calculate() {
             .layer2_formula = f2.toStdString(),
             .layer2_density = *d2,
         });
+    } catch (const physics::NonFiniteResult& e) {
+        result_text->setPlainText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
+                                      ? QStringLiteral("Enter a valid magnetic moment.")
+                                      : QStringLiteral("Enter valid densities for both layers."));
+        return;
     } catch (const std::exception& e) {
         result_text->setPlainText(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         return;

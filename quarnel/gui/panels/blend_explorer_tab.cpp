@@ -243,6 +243,9 @@ void BlendExplorerTab::_on_params_changed() {
             .add_b_density_scale = static_cast<double>(d_density_scale->value()),
             .a_moment_scale = static_cast<double>(a_moment_scale->value()),
         });
+    } catch (const physics::NonFiniteResult&) {
+        fail(QStringLiteral("Enter valid bulk density/moment values."));
+        return;
     } catch (const std::exception& e) {
         fail(_failure_message(e));
         return;

@@ -242,6 +242,9 @@ void CompositionScanTab::_on_scan() {
         physics::CompoundSld sld;
         try {
             sld = physics::_compute_compound_sld(parsed, density, 0.0);
+        } catch (const physics::NonFiniteResult&) {
+            scan_info->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
+            return;
         } catch (const std::exception& e) {
             scan_info->setText(error_prefix + QString::fromStdString(e.what()));
             return;

@@ -185,7 +185,7 @@ void ContrastTab::_on_find_match() {
         .model_key = model_combo->currentIndex() == 0 ? "two_phase" : "formula_based",
         .model_label = model_combo->currentText().toStdString(),
         .spin = spin_combo->currentText().toStdString(),
-        .frac_curve = contrast::linspace(0.0, 1.0, 201),
+        .frac_curve = sampling::linspace(0.0, 1.0, 201),
         .add_b_density_text = d_density->text().toStdString(),
     };
 
@@ -208,6 +208,9 @@ void ContrastTab::_on_find_match() {
     contrast::ContrastMatchResult result;
     try {
         result = contrast::compute_contrast_match(params);
+    } catch (const physics::NonFiniteResult&) {
+        result_text->setPlainText("Fill in all density fields (and valid moment for A).");
+        return;
     } catch (const std::exception& e) {
         result_text->setPlainText(_failure_message(e));
         return;

@@ -212,6 +212,11 @@ void ElementsCompoundsTab::_on_calc_compound() {
     physics::CompoundSld sld;
     try {
         sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment);
+    } catch (const physics::NonFiniteResult& e) {
+        compound_info->setText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
+                                   ? QStringLiteral("Enter a valid magnetic moment.")
+                                   : QStringLiteral("Enter a valid density (g/cm3)."));
+        return;
     } catch (const std::exception& e) {
         compound_info->setText(_failure_message(e));
         return;

@@ -13,29 +13,12 @@
 #include <exception>
 #include <optional>
 
-#include "quarnel/core/input_error.h"
+#include "quarnel/core/errors.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
 #include "quarnel/gui/number_format.h"
 
 namespace {
-
-const std::vector<const elements::Element*>& build_element_list() {
-    static const std::vector<const elements::Element*> list = [] {
-        std::vector<const elements::Element*> out;
-        for (const auto& element : elements::element_table()) {
-            if (element.number == 0) continue;  // the free neutron
-            try {
-                (void)element.coherent_length();
-            } catch (const elements::NoNeutronData&) {
-                continue;
-            }
-            out.push_back(&element);
-        }
-        return out;
-    }();
-    return list;
-}
 
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
@@ -48,7 +31,7 @@ QString length_text(const std::optional<double>& value) {
 
 }  // namespace
 
-const std::vector<const elements::Element*>& ELEMENTS = build_element_list();
+const std::vector<const elements::Element*>& ELEMENTS = elements::neutron_elements();
 
 QString isotope_text(const elements::Element& isotope) {
     return QString::number(isotope.mass_number.value_or(0)) + QLatin1Char('-') + qs(isotope.symbol);

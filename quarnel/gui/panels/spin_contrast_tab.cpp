@@ -145,6 +145,8 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
             !std::isfinite(marker.distance_diag))
             return skipped("enter valid densities for A and B.");
         return {std::move(marker), std::nullopt};
+    } catch (const physics::NonFiniteResult&) {
+        return skipped("enter valid densities for A and B.");
     } catch (const std::exception& e) {
         return skipped(QString::fromUtf8(e.what()));
     }

@@ -106,7 +106,7 @@ void draw_contrast_plot(PlotCanvas& canvas, const contrast::ContrastMatchResult&
         const double d1 = sa[i + 1] - sb[i + 1];
         if (!(d0 * d1 < 0)) continue;
         const double xc = xs[i] - d0 * (xs[i + 1] - xs[i]) / (d1 - d0);
-        const double sc = contrast::interpolate(xs, sa, xc);
+        const double sc = sampling::interpolate(xs, sa, xc);
         auto* guide = new QCPItemStraightLine(plot_widget);
         guide->setPen(make_pen(colors.value("guide_pen"), 1, Qt::DashLine));
         guide->setSelectable(false);

@@ -1,0 +1,46 @@
+#pragma once
+// Chemical formulas: the parser, the parsed formula and formula arithmetic.
+// Atoms are element or isotope records of the element table (elements.h).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "quarnel/core/errors.h"
+
+namespace elements {
+
+struct Element;
+
+// A parsed chemical formula: ordered atom counts, each atom an element or
+// isotope record of the table (entries keep the order of first appearance,
+// repeated atoms are merged).
+struct ParsedFormula {
+    std::vector<std::pair<const Element*, double>> atom_counts;
+    std::optional<double> density;      // g/cm³: "@" in the text, or the single atom's density
+
+    double formula_mass() const;        // g/mol
+    double unit_mass() const;           // g per formula unit: formula_mass / N_A (constants.h)
+    std::string text() const;           // text form, readable back by parse_formula unless
+                                        // arithmetic made a count smaller than it accepts
+
+    // Scaling multiplies every count; the sum adds the counts of both, keeping
+    // the order of first appearance. Neither result has a density of its own.
+    friend ParsedFormula operator*(double factor, const ParsedFormula& f);
+    friend ParsedFormula operator*(const ParsedFormula& f, double factor) { return factor * f; }
+    friend ParsedFormula operator+(const ParsedFormula& a, const ParsedFormula& b);
+};
+
+// Parses symbols (also D and T) with real counts, isotopes as Sym[A],
+// parenthesised groups with counts (fractional and zero allowed), and an
+// optional trailing "@density". Counts are decimals without sign, with an
+// optional exponent written with a lower-case e ("1.5e-3"). White space may
+// stand at both ends, between atoms and groups and around "@".
+// Throws FormulaError for anything else, for a count that is not 0 but too
+// small to hold at full precision (below about 2.2e-308, also as the product
+// of nested group counts), and for counts so large that the formula unit's
+// mass, atom count, coherent scattering length or cross-section overflows.
+ParsedFormula parse_formula(std::string_view text);
+
+}  // namespace elements
