@@ -24,16 +24,16 @@ void MainWindow::_redraw() {
     canvas->apply_theme();
     switch (current_tab()) {
     case Tab::ContrastMatch:
-        if (contrast_tab->match_result) return _draw_contrast_plot();
+        if (contrast_tab->match_result()) return _draw_contrast_plot();
         break;
     case Tab::Bilayer:
-        if (bilayer_tab->bilayer_result) return _draw_bilayer_plot();
+        if (bilayer_tab->bilayer_result()) return _draw_bilayer_plot();
         break;
     case Tab::BlendExplorer:
-        if (blend_tab->blend_result) return _draw_blend_plot();
+        if (blend_tab->blend_result()) return _draw_blend_plot();
         break;
     case Tab::SpinContrast:
-        if (spin_contrast_tab->pair_data) return _draw_spin_contrast_plot();
+        if (spin_contrast_tab->pair_data()) return _draw_spin_contrast_plot();
         break;
     case Tab::Elements:
     case Tab::CompositionScan:
@@ -60,32 +60,32 @@ void MainWindow::_draw_sld_plot() {
     draw_sld_plot(*canvas, {
                                .elements = element_points,
                                .selection = elements_tab->current_plot_selection(),
-                               .search_hits = search_tab->matched_symbols,
-                               .compounds = elements_tab->compound_points,
-                               .scans = comp_scan_tab->scan_curves,
+                               .search_hits = search_tab->matched_symbols(),
+                               .compounds = elements_tab->compound_points(),
+                               .scans = comp_scan_tab->scan_curves(),
                            });
 }
 
 void MainWindow::_draw_contrast_plot() {
-    if (contrast_tab->match_result) draw_contrast_plot(*canvas, *contrast_tab->match_result, _drag);
+    if (contrast_tab->match_result()) draw_contrast_plot(*canvas, *contrast_tab->match_result(), _drag);
 }
 
 void MainWindow::_update_drag_match() { update_drag_match(*canvas, _drag); }
 
 void MainWindow::_draw_bilayer_plot() {
-    if (bilayer_tab->bilayer_result)
-        draw_pair_bar_plot(*canvas, PairBarRecord::from(*bilayer_tab->bilayer_result),
+    if (bilayer_tab->bilayer_result())
+        draw_pair_bar_plot(*canvas, PairBarRecord::from(*bilayer_tab->bilayer_result()),
                            QStringLiteral("Bilayer SLD Contrast"));
 }
 
 void MainWindow::_draw_blend_plot() {
-    if (blend_tab->blend_result)
-        draw_pair_bar_plot(*canvas, PairBarRecord::from(*blend_tab->blend_result),
+    if (blend_tab->blend_result())
+        draw_pair_bar_plot(*canvas, PairBarRecord::from(*blend_tab->blend_result()),
                            QStringLiteral("Blend Explorer: Slider-Driven Contrast"));
 }
 
 void MainWindow::_draw_spin_contrast_plot() {
-    if (spin_contrast_tab->pair_data) draw_spin_contrast_plot(*canvas, *spin_contrast_tab->pair_data);
+    if (spin_contrast_tab->pair_data()) draw_spin_contrast_plot(*canvas, *spin_contrast_tab->pair_data());
 }
 
 QMap<QString, QColor> MainWindow::_plot_theme_colors() const { return PlotCanvas::theme_colors(); }
