@@ -13,13 +13,14 @@
 
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
+#include "tests/gui/widget_lookup.h"
 
 namespace {
 
 void fill_scan(CompositionScanTab* tab, const char* steps) {
-    tab->comp_a_edit->setText(QStringLiteral("Fe"));
-    tab->comp_b_edit->setText(QStringLiteral("Si"));
-    tab->steps_edit->setText(QString::fromLatin1(steps));
+    widget<QLineEdit>(*tab, "comp_a_edit")->setText(QStringLiteral("Fe"));
+    widget<QLineEdit>(*tab, "comp_b_edit")->setText(QStringLiteral("Si"));
+    widget<QLineEdit>(*tab, "steps_edit")->setText(QString::fromLatin1(steps));
 }
 
 // Building the drawing: reset, points, about 90 labels registered one by one, fitting.
@@ -49,9 +50,14 @@ void BM_CompositionScan1001(benchmark::State& state) {
     fill_scan(&tab, "1001");
     for (auto _ : state) {
         tab._on_scan();
-        tab.scan_curves.clear();
+        // Clearing also empties the fields: refill them outside the measurement.
+        state.PauseTiming();
+        tab._on_clear_scans();
+        fill_scan(&tab, "1001");
+        state.ResumeTiming();
     }
-    if (tab.scan_info->text().startsWith(QStringLiteral("Error"))) state.SkipWithError("scan failed");
+    if (widget<QLabel>(tab, "scan_info")->text().startsWith(QStringLiteral("Error")))
+        state.SkipWithError("scan failed");
 }
 BENCHMARK(BM_CompositionScan1001)->Unit(benchmark::kMillisecond);
 

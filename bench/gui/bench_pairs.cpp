@@ -12,17 +12,18 @@
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
+#include "tests/gui/widget_lookup.h"
 
 namespace {
 
 void fill_blend(BlendExplorerTab* tab) {
-    tab->a_formula->setText(QStringLiteral("Fe"));
-    tab->a_density->setText(QStringLiteral("7.87"));
-    tab->a_moment->setText(QStringLiteral("2.22"));
-    tab->c_formula->setText(QStringLiteral("B[11]4C"));
-    tab->c_density->setText(QStringLiteral("2.52"));
-    tab->b_formula->setText(QStringLiteral("Si"));
-    tab->b_density->setText(QStringLiteral("2.33"));
+    widget<QLineEdit>(*tab, "a_formula")->setText(QStringLiteral("Fe"));
+    widget<QLineEdit>(*tab, "a_density")->setText(QStringLiteral("7.87"));
+    widget<QLineEdit>(*tab, "a_moment")->setText(QStringLiteral("2.22"));
+    widget<QLineEdit>(*tab, "c_formula")->setText(QStringLiteral("B[11]4C"));
+    widget<QLineEdit>(*tab, "c_density")->setText(QStringLiteral("2.52"));
+    widget<QLineEdit>(*tab, "b_formula")->setText(QStringLiteral("Si"));
+    widget<QLineEdit>(*tab, "b_density")->setText(QStringLiteral("2.33"));
 }
 
 // A blend slider step without the repaint: computation, report and rebuild of
@@ -34,7 +35,7 @@ void BM_BlendSliderStepNoPaint(benchmark::State& state) {
     int value = 0;
     for (auto _ : state) {
         value = (value + 7) % 1001;
-        w.blend_tab->x_slider->setValue(value);
+        widget<QSlider>(*w.blend_tab, "x_slider")->setValue(value);
     }
 }
 BENCHMARK(BM_BlendSliderStepNoPaint)->Unit(benchmark::kMillisecond);

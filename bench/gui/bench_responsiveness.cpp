@@ -28,6 +28,7 @@
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "tests/gui/widget_lookup.h"
 
 namespace {
 
@@ -50,17 +51,17 @@ std::unique_ptr<MainWindow> shown_window() {
 }
 
 void fill_contrast_fields(ContrastTab* tab, int model) {
-    tab->a_formula->setText("Fe");
-    tab->a_density->setText("7.874");
-    tab->a_moment->setText("2.2");
-    tab->c_formula->setText("B[11]4C");
-    tab->c_density->setText("2.52");
-    tab->b_formula->setText("Si");
-    tab->b_density->setText("2.33");
-    tab->d_formula->setText("");
-    tab->d_density->setText("");
-    tab->model_combo->setCurrentIndex(model);
-    tab->spin_combo->setCurrentIndex(0);
+    widget<QLineEdit>(*tab, "a_formula")->setText("Fe");
+    widget<QLineEdit>(*tab, "a_density")->setText("7.874");
+    widget<QLineEdit>(*tab, "a_moment")->setText("2.2");
+    widget<QLineEdit>(*tab, "c_formula")->setText("B[11]4C");
+    widget<QLineEdit>(*tab, "c_density")->setText("2.52");
+    widget<QLineEdit>(*tab, "b_formula")->setText("Si");
+    widget<QLineEdit>(*tab, "b_density")->setText("2.33");
+    widget<QLineEdit>(*tab, "d_formula")->setText("");
+    widget<QLineEdit>(*tab, "d_density")->setText("");
+    widget<QComboBox>(*tab, "model_combo")->setCurrentIndex(model);
+    widget<QComboBox>(*tab, "spin_combo")->setCurrentIndex(0);
 }
 
 // Windows that several repetitions share; closed before the application object goes.
@@ -93,9 +94,9 @@ void BM_TabSwitch(benchmark::State& state) {
     if (window == nullptr) {
         window = kept_window();
         fill_contrast_fields(window->contrast_tab, 1);
-        window->contrast_tab->find_btn->click();
-        window->blend_tab->a_formula->setText("Fe");
-        window->blend_tab->b_formula->setText("Si");
+        widget<QPushButton>(*window->contrast_tab, "find_btn")->click();
+        widget<QLineEdit>(*window->blend_tab, "a_formula")->setText("Fe");
+        widget<QLineEdit>(*window->blend_tab, "b_formula")->setText("Si");
         settle();
     }
     const int to = static_cast<int>(state.range(0));
@@ -117,15 +118,15 @@ struct BlendFixture {
         window = kept_window();
         window->tabs->setCurrentIndex(6);
         tab = window->blend_tab;
-        tab->a_formula->setText("Fe");
-        tab->a_density->setText("7.874");
-        tab->a_moment->setText("2.2");
-        tab->c_formula->setText("B[11]4C");
-        tab->c_density->setText("2.52");
-        tab->b_formula->setText("Si");
-        tab->b_density->setText("2.33");
-        tab->d_formula->setText("D2O");
-        tab->d_density->setText("1.107");
+        widget<QLineEdit>(*tab, "a_formula")->setText("Fe");
+        widget<QLineEdit>(*tab, "a_density")->setText("7.874");
+        widget<QLineEdit>(*tab, "a_moment")->setText("2.2");
+        widget<QLineEdit>(*tab, "c_formula")->setText("B[11]4C");
+        widget<QLineEdit>(*tab, "c_density")->setText("2.52");
+        widget<QLineEdit>(*tab, "b_formula")->setText("Si");
+        widget<QLineEdit>(*tab, "b_density")->setText("2.33");
+        widget<QLineEdit>(*tab, "d_formula")->setText("D2O");
+        widget<QLineEdit>(*tab, "d_density")->setText("1.107");
         settle();
     }
 };
@@ -134,7 +135,7 @@ struct BlendFixture {
 // recomputed and redrawn.
 void BM_BlendKeystroke(benchmark::State& state) {
     static BlendFixture fixture;
-    QLineEdit* edit = fixture.tab->a_density;
+    QLineEdit* edit = widget<QLineEdit>(*fixture.tab, "a_density");
     edit->setFocus();
     edit->setText("7.87");
     edit->end(false);
@@ -154,8 +155,8 @@ void BM_BlendKeystroke(benchmark::State& state) {
 // One step of the mixing fraction slider of side A (linking off).
 void BM_BlendSliderStep(benchmark::State& state) {
     static BlendFixture fixture;
-    QSlider* slider = fixture.tab->x_slider;
-    fixture.tab->link_xy_check->setChecked(false);
+    QSlider* slider = widget<QSlider>(*fixture.tab, "x_slider");
+    widget<QCheckBox>(*fixture.tab, "link_xy_check")->setChecked(false);
     settle();
     int value = slider->minimum();
     for (auto _ : state) {
@@ -172,7 +173,7 @@ void BM_FindMatch(benchmark::State& state) {
     fill_contrast_fields(window->contrast_tab, static_cast<int>(state.range(0)));
     settle();
     for (auto _ : state) {
-        window->contrast_tab->find_btn->click();
+        widget<QPushButton>(*window->contrast_tab, "find_btn")->click();
         settle();
     }
 }
@@ -182,7 +183,7 @@ void BM_DragStep(benchmark::State& state) {
     static MainWindow* window = kept_window();
     window->tabs->setCurrentIndex(5);
     fill_contrast_fields(window->contrast_tab, 1);
-    window->contrast_tab->find_btn->click();
+    widget<QPushButton>(*window->contrast_tab, "find_btn")->click();
     settle();
     DragLine* line = window->_drag.line;
     if (line == nullptr) {
@@ -205,10 +206,10 @@ void BM_DragStep(benchmark::State& state) {
 void BM_SpinComputeAndPlot(benchmark::State& state) {
     static MainWindow* window = kept_window();
     window->tabs->setCurrentIndex(7);
-    window->spin_contrast_tab->filter_combo->setCurrentIndex(0);
+    widget<QComboBox>(*window->spin_contrast_tab, "filter_combo")->setCurrentIndex(0);
     settle();
     for (auto _ : state) {
-        window->spin_contrast_tab->calc_btn->click();
+        widget<QPushButton>(*window->spin_contrast_tab, "calc_btn")->click();
         settle();
     }
 }
@@ -221,23 +222,23 @@ void BM_CompositionScan1001(benchmark::State& state) {
     CompositionScanTab* tab = window->comp_scan_tab;
     // "Clear" also empties the fields, so they are filled before every scan.
     const auto fill = [tab] {
-        tab->comp_a_edit->setText("Fe");
-        tab->comp_b_edit->setText("Si");
-        tab->steps_edit->setText("1001");
-        tab->d1_edit->setText("7.874");
-        tab->d0_edit->setText("2.33");
+        widget<QLineEdit>(*tab, "comp_a_edit")->setText("Fe");
+        widget<QLineEdit>(*tab, "comp_b_edit")->setText("Si");
+        widget<QLineEdit>(*tab, "steps_edit")->setText("1001");
+        widget<QLineEdit>(*tab, "d1_edit")->setText("7.874");
+        widget<QLineEdit>(*tab, "d0_edit")->setText("2.33");
         settle();
     };
     fill();
     for (auto _ : state) {
-        tab->scan_btn->click();
+        widget<QPushButton>(*tab, "scan_btn")->click();
         settle();
         state.PauseTiming();
-        if (tab->scan_curves.isEmpty() || tab->scan_curves.back().re.size() != 1001) {
+        if (tab->scan_curves().isEmpty() || tab->scan_curves().back().re.size() != 1001) {
             state.SkipWithError("the scan did not run");
             break;
         }
-        tab->clear_btn->click();
+        widget<QPushButton>(*tab, "clear_btn")->click();
         settle();
         fill();
         state.ResumeTiming();
@@ -249,9 +250,9 @@ void BM_PeakMemoryAfterAllTabs(benchmark::State& state) {
     for (auto _ : state) {
         auto window = shown_window();
         fill_contrast_fields(window->contrast_tab, 1);
-        window->contrast_tab->find_btn->click();
-        window->blend_tab->a_formula->setText("Fe");
-        window->blend_tab->b_formula->setText("Si");
+        widget<QPushButton>(*window->contrast_tab, "find_btn")->click();
+        widget<QLineEdit>(*window->blend_tab, "a_formula")->setText("Fe");
+        widget<QLineEdit>(*window->blend_tab, "b_formula")->setText("Si");
         for (int i = 0; i < 8; ++i) {
             window->tabs->setCurrentIndex(i);
             settle();

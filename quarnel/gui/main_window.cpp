@@ -63,7 +63,13 @@ MainWindow::MainWindow() {
     elements_tab->init_selection();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The canvas goes first, while the drag state that its drag line empties
+    // on deletion still exists.
+    delete canvas;
+    canvas = nullptr;
+    plot_widget = nullptr;
+}
 
 void MainWindow::_build_frame() {
     setObjectName(QStringLiteral("main_window"));
@@ -85,12 +91,15 @@ void MainWindow::_build_frame() {
     copy_plot_action->setToolTip(QStringLiteral("Put the plot on the clipboard as an image"));
     connect(export_plot_action, &QAction::triggered, this, &MainWindow::_on_export_plot);
     connect(copy_plot_action, &QAction::triggered, this, &MainWindow::_on_copy_plot);
+    export_data_action = new QAction(QStringLiteral("Export data\u2026"), this);
+    connect(export_data_action, &QAction::triggered, this, &MainWindow::_on_export_data);
     toolbar->addAction(instructions_action);
     toolbar->addAction(theory_action);
     toolbar->addAction(about_action);
     toolbar->addSeparator();
     toolbar->addAction(export_plot_action);
     toolbar->addAction(copy_plot_action);
+    toolbar->addAction(export_data_action);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("main_central"));
@@ -241,7 +250,7 @@ void MainWindow::_on_export_plot() {
                                                 QStringLiteral("quarnel-plot.") + suffix, filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
-    options.provenance = provenance_lines(tabs->tabText(tabs->currentIndex()));
+    options.provenance = provenance_lines(tabs->tabText(tabs->currentIndex())) + _current_inputs();
     const QString failure = export_plot(*canvas, path, options);
     if (!failure.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Export failed"),
@@ -250,3 +259,19 @@ void MainWindow::_on_export_plot() {
 }
 
 void MainWindow::_on_copy_plot() { copy_plot_to_clipboard(*canvas); }
+
+void MainWindow::_on_export_data() {
+    const std::optional<CsvTable> table = _current_data_table();
+    if (!table) return;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export data"),
+                                                QStringLiteral("quarnel-data.csv"),
+                                                QStringLiteral("CSV table (*.csv)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+    const QStringList provenance = provenance_lines(tabs->tabText(tabs->currentIndex())) + _current_inputs();
+    const QString failure = write_text_file(path, csv_text(provenance, *table));
+    if (!failure.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Export failed"),
+                             QStringLiteral("Could not write ") + QDir::toNativeSeparators(path) +
+                                 QStringLiteral(":\n") + failure);
+}

@@ -11,8 +11,11 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
+#include "quarnel/gui/export/data_export.h"
 #include "quarnel/gui/plot/contrast_drawing.h"
 #include "quarnel/gui/plot/plot_records.h"
 
@@ -66,6 +69,7 @@ public:
     QAction* about_action = nullptr;
     QAction* export_plot_action = nullptr;
     QAction* copy_plot_action = nullptr;
+    QAction* export_data_action = nullptr;
     QWidget* left_container = nullptr;
     QWidget* right_container = nullptr;
 
@@ -109,6 +113,16 @@ public:
     void _draw_blend_plot();
     void _draw_spin_contrast_plot();
 
+    // What the current tab computed, as a CSV table; no value while it has
+    // computed nothing (data_export.cpp).
+    std::optional<CsvTable> _current_data_table() const;
+    // The current tab's input fields as "name: value" lines.
+    QStringList _current_inputs() const;
+    // A maker of the current tab's CSV table; empty while it has computed nothing.
+    std::function<CsvTable()> _current_data_source() const;
+    // Enables "Export data…" when the current tab has something to export.
+    void _update_export_data_action();
+
     // --- keyboard focus order (focus_order.cpp) ---
     void _set_tab_chain(const QList<QWidget*>& widgets);
     void _configure_focus_traversal();
@@ -121,6 +135,7 @@ public slots:
     void _show_about();
     void _on_export_plot();
     void _on_copy_plot();
+    void _on_export_data();
 
 private:
     void _build_frame();

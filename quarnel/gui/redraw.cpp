@@ -3,8 +3,15 @@
 // what they are handed.
 #include "quarnel/gui/main_window.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabBar>
 
+#include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
@@ -22,18 +29,19 @@ Tab MainWindow::current_tab() const { return static_cast<Tab>(tabs->currentIndex
 
 void MainWindow::_redraw() {
     canvas->apply_theme();
+    _update_export_data_action();
     switch (current_tab()) {
     case Tab::ContrastMatch:
-        if (contrast_tab->match_result) return _draw_contrast_plot();
+        if (contrast_tab->match_result()) return _draw_contrast_plot();
         break;
     case Tab::Bilayer:
-        if (bilayer_tab->bilayer_result) return _draw_bilayer_plot();
+        if (bilayer_tab->bilayer_result()) return _draw_bilayer_plot();
         break;
     case Tab::BlendExplorer:
-        if (blend_tab->blend_result) return _draw_blend_plot();
+        if (blend_tab->blend_result()) return _draw_blend_plot();
         break;
     case Tab::SpinContrast:
-        if (spin_contrast_tab->pair_data) return _draw_spin_contrast_plot();
+        if (spin_contrast_tab->pair_data()) return _draw_spin_contrast_plot();
         break;
     case Tab::Elements:
     case Tab::CompositionScan:
@@ -60,32 +68,32 @@ void MainWindow::_draw_sld_plot() {
     draw_sld_plot(*canvas, {
                                .elements = element_points,
                                .selection = elements_tab->current_plot_selection(),
-                               .search_hits = search_tab->matched_symbols,
-                               .compounds = elements_tab->compound_points,
-                               .scans = comp_scan_tab->scan_curves,
+                               .search_hits = search_tab->matched_symbols(),
+                               .compounds = elements_tab->compound_points(),
+                               .scans = comp_scan_tab->scan_curves(),
                            });
 }
 
 void MainWindow::_draw_contrast_plot() {
-    if (contrast_tab->match_result) draw_contrast_plot(*canvas, *contrast_tab->match_result, _drag);
+    if (contrast_tab->match_result()) draw_contrast_plot(*canvas, *contrast_tab->match_result(), _drag);
 }
 
 void MainWindow::_update_drag_match() { update_drag_match(*canvas, _drag); }
 
 void MainWindow::_draw_bilayer_plot() {
-    if (bilayer_tab->bilayer_result)
-        draw_pair_bar_plot(*canvas, PairBarRecord::from(*bilayer_tab->bilayer_result),
+    if (bilayer_tab->bilayer_result())
+        draw_pair_bar_plot(*canvas, PairBarRecord::from(*bilayer_tab->bilayer_result()),
                            QStringLiteral("Bilayer SLD Contrast"));
 }
 
 void MainWindow::_draw_blend_plot() {
-    if (blend_tab->blend_result)
-        draw_pair_bar_plot(*canvas, PairBarRecord::from(*blend_tab->blend_result),
+    if (blend_tab->blend_result())
+        draw_pair_bar_plot(*canvas, PairBarRecord::from(*blend_tab->blend_result()),
                            QStringLiteral("Blend Explorer: Slider-Driven Contrast"));
 }
 
 void MainWindow::_draw_spin_contrast_plot() {
-    if (spin_contrast_tab->pair_data) draw_spin_contrast_plot(*canvas, *spin_contrast_tab->pair_data);
+    if (spin_contrast_tab->pair_data()) draw_spin_contrast_plot(*canvas, *spin_contrast_tab->pair_data());
 }
 
 QMap<QString, QColor> MainWindow::_plot_theme_colors() const { return PlotCanvas::theme_colors(); }
@@ -93,3 +101,80 @@ void MainWindow::_apply_plot_theme() { canvas->apply_theme(); }
 QMap<QString, QColor> MainWindow::_reset_plot() { return canvas->begin_drawing(DrawingKind::Overview); }
 void MainWindow::_finish_drawing() { canvas->finish_drawing(); }
 void MainWindow::_fit_view() { canvas->fit_view(); }
+
+std::function<CsvTable()> MainWindow::_current_data_source() const {
+    switch (current_tab()) {
+    case Tab::Elements:
+        if (elements_tab->compound_points().isEmpty() && !elements_tab->current_plot_selection()) break;
+        return [this] {
+            return elements_table(elements_tab->compound_points(), elements_tab->current_plot_selection());
+        };
+    case Tab::CompositionScan:
+        if (comp_scan_tab->scan_curves().isEmpty()) break;
+        return [this] { return scan_table(comp_scan_tab->scan_curves()); };
+    case Tab::Search:
+        if (search_tab->matched_symbols().isEmpty()) break;
+        return [this] { return search_table(search_tab->matched_symbols(), element_points); };
+    case Tab::ElementPairs:
+        if (bilayer_ranking_tab->element_pair_rows().empty()) break;
+        return [this] { return element_pairs_table(bilayer_ranking_tab->element_pair_rows()); };
+    case Tab::Bilayer:
+        if (!bilayer_tab->bilayer_result()) break;
+        return [this] { return bilayer_table(*bilayer_tab->bilayer_result()); };
+    case Tab::ContrastMatch:
+        if (!contrast_tab->match_result()) break;
+        return [this] { return contrast_table(*contrast_tab->match_result()); };
+    case Tab::BlendExplorer:
+        if (!blend_tab->blend_result()) break;
+        return [this] { return blend_table(*blend_tab->blend_result()); };
+    case Tab::SpinContrast:
+        if (!spin_contrast_tab->pair_data()) break;
+        return [this] { return spin_table(*spin_contrast_tab->pair_data()); };
+    }
+    return {};
+}
+
+std::optional<CsvTable> MainWindow::_current_data_table() const {
+    const auto source = _current_data_source();
+    if (!source) return std::nullopt;
+    return source();
+}
+
+QStringList MainWindow::_current_inputs() const {
+    QList<QWidget*> chain;
+    switch (current_tab()) {
+    case Tab::Elements: chain = elements_tab->focus_chain(); break;
+    case Tab::CompositionScan: chain = comp_scan_tab->focus_chain(); break;
+    case Tab::Search: chain = search_tab->focus_chain(); break;
+    case Tab::ElementPairs: chain = bilayer_ranking_tab->focus_chain(); break;
+    case Tab::Bilayer: chain = bilayer_tab->focus_chain(); break;
+    case Tab::ContrastMatch: chain = contrast_tab->focus_chain(); break;
+    case Tab::BlendExplorer: chain = blend_tab->focus_chain(); break;
+    case Tab::SpinContrast: chain = spin_contrast_tab->focus_chain(); break;
+    }
+    QStringList lines;
+    for (QWidget* widget : chain) {
+        QString value;
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            value = edit->text();
+        else if (auto* combo = qobject_cast<QComboBox*>(widget))
+            value = combo->currentText();
+        else if (auto* spin = qobject_cast<QSpinBox*>(widget))
+            value = QString::number(spin->value());
+        else if (auto* slider = qobject_cast<QSlider*>(widget))
+            value = QString::number(slider->value());
+        else if (auto* check = qobject_cast<QCheckBox*>(widget))
+            value = check->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+        else
+            continue;   // buttons
+        lines.append(QStringLiteral("input ") + widget->objectName() + QStringLiteral(": ") + value);
+    }
+    return lines;
+}
+
+void MainWindow::_update_export_data_action() {
+    const bool available = static_cast<bool>(_current_data_source());
+    export_data_action->setEnabled(available);
+    export_data_action->setToolTip(available ? QStringLiteral("Save what this tab computed as a CSV table")
+                                             : QStringLiteral("Nothing to export yet: this tab has computed nothing"));
+}

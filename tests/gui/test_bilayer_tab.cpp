@@ -9,19 +9,22 @@
 #include "quarnel/core/bilayer.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/number_format.h"
+#include "widget_lookup.h"
 
 namespace {
 
 void fill(BilayerTab& tab, const QString& f1, const QString& d1, const QString& m1, const QString& f2,
           const QString& d2) {
-    tab.l1_formula->setText(f1);
-    tab.l1_density->setText(d1);
-    tab.l1_moment->setText(m1);
-    tab.l2_formula->setText(f2);
-    tab.l2_density->setText(d2);
+    widget<QLineEdit>(tab, "l1_formula")->setText(f1);
+    widget<QLineEdit>(tab, "l1_density")->setText(d1);
+    widget<QLineEdit>(tab, "l1_moment")->setText(m1);
+    widget<QLineEdit>(tab, "l2_formula")->setText(f2);
+    widget<QLineEdit>(tab, "l2_density")->setText(d2);
 }
 
-QStringList report_lines(const BilayerTab& tab) { return tab.result_text->toPlainText().split(QLatin1Char('\n')); }
+QStringList report_lines(const BilayerTab& tab) {
+    return widget<QTextEdit>(tab, "result_text")->toPlainText().split(QLatin1Char('\n'));
+}
 
 }  // namespace
 
@@ -31,50 +34,53 @@ class TestBilayerTab : public QObject {
 private slots:
     void widgets_and_texts() {
         BilayerTab tab;
-        QCOMPARE(tab.preset_combo->count(), 7);
-        QCOMPARE(tab.preset_combo->itemText(0), QStringLiteral("(custom)"));
-        QVERIFY(!tab.preset_combo->itemData(0).isValid());
-        QCOMPARE(tab.preset_combo->itemText(2), QStringLiteral("Fe/Si"));
-        QCOMPARE(tab.l1_formula->placeholderText(), QStringLiteral("e.g. Fe, H2O, B[11]4C"));
-        QCOMPARE(tab.l1_moment->placeholderText(), QStringLiteral("0 = non-magnetic (uB/f.u.)"));
-        QCOMPARE(tab.l2_formula->placeholderText(), QStringLiteral("e.g. Si, H2O, B[11]4C"));
-        QCOMPARE(tab.l2_density->placeholderText(), QStringLiteral("g/cm3"));
-        QCOMPARE(tab.calc_btn->text(), QStringLiteral("Calculate contrast"));
-        QCOMPARE(tab.calc_btn->property("class").toString(), QStringLiteral("primary"));
-        QVERIFY(tab.result_text->isReadOnly());
-        QVERIFY(!tab.bilayer_result);
+        QCOMPARE(widget<QComboBox>(tab, "preset_combo")->count(), 7);
+        QCOMPARE(widget<QComboBox>(tab, "preset_combo")->itemText(0), QStringLiteral("(custom)"));
+        QVERIFY(!widget<QComboBox>(tab, "preset_combo")->itemData(0).isValid());
+        QCOMPARE(widget<QComboBox>(tab, "preset_combo")->itemText(2), QStringLiteral("Fe/Si"));
+        QCOMPARE(widget<QLineEdit>(tab, "l1_formula")->placeholderText(), QStringLiteral("e.g. Fe, H2O, B[11]4C"));
+        QCOMPARE(widget<QLineEdit>(tab, "l1_moment")->placeholderText(), QStringLiteral("0 = non-magnetic (uB/f.u.)"));
+        QCOMPARE(widget<QLineEdit>(tab, "l2_formula")->placeholderText(), QStringLiteral("e.g. Si, H2O, B[11]4C"));
+        QCOMPARE(widget<QLineEdit>(tab, "l2_density")->placeholderText(), QStringLiteral("g/cm3"));
+        QCOMPARE(widget<QPushButton>(tab, "calc_btn")->text(), QStringLiteral("Calculate contrast"));
+        QCOMPARE(widget<QPushButton>(tab, "calc_btn")->property("class").toString(), QStringLiteral("primary"));
+        QVERIFY(widget<QTextEdit>(tab, "result_text")->isReadOnly());
+        QVERIFY(!tab.bilayer_result());
     }
 
     void presets_fill_fields_without_calculating() {
         BilayerTab tab;
         QSignalSpy spy(&tab, &BilayerTab::plot_changed);
-        tab.preset_combo->setCurrentIndex(tab.preset_combo->findText(QStringLiteral("Ti/Zr")));
-        QCOMPARE(tab.l1_formula->text(), QStringLiteral("Ti"));
-        QCOMPARE(tab.l1_density->text(), QStringLiteral("4.51"));
-        QCOMPARE(tab.l1_moment->text(), QString());
-        QCOMPARE(tab.l2_formula->text(), QStringLiteral("Zr"));
-        QCOMPARE(tab.l2_density->text(), QStringLiteral("6.51"));
+        widget<QComboBox>(tab, "preset_combo")
+            ->setCurrentIndex(widget<QComboBox>(tab, "preset_combo")->findText(QStringLiteral("Ti/Zr")));
+        QCOMPARE(widget<QLineEdit>(tab, "l1_formula")->text(), QStringLiteral("Ti"));
+        QCOMPARE(widget<QLineEdit>(tab, "l1_density")->text(), QStringLiteral("4.51"));
+        QCOMPARE(widget<QLineEdit>(tab, "l1_moment")->text(), QString());
+        QCOMPARE(widget<QLineEdit>(tab, "l2_formula")->text(), QStringLiteral("Zr"));
+        QCOMPARE(widget<QLineEdit>(tab, "l2_density")->text(), QStringLiteral("6.51"));
 
-        tab.preset_combo->setCurrentIndex(tab.preset_combo->findText(QStringLiteral("Co/Cu")));
-        QCOMPARE(tab.l1_density->text(), QStringLiteral("8.9"));
-        QCOMPARE(tab.l1_moment->text(), QStringLiteral("1.72"));
-        QCOMPARE(tab.l2_density->text(), QStringLiteral("8.96"));
+        widget<QComboBox>(tab, "preset_combo")
+            ->setCurrentIndex(widget<QComboBox>(tab, "preset_combo")->findText(QStringLiteral("Co/Cu")));
+        QCOMPARE(widget<QLineEdit>(tab, "l1_density")->text(), QStringLiteral("8.9"));
+        QCOMPARE(widget<QLineEdit>(tab, "l1_moment")->text(), QStringLiteral("1.72"));
+        QCOMPARE(widget<QLineEdit>(tab, "l2_density")->text(), QStringLiteral("8.96"));
 
         // Back to "(custom)": the fields keep what the last preset wrote.
-        tab.preset_combo->setCurrentIndex(0);
-        QCOMPARE(tab.l1_formula->text(), QStringLiteral("Co"));
+        widget<QComboBox>(tab, "preset_combo")->setCurrentIndex(0);
+        QCOMPARE(widget<QLineEdit>(tab, "l1_formula")->text(), QStringLiteral("Co"));
         QCOMPARE(spy.count(), 0);
-        QVERIFY(tab.result_text->toPlainText().isEmpty());
+        QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().isEmpty());
     }
 
     void fe_si_report_has_spin_lines() {
         BilayerTab tab;
         QSignalSpy spy(&tab, &BilayerTab::plot_changed);
-        tab.preset_combo->setCurrentIndex(tab.preset_combo->findText(QStringLiteral("Fe/Si")));
-        tab.calc_btn->click();
+        widget<QComboBox>(tab, "preset_combo")
+            ->setCurrentIndex(widget<QComboBox>(tab, "preset_combo")->findText(QStringLiteral("Fe/Si")));
+        widget<QPushButton>(tab, "calc_btn")->click();
         QCOMPARE(spy.count(), 1);
-        QVERIFY(tab.bilayer_result);
-        const auto& r = *tab.bilayer_result;
+        QVERIFY(tab.bilayer_result());
+        const auto& r = *tab.bilayer_result();
         QVERIFY(r.magnetic);
         // Iron is near 8.0 and silicon near 2.07 (10^-6 Å^-2).
         QVERIFY(std::abs(r.sld1_nuc - 8.0) < 0.1);
@@ -112,15 +118,15 @@ private slots:
         QFETCH(bool, magnetic);
         BilayerTab tab;
         fill(tab, QStringLiteral("Fe"), QStringLiteral("7.87"), moment, QStringLiteral("Si"), QStringLiteral("2.33"));
-        tab.calc_btn->click();
-        QVERIFY(tab.bilayer_result);
-        QCOMPARE(tab.bilayer_result->magnetic, magnetic);
+        widget<QPushButton>(tab, "calc_btn")->click();
+        QVERIFY(tab.bilayer_result());
+        QCOMPARE(tab.bilayer_result()->magnetic, magnetic);
         const QStringList lines = report_lines(tab);
         QCOMPARE(lines.size(), magnetic ? 13 : 8);
         QCOMPARE(lines.filter(QStringLiteral("spin-up")).size(), magnetic ? 1 : 0);
         if (magnetic) {
             // A negative moment puts spin-up below the nuclear SLD.
-            QVERIFY(*tab.bilayer_result->sld1_up < tab.bilayer_result->sld1_nuc);
+            QVERIFY(*tab.bilayer_result()->sld1_up < tab.bilayer_result()->sld1_nuc);
         }
     }
 
@@ -156,53 +162,56 @@ private slots:
         QFETCH(QString, message);
         BilayerTab tab;
         fill(tab, "Fe", "7.87", "2.22", "Si", "2.33");
-        tab.calc_btn->click();
-        QVERIFY(tab.bilayer_result);
-        const double before = tab.bilayer_result->contrast_nuc;
+        widget<QPushButton>(tab, "calc_btn")->click();
+        QVERIFY(tab.bilayer_result());
+        const double before = tab.bilayer_result()->contrast_nuc;
 
         QSignalSpy spy(&tab, &BilayerTab::plot_changed);
         fill(tab, fields[0], fields[1], fields[2], fields[3], fields[4]);
-        tab.calc_btn->click();
-        QCOMPARE(tab.result_text->toPlainText(), message);
-        QVERIFY(tab.bilayer_result);
-        QCOMPARE(tab.bilayer_result->contrast_nuc, before);
+        widget<QPushButton>(tab, "calc_btn")->click();
+        QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText(), message);
+        QVERIFY(tab.bilayer_result());
+        QCOMPARE(tab.bilayer_result()->contrast_nuc, before);
         QCOMPARE(spy.count(), 0);
     }
 
     void calculation_error_is_prefixed() {
         BilayerTab tab;
         fill(tab, "Fe", "7.87", "", "Qq9", "2.33");
-        tab.calc_btn->click();
-        QVERIFY(tab.result_text->toPlainText().startsWith(QStringLiteral("Error: ")));
-        QVERIFY(tab.result_text->toPlainText().size() > 7);
-        QVERIFY(!tab.bilayer_result);
+        widget<QPushButton>(tab, "calc_btn")->click();
+        QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().startsWith(QStringLiteral("Error: ")));
+        QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().size() > 7);
+        QVERIFY(!tab.bilayer_result());
     }
 
     void clear_resets_everything_and_signals() {
         BilayerTab tab;
-        tab.preset_combo->setCurrentIndex(tab.preset_combo->findText(QStringLiteral("Fe/Si")));
-        tab.calc_btn->click();
-        QVERIFY(tab.bilayer_result);
+        widget<QComboBox>(tab, "preset_combo")
+            ->setCurrentIndex(widget<QComboBox>(tab, "preset_combo")->findText(QStringLiteral("Fe/Si")));
+        widget<QPushButton>(tab, "calc_btn")->click();
+        QVERIFY(tab.bilayer_result());
         QSignalSpy spy(&tab, &BilayerTab::plot_changed);
-        tab.clear_btn->click();
+        widget<QPushButton>(tab, "clear_btn")->click();
         QCOMPARE(spy.count(), 1);
-        QVERIFY(!tab.bilayer_result);
-        QCOMPARE(tab.preset_combo->currentIndex(), 0);
-        QVERIFY(tab.result_text->toPlainText().isEmpty());
-        for (QLineEdit* field : {tab.l1_formula, tab.l1_density, tab.l1_moment, tab.l2_formula, tab.l2_density})
+        QVERIFY(!tab.bilayer_result());
+        QCOMPARE(widget<QComboBox>(tab, "preset_combo")->currentIndex(), 0);
+        QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().isEmpty());
+        for (QLineEdit* field : {widget<QLineEdit>(tab, "l1_formula"), widget<QLineEdit>(tab, "l1_density"),
+                                 widget<QLineEdit>(tab, "l1_moment"), widget<QLineEdit>(tab, "l2_formula"),
+                                 widget<QLineEdit>(tab, "l2_density")})
             QVERIFY(field->text().isEmpty());
     }
 
     void autofill_fills_blank_density_and_moment() {
         BilayerTab tab;
-        tab.l1_formula->setText(QStringLiteral("Fe"));
-        emit tab.l1_formula->editingFinished();
-        QVERIFY(read_number(tab.l1_density->text()).has_value());
-        QVERIFY(read_number(tab.l1_moment->text()).has_value());
-        tab.l2_density->setText(QStringLiteral("1.5"));
-        tab.l2_formula->setText(QStringLiteral("Si"));
-        emit tab.l2_formula->editingFinished();
-        QCOMPARE(tab.l2_density->text(), QStringLiteral("1.5"));
+        widget<QLineEdit>(tab, "l1_formula")->setText(QStringLiteral("Fe"));
+        emit widget<QLineEdit>(tab, "l1_formula")->editingFinished();
+        QVERIFY(read_number(widget<QLineEdit>(tab, "l1_density")->text()).has_value());
+        QVERIFY(read_number(widget<QLineEdit>(tab, "l1_moment")->text()).has_value());
+        widget<QLineEdit>(tab, "l2_density")->setText(QStringLiteral("1.5"));
+        widget<QLineEdit>(tab, "l2_formula")->setText(QStringLiteral("Si"));
+        emit widget<QLineEdit>(tab, "l2_formula")->editingFinished();
+        QCOMPARE(widget<QLineEdit>(tab, "l2_density")->text(), QStringLiteral("1.5"));
     }
 };
 

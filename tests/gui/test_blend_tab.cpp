@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "quarnel/gui/panels/blend_explorer_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -19,17 +20,17 @@ const QString kClampNote =
 
 // Fe with B[11]4C against Si, moment as given.
 void fill_fe_si(BlendExplorerTab& tab, const QString& moment = QString()) {
-    tab.a_formula->setText(QStringLiteral("Fe"));
-    tab.a_density->setText(QStringLiteral("7.87"));
-    tab.a_moment->setText(moment);
-    tab.c_formula->setText(QStringLiteral("B[11]4C"));
-    tab.c_density->setText(QStringLiteral("2.52"));
-    tab.b_formula->setText(QStringLiteral("Si"));
-    tab.b_density->setText(QStringLiteral("2.33"));
+    widget<QLineEdit>(tab, "a_formula")->setText(QStringLiteral("Fe"));
+    widget<QLineEdit>(tab, "a_density")->setText(QStringLiteral("7.87"));
+    widget<QLineEdit>(tab, "a_moment")->setText(moment);
+    widget<QLineEdit>(tab, "c_formula")->setText(QStringLiteral("B[11]4C"));
+    widget<QLineEdit>(tab, "c_density")->setText(QStringLiteral("2.52"));
+    widget<QLineEdit>(tab, "b_formula")->setText(QStringLiteral("Si"));
+    widget<QLineEdit>(tab, "b_density")->setText(QStringLiteral("2.33"));
 }
 
 QStringList report_lines(const BlendExplorerTab& tab) {
-    return tab.result_text->toPlainText().split(QLatin1Char('\n'));
+    return widget<QTextEdit>(tab, "result_text")->toPlainText().split(QLatin1Char('\n'));
 }
 
 // The number after the last blank of a report line.
@@ -43,19 +44,19 @@ class TestBlendTab : public QObject {
 private slots:
     void start_state() {
         BlendExplorerTab tab;
-        QCOMPARE(tab.result_text->toPlainText(), kInvalidBulk);
-        QVERIFY(!tab.blend_result);
-        QCOMPARE(tab.a_density_scale->value(), 100);
-        QCOMPARE(tab.a_density_scale->maximum(), 100);
-        QCOMPARE(tab.x_slider->maximum(), 1000);
-        QCOMPARE(tab.x_slider->pageStep(), 10);
-        QCOMPARE(tab.a_density_scale_val->text(), QStringLiteral("100%"));
-        QCOMPARE(tab.x_slider_val->text(), QStringLiteral("0.000"));
-        QCOMPARE(tab.d_formula->placeholderText(), QStringLiteral("e.g. B[11]4C (optional)"));
-        QCOMPARE(tab.a_moment->placeholderText(), QStringLiteral("bulk moment (uB/f.u.)"));
-        QCOMPARE(tab.link_xy_check->text(), QStringLiteral("Link x and y fractions"));
-        QCOMPARE(tab.clear_fields_btn->text(), QStringLiteral("Clear fields"));
-        QCOMPARE(tab.info_label->text(),
+        QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText(), kInvalidBulk);
+        QVERIFY(!tab.blend_result());
+        QCOMPARE(widget<QSlider>(tab, "a_density_scale")->value(), 100);
+        QCOMPARE(widget<QSlider>(tab, "a_density_scale")->maximum(), 100);
+        QCOMPARE(widget<QSlider>(tab, "x_slider")->maximum(), 1000);
+        QCOMPARE(widget<QSlider>(tab, "x_slider")->pageStep(), 10);
+        QCOMPARE(widget<QLabel>(tab, "a_density_scale_val")->text(), QStringLiteral("100%"));
+        QCOMPARE(widget<QLabel>(tab, "x_slider_val")->text(), QStringLiteral("0.000"));
+        QCOMPARE(widget<QLineEdit>(tab, "d_formula")->placeholderText(), QStringLiteral("e.g. B[11]4C (optional)"));
+        QCOMPARE(widget<QLineEdit>(tab, "a_moment")->placeholderText(), QStringLiteral("bulk moment (uB/f.u.)"));
+        QCOMPARE(widget<QCheckBox>(tab, "link_xy_check")->text(), QStringLiteral("Link x and y fractions"));
+        QCOMPARE(widget<QPushButton>(tab, "clear_fields_btn")->text(), QStringLiteral("Clear fields"));
+        QCOMPARE(widget<QLabel>(tab, "info_label")->text(),
                  QStringLiteral("Note: This tab is intentionally a two-phase linear SLD mixing explorer.\n"
                                 "Density/moment sliders are phenomenological scaling factors (0..bulk)."));
     }
@@ -63,8 +64,8 @@ private slots:
     void non_magnetic_report() {
         BlendExplorerTab tab;
         fill_fe_si(tab);
-        QVERIFY(tab.blend_result);
-        QVERIFY(!tab.blend_result->magnetic);
+        QVERIFY(tab.blend_result());
+        QVERIFY(!tab.blend_result()->magnetic);
         const QStringList lines = report_lines(tab);
         QCOMPARE(lines.size(), 17);
         QCOMPARE(lines[0], QStringLiteral("=== Effective slider state ==="));
@@ -84,21 +85,21 @@ private slots:
         QVERIFY(lines[14].startsWith(QStringLiteral("Nuclear:   ")));
         QVERIFY(lines[15].startsWith(QStringLiteral("Spin-up:   ")));
         QVERIFY(lines[16].startsWith(QStringLiteral("Spin-down: ")));
-        QCOMPARE(tab.d_density_scale_val->text(), QStringLiteral("100% -> 2.52 g/cm3"));
-        QCOMPARE(tab.a_moment_scale_val->text(), QStringLiteral("100%"));
+        QCOMPARE(widget<QLabel>(tab, "d_density_scale_val")->text(), QStringLiteral("100% -> 2.52 g/cm3"));
+        QCOMPARE(widget<QLabel>(tab, "a_moment_scale_val")->text(), QStringLiteral("100%"));
     }
 
     void moment_and_its_slider() {
         BlendExplorerTab tab;
         fill_fe_si(tab, QStringLiteral("2.22"));
-        QVERIFY(tab.blend_result->magnetic);
-        QVERIFY(tab.blend_result->sld1_up > tab.blend_result->sld1_down);
-        QCOMPARE(tab.a_moment_scale_val->text(), QStringLiteral("100% -> 2.22 uB"));
-        tab.a_moment_scale->setValue(50);
-        QCOMPARE(tab.a_moment_scale_val->text(), QStringLiteral("50% -> 1.11 uB"));
+        QVERIFY(tab.blend_result()->magnetic);
+        QVERIFY(tab.blend_result()->sld1_up > tab.blend_result()->sld1_down);
+        QCOMPARE(widget<QLabel>(tab, "a_moment_scale_val")->text(), QStringLiteral("100% -> 2.22 uB"));
+        widget<QSlider>(tab, "a_moment_scale")->setValue(50);
+        QCOMPARE(widget<QLabel>(tab, "a_moment_scale_val")->text(), QStringLiteral("50% -> 1.11 uB"));
         QVERIFY(report_lines(tab)[1].endsWith(QStringLiteral("moment=1.11 uB/f.u.")));
-        tab.a_moment_scale->setValue(0);
-        QVERIFY(!tab.blend_result->magnetic);
+        widget<QSlider>(tab, "a_moment_scale")->setValue(0);
+        QVERIFY(!tab.blend_result()->magnetic);
         const QStringList lines = report_lines(tab);
         QCOMPARE(tail(lines[9]), tail(lines[8]));
         QCOMPARE(tail(lines[10]), tail(lines[8]));
@@ -108,42 +109,42 @@ private slots:
         BlendExplorerTab tab;
         fill_fe_si(tab);
         QVERIFY(!report_lines(tab).contains(kClampNote));
-        tab.b_density_scale->setValue(0);
+        widget<QSlider>(tab, "b_density_scale")->setValue(0);
         const QStringList lines = report_lines(tab);
         QCOMPARE(lines.size(), 19);
         QCOMPARE(lines[17], QString());
         QCOMPARE(lines[18], kClampNote);
         QCOMPARE(lines[3], QStringLiteral("B: Si, density=0 g/cm3"));
-        QCOMPARE(tab.b_density_scale_val->text(), QStringLiteral("0% -> 0 g/cm3"));
-        QVERIFY(tab.blend_result);
+        QCOMPARE(widget<QLabel>(tab, "b_density_scale_val")->text(), QStringLiteral("0% -> 0 g/cm3"));
+        QVERIFY(tab.blend_result());
     }
 
     void linked_sliders_compute_once() {
         BlendExplorerTab tab;
         fill_fe_si(tab);
-        tab.link_xy_check->setChecked(true);
+        widget<QCheckBox>(tab, "link_xy_check")->setChecked(true);
         QSignalSpy spy(&tab, &BlendExplorerTab::plot_changed);
-        tab.x_slider->setValue(250);
+        widget<QSlider>(tab, "x_slider")->setValue(250);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(tab.y_slider->value(), 250);
-        QCOMPARE(tab.x_slider_val->text(), QStringLiteral("0.250"));
-        QCOMPARE(tab.y_slider_val->text(), QStringLiteral("0.250"));
+        QCOMPARE(widget<QSlider>(tab, "y_slider")->value(), 250);
+        QCOMPARE(widget<QLabel>(tab, "x_slider_val")->text(), QStringLiteral("0.250"));
+        QCOMPARE(widget<QLabel>(tab, "y_slider_val")->text(), QStringLiteral("0.250"));
         QCOMPARE(report_lines(tab)[5], QStringLiteral("x=0.250, y=0.250"));
 
-        tab.y_slider->setValue(600);
+        widget<QSlider>(tab, "y_slider")->setValue(600);
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(tab.x_slider->value(), 600);
+        QCOMPARE(widget<QSlider>(tab, "x_slider")->value(), 600);
 
         // Unlinking leaves both where they are; then they move alone.
-        tab.link_xy_check->setChecked(false);
+        widget<QCheckBox>(tab, "link_xy_check")->setChecked(false);
         QCOMPARE(spy.count(), 3);
-        tab.x_slider->setValue(100);
-        QCOMPARE(tab.y_slider->value(), 600);
+        widget<QSlider>(tab, "x_slider")->setValue(100);
+        QCOMPARE(widget<QSlider>(tab, "y_slider")->value(), 600);
         QCOMPARE(spy.count(), 4);
 
         // Linking again pulls y to x, with one computation.
-        tab.link_xy_check->setChecked(true);
-        QCOMPARE(tab.y_slider->value(), 100);
+        widget<QCheckBox>(tab, "link_xy_check")->setChecked(true);
+        QCOMPARE(widget<QSlider>(tab, "y_slider")->value(), 100);
         QCOMPARE(spy.count(), 5);
     }
 
@@ -173,57 +174,60 @@ private slots:
         QFETCH(QString, message);
         BlendExplorerTab tab;
         fill_fe_si(tab);
-        tab.x_slider->setValue(300);
-        QVERIFY(tab.blend_result);
+        widget<QSlider>(tab, "x_slider")->setValue(300);
+        QVERIFY(tab.blend_result());
         QSignalSpy spy(&tab, &BlendExplorerTab::plot_changed);
-        const QMap<QString, QLineEdit*> fields{{"a_formula", tab.a_formula}, {"a_density", tab.a_density},
-                                               {"a_moment", tab.a_moment},   {"b_formula", tab.b_formula},
-                                               {"b_density", tab.b_density}, {"c_density", tab.c_density},
-                                               {"d_density", tab.d_density}};
+        const QMap<QString, QLineEdit*> fields{
+            {"a_formula", widget<QLineEdit>(tab, "a_formula")}, {"a_density", widget<QLineEdit>(tab, "a_density")},
+            {"a_moment", widget<QLineEdit>(tab, "a_moment")},   {"b_formula", widget<QLineEdit>(tab, "b_formula")},
+            {"b_density", widget<QLineEdit>(tab, "b_density")}, {"c_density", widget<QLineEdit>(tab, "c_density")},
+            {"d_density", widget<QLineEdit>(tab, "d_density")}};
         QLineEdit* edit = fields.value(field);
         QVERIFY(edit);
         edit->setText(text);
         QCOMPARE(spy.count(), 1);
-        QVERIFY(!tab.blend_result);
+        QVERIFY(!tab.blend_result());
         if (message == QStringLiteral("Error: "))
-            QVERIFY(tab.result_text->toPlainText().startsWith(message) && tab.result_text->toPlainText().size() > 7);
+            QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().startsWith(message) &&
+                    widget<QTextEdit>(tab, "result_text")->toPlainText().size() > 7);
         else
-            QCOMPARE(tab.result_text->toPlainText(), message);
-        QCOMPARE(tab.x_slider->value(), 300);
+            QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText(), message);
+        QCOMPARE(widget<QSlider>(tab, "x_slider")->value(), 300);
         QCOMPARE(edit->text(), text);
     }
 
     void explicit_additive_b() {
         BlendExplorerTab tab;
         fill_fe_si(tab);
-        tab.d_formula->setText(QStringLiteral("SiO2"));
-        tab.d_density->setText(QStringLiteral(" 2.2 "));
-        tab.d_density_scale->setValue(50);
+        widget<QLineEdit>(tab, "d_formula")->setText(QStringLiteral("SiO2"));
+        widget<QLineEdit>(tab, "d_density")->setText(QStringLiteral(" 2.2 "));
+        widget<QSlider>(tab, "d_density_scale")->setValue(50);
         QCOMPARE(report_lines(tab)[4], QStringLiteral("Add B: SiO2, density=1.1 g/cm3"));
-        QCOMPARE(tab.d_density_scale_val->text(), QStringLiteral("50% -> 1.1 g/cm3"));
-        QCOMPARE(tab.blend_result->l2.find("SiO2") != std::string::npos, true);
+        QCOMPARE(widget<QLabel>(tab, "d_density_scale_val")->text(), QStringLiteral("50% -> 1.1 g/cm3"));
+        QCOMPARE(tab.blend_result()->l2.find("SiO2") != std::string::npos, true);
     }
 
     void clear_fields_keeps_sliders_and_reproduces_report() {
         BlendExplorerTab tab;
         fill_fe_si(tab, QStringLiteral("2.22"));
-        tab.x_slider->setValue(120);
-        tab.a_density_scale->setValue(80);
-        tab.link_xy_check->setChecked(true);
-        const QString before = tab.result_text->toPlainText();
+        widget<QSlider>(tab, "x_slider")->setValue(120);
+        widget<QSlider>(tab, "a_density_scale")->setValue(80);
+        widget<QCheckBox>(tab, "link_xy_check")->setChecked(true);
+        const QString before = widget<QTextEdit>(tab, "result_text")->toPlainText();
 
         QSignalSpy spy(&tab, &BlendExplorerTab::plot_changed);
-        tab.clear_fields_btn->click();
+        widget<QPushButton>(tab, "clear_fields_btn")->click();
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(tab.result_text->toPlainText(), kInvalidBulk);
-        QVERIFY(!tab.blend_result);
-        QVERIFY(tab.a_formula->text().isEmpty() && tab.d_density->text().isEmpty());
-        QCOMPARE(tab.x_slider->value(), 120);
-        QCOMPARE(tab.a_density_scale->value(), 80);
-        QVERIFY(tab.link_xy_check->isChecked());
+        QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText(), kInvalidBulk);
+        QVERIFY(!tab.blend_result());
+        QVERIFY(widget<QLineEdit>(tab, "a_formula")->text().isEmpty() &&
+                widget<QLineEdit>(tab, "d_density")->text().isEmpty());
+        QCOMPARE(widget<QSlider>(tab, "x_slider")->value(), 120);
+        QCOMPARE(widget<QSlider>(tab, "a_density_scale")->value(), 80);
+        QVERIFY(widget<QCheckBox>(tab, "link_xy_check")->isChecked());
 
         fill_fe_si(tab, QStringLiteral("2.22"));
-        QCOMPARE(tab.result_text->toPlainText(), before);
+        QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText(), before);
     }
 };
 

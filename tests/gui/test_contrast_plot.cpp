@@ -10,10 +10,12 @@
 #include <cmath>
 
 #include "quarnel/core/sampling.h"
+#include "quarnel/gui/plot/contrast_drawing.h"
 #include "quarnel/gui/plot/drag_line.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/panels/contrast_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -40,12 +42,11 @@ contrast::ContrastMatchResult synthetic(double (*fa)(double), double (*fb)(doubl
     return r;
 }
 
+// The contrast tab is made current (its panel has no result, so the window
+// shows the overview), then the drawing is handed the record.
 void show_contrast(MainWindow& w, const contrast::ContrastMatchResult& r) {
-    w.contrast_tab->match_result = r;
-    if (w.tabs->currentIndex() == 5)
-        w._redraw();
-    else
-        w.tabs->setCurrentIndex(5);
+    w.tabs->setCurrentIndex(5);
+    draw_contrast_plot(*w.canvas, r, w._drag);
 }
 
 QString plot_title(QCustomPlot* plot) {
@@ -217,9 +218,10 @@ private slots:
 
     void redraw_resets_the_line() {
         MainWindow w;
-        show_contrast(w, synthetic(lin_down, lin_up));
+        const auto result = synthetic(lin_down, lin_up);
+        show_contrast(w, result);
         w._drag.line->setValue(2.0);
-        w._redraw();
+        draw_contrast_plot(*w.canvas, result, w._drag);   // drawn afresh
         QCOMPARE(w._drag.line->value(), 3.0);
         QCOMPARE(w._drag.prev_x_root, 1.0 / 6);
     }
@@ -230,13 +232,13 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         ContrastTab* tab = w.contrast_tab;
-        tab->a_formula->setText("Fe");
-        tab->c_formula->setText("B[11]4C");
-        tab->b_formula->setText("Si");
-        tab->model_combo->setCurrentIndex(1);
+        widget<QLineEdit>(*tab, "a_formula")->setText("Fe");
+        widget<QLineEdit>(*tab, "c_formula")->setText("B[11]4C");
+        widget<QLineEdit>(*tab, "b_formula")->setText("Si");
+        widget<QComboBox>(*tab, "model_combo")->setCurrentIndex(1);
         w.tabs->setCurrentIndex(5);
         tab->_on_find_match();
-        QVERIFY(tab->match_result);
+        QVERIFY(tab->match_result());
         DragLine* line = w._drag.line;
         QVERIFY(line);
         w.plot_widget->replot();
@@ -279,15 +281,15 @@ private slots:
         w.tabs->setCurrentIndex(5);
         ContrastTab* tab = w.contrast_tab;
         for (const char* big : {"1e308", "1e-300", "-5"}) {
-            tab->a_formula->setText("Fe");
-            tab->a_density->setText(big);
-            tab->a_moment->setText(big);
-            tab->c_formula->setText("Ti");
-            tab->c_density->setText("4.5");
-            tab->b_formula->setText("Si");
-            tab->b_density->setText(big);
-            tab->find_btn->click();
-            QVERIFY(!tab->result_text->toPlainText().isEmpty());
+            widget<QLineEdit>(*tab, "a_formula")->setText("Fe");
+            widget<QLineEdit>(*tab, "a_density")->setText(big);
+            widget<QLineEdit>(*tab, "a_moment")->setText(big);
+            widget<QLineEdit>(*tab, "c_formula")->setText("Ti");
+            widget<QLineEdit>(*tab, "c_density")->setText("4.5");
+            widget<QLineEdit>(*tab, "b_formula")->setText("Si");
+            widget<QLineEdit>(*tab, "b_density")->setText(big);
+            widget<QPushButton>(*tab, "find_btn")->click();
+            QVERIFY(!widget<QTextEdit>(*tab, "result_text")->toPlainText().isEmpty());
             for (QCPAxis* axis : {w.plot_widget->xAxis, w.plot_widget->yAxis}) {
                 QVERIFY(std::isfinite(axis->range().lower) && std::isfinite(axis->range().upper));
             }

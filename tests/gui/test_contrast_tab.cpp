@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "quarnel/gui/panels/contrast_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -18,17 +19,17 @@ struct Fields {
 };
 
 void fill(ContrastTab& t, const Fields& f) {
-    t.a_formula->setText(f.a);
-    t.a_density->setText(f.a_rho);
-    t.a_moment->setText(f.a_mu);
-    t.c_formula->setText(f.c);
-    t.c_density->setText(f.c_rho);
-    t.b_formula->setText(f.b);
-    t.b_density->setText(f.b_rho);
-    t.d_formula->setText(f.d);
-    t.d_density->setText(f.d_rho);
-    t.model_combo->setCurrentIndex(f.model);
-    t.spin_combo->setCurrentIndex(f.spin);
+    widget<QLineEdit>(t, "a_formula")->setText(f.a);
+    widget<QLineEdit>(t, "a_density")->setText(f.a_rho);
+    widget<QLineEdit>(t, "a_moment")->setText(f.a_mu);
+    widget<QLineEdit>(t, "c_formula")->setText(f.c);
+    widget<QLineEdit>(t, "c_density")->setText(f.c_rho);
+    widget<QLineEdit>(t, "b_formula")->setText(f.b);
+    widget<QLineEdit>(t, "b_density")->setText(f.b_rho);
+    widget<QLineEdit>(t, "d_formula")->setText(f.d);
+    widget<QLineEdit>(t, "d_density")->setText(f.d_rho);
+    widget<QComboBox>(t, "model_combo")->setCurrentIndex(f.model);
+    widget<QComboBox>(t, "spin_combo")->setCurrentIndex(f.spin);
 }
 
 // Iron thinned with titanium against silicon thickened with nickel, volume mixing.
@@ -37,7 +38,9 @@ const Fields two_phase{.a = "Fe", .a_rho = "7.874", .a_mu = "", .c = "Ti", .c_rh
 // Iron with boron-11 carbide against silicon, same additive, estimated densities.
 const Fields formula_based{.a = " Fe ", .c = "B[11]4C", .b = "Si", .model = 1};
 
-QStringList report_lines(const ContrastTab& t) { return t.result_text->toPlainText().split('\n'); }
+QStringList report_lines(const ContrastTab& t) {
+    return widget<QTextEdit>(t, "result_text")->toPlainText().split('\n');
+}
 
 }  // namespace
 
@@ -47,22 +50,23 @@ class TestContrastTab : public QObject {
 private slots:
     void starts_empty() {
         ContrastTab t;
-        QVERIFY(!t.match_result);
-        QCOMPARE(t.model_combo->itemText(1), QString("Formula-based composition (ρ/μ estimates)"));
-        QCOMPARE(t.spin_combo->count(), 3);
-        QCOMPARE(t.find_btn->property("class").toString(), QString("primary"));
-        QVERIFY(t.result_text->isReadOnly());
+        QVERIFY(!t.match_result());
+        QCOMPARE(widget<QComboBox>(t, "model_combo")->itemText(1),
+                 QString("Formula-based composition (ρ/μ estimates)"));
+        QCOMPARE(widget<QComboBox>(t, "spin_combo")->count(), 3);
+        QCOMPARE(widget<QPushButton>(t, "find_btn")->property("class").toString(), QString("primary"));
+        QVERIFY(widget<QTextEdit>(t, "result_text")->isReadOnly());
     }
 
     void two_phase_report() {
         ContrastTab t;
         QSignalSpy spy(&t, &ContrastTab::plot_changed);
         fill(t, two_phase);
-        t.find_btn->click();
+        widget<QPushButton>(t, "find_btn")->click();
         QCOMPARE(spy.count(), 1);
-        QVERIFY(t.match_result);
-        QCOMPARE(t.match_result->model_key, std::string("two_phase"));
-        QCOMPARE(t.match_result->x.size(), std::size_t(201));
+        QVERIFY(t.match_result());
+        QCOMPARE(t.match_result()->model_key, std::string("two_phase"));
+        QCOMPARE(t.match_result()->x.size(), std::size_t(201));
         const QStringList lines = report_lines(t);
         const QStringList head{
             "Composition model: Two-phase linear SLD (volume mixing)",
@@ -95,10 +99,10 @@ private slots:
         ContrastTab t;
         fill(t, formula_based);
         // Density and moment fields are not read in this model.
-        t.a_density->setText("not a number");
-        t.a_moment->setText("   ");
-        t.find_btn->click();
-        QVERIFY(t.match_result);
+        widget<QLineEdit>(t, "a_density")->setText("not a number");
+        widget<QLineEdit>(t, "a_moment")->setText("   ");
+        widget<QPushButton>(t, "find_btn")->click();
+        QVERIFY(t.match_result());
         const QStringList lines = report_lines(t);
         const QStringList head{
             "Composition model: Formula-based composition (ρ/μ estimates)",
@@ -130,18 +134,18 @@ private slots:
     void empty_moment_gives_same_values_in_every_channel() {
         ContrastTab t;
         fill(t, two_phase);
-        t.find_btn->click();
-        const auto nuclear = t.match_result->sld_a;
+        widget<QPushButton>(t, "find_btn")->click();
+        const auto nuclear = t.match_result()->sld_a;
         for (int spin : {1, 2}) {
-            t.spin_combo->setCurrentIndex(spin);
-            t.find_btn->click();
-            QCOMPARE(t.match_result->sld_a, nuclear);
-            QCOMPARE(report_lines(t).at(5), "Spin channel: " + t.spin_combo->currentText());
+            widget<QComboBox>(t, "spin_combo")->setCurrentIndex(spin);
+            widget<QPushButton>(t, "find_btn")->click();
+            QCOMPARE(t.match_result()->sld_a, nuclear);
+            QCOMPARE(report_lines(t).at(5), "Spin channel: " + widget<QComboBox>(t, "spin_combo")->currentText());
         }
         // A moment makes the channels differ.
-        t.a_moment->setText("2.2");
-        t.find_btn->click();
-        QVERIFY(t.match_result->sld_a0 < nuclear.front());
+        widget<QLineEdit>(t, "a_moment")->setText("2.2");
+        widget<QPushButton>(t, "find_btn")->click();
+        QVERIFY(t.match_result()->sld_a0 < nuclear.front());
     }
 
     void additive_b_defaults() {
@@ -150,12 +154,12 @@ private slots:
         f.d = "";
         f.d_rho = "4.506";   // additive B = Ti at the typed density
         fill(t, f);
-        t.find_btn->click();
-        QVERIFY(t.match_result);
-        QVERIFY(t.match_result->same_additive);
-        QCOMPARE(t.match_result->add_b_formula, std::string("Ti"));
-        QVERIFY(!t.result_text->toPlainText().contains("SLD Additive B"));
-        QVERIFY(t.result_text->toPlainText().contains("=== Same additive, same fraction ===\n"));
+        widget<QPushButton>(t, "find_btn")->click();
+        QVERIFY(t.match_result());
+        QVERIFY(t.match_result()->same_additive);
+        QCOMPARE(t.match_result()->add_b_formula, std::string("Ti"));
+        QVERIFY(!widget<QTextEdit>(t, "result_text")->toPlainText().contains("SLD Additive B"));
+        QVERIFY(widget<QTextEdit>(t, "result_text")->toPlainText().contains("=== Same additive, same fraction ===\n"));
     }
 
     void bad_fields_keep_previous_result_data() {
@@ -187,23 +191,23 @@ private slots:
         QFETCH(QString, message);
         ContrastTab t;
         fill(t, two_phase);
-        t.find_btn->click();
-        QVERIFY(t.match_result);
-        const auto previous = t.match_result->sld_b;
+        widget<QPushButton>(t, "find_btn")->click();
+        QVERIFY(t.match_result());
+        const auto previous = t.match_result()->sld_b;
         QSignalSpy spy(&t, &ContrastTab::plot_changed);
-        t.model_combo->setCurrentIndex(model);
-        QLineEdit* edit = field == "a_density"   ? t.a_density
-                          : field == "b_density" ? t.b_density
-                          : field == "c_density" ? t.c_density
-                          : field == "d_density" ? t.d_density
-                          : field == "a_moment"  ? t.a_moment
-                                                 : t.b_formula;
+        widget<QComboBox>(t, "model_combo")->setCurrentIndex(model);
+        QLineEdit* edit = field == "a_density"   ? widget<QLineEdit>(t, "a_density")
+                          : field == "b_density" ? widget<QLineEdit>(t, "b_density")
+                          : field == "c_density" ? widget<QLineEdit>(t, "c_density")
+                          : field == "d_density" ? widget<QLineEdit>(t, "d_density")
+                          : field == "a_moment"  ? widget<QLineEdit>(t, "a_moment")
+                                                 : widget<QLineEdit>(t, "b_formula");
         edit->setText(text);
-        t.find_btn->click();
-        QCOMPARE(t.result_text->toPlainText(), message);
+        widget<QPushButton>(t, "find_btn")->click();
+        QCOMPARE(widget<QTextEdit>(t, "result_text")->toPlainText(), message);
         QCOMPARE(spy.count(), 0);
-        QVERIFY(t.match_result);
-        QCOMPARE(t.match_result->sld_b, previous);
+        QVERIFY(t.match_result());
+        QCOMPARE(t.match_result()->sld_b, previous);
     }
 
     void unknown_formula_is_reported() {
@@ -211,9 +215,9 @@ private slots:
         Fields f = two_phase;
         f.b = "Qx";
         fill(t, f);
-        t.find_btn->click();
-        QVERIFY(!t.match_result);
-        const QString text = t.result_text->toPlainText();
+        widget<QPushButton>(t, "find_btn")->click();
+        QVERIFY(!t.match_result());
+        const QString text = widget<QTextEdit>(t, "result_text")->toPlainText();
         // The formula service's own failure, shown after "Error: ".
         QVERIFY2(text.startsWith("Error: ") && text.contains("Qx") && !text.contains('\n'), qPrintable(text));
     }
@@ -221,13 +225,13 @@ private slots:
     void clear_forgets_result() {
         ContrastTab t;
         fill(t, formula_based);
-        t.find_btn->click();
+        widget<QPushButton>(t, "find_btn")->click();
         QSignalSpy spy(&t, &ContrastTab::plot_changed);
-        t.clear_btn->click();
+        widget<QPushButton>(t, "clear_btn")->click();
         QCOMPARE(spy.count(), 1);
-        QVERIFY(!t.match_result);
-        QVERIFY(t.result_text->toPlainText().isEmpty());
-        QCOMPARE(t.a_formula->text(), QString(" Fe "));
+        QVERIFY(!t.match_result());
+        QVERIFY(widget<QTextEdit>(t, "result_text")->toPlainText().isEmpty());
+        QCOMPARE(widget<QLineEdit>(t, "a_formula")->text(), QString(" Fe "));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -48,37 +49,38 @@ private slots:
 
 void TestElementsTab::element_box_and_start() {
     ElementsCompoundsTab tab;
-    QCOMPARE(tab.combo->count(), static_cast<int>(ELEMENTS.size()));
-    QCOMPARE(tab.combo->itemText(0), QString("  1  H   hydrogen"));
+    QCOMPARE(widget<QComboBox>(tab, "combo")->count(), static_cast<int>(ELEMENTS.size()));
+    QCOMPARE(widget<QComboBox>(tab, "combo")->itemText(0), QString("  1  H   hydrogen"));
     const int fe = element_index("Fe");
-    QCOMPARE(tab.combo->itemText(fe), QString(" 26  Fe  iron"));
-    QCOMPARE(tab.combo->itemData(fe).toString(), QString("Fe"));
-    QCOMPARE(tab.calc_btn->text(), QString("Calculate && Add to plot"));
-    QCOMPARE(tab.calc_btn->property("class").toString(), QString("primary"));
-    QCOMPARE(tab.info_text->font().family(), QString("Consolas"));
+    QCOMPARE(widget<QComboBox>(tab, "combo")->itemText(fe), QString(" 26  Fe  iron"));
+    QCOMPARE(widget<QComboBox>(tab, "combo")->itemData(fe).toString(), QString("Fe"));
+    QCOMPARE(widget<QPushButton>(tab, "calc_btn")->text(), QString("Calculate && Add to plot"));
+    QCOMPARE(widget<QPushButton>(tab, "calc_btn")->property("class").toString(), QString("primary"));
+    QCOMPARE(widget<QTextEdit>(tab, "info_text")->font().family(), QString("Consolas"));
 
     // Before init_selection the isotope box is empty and the details are blank.
-    QCOMPARE(tab.iso_combo->count(), 0);
-    QVERIFY(tab.info_text->toPlainText().isEmpty());
+    QCOMPARE(widget<QComboBox>(tab, "iso_combo")->count(), 0);
+    QVERIFY(widget<QTextEdit>(tab, "info_text")->toPlainText().isEmpty());
 
     QSignalSpy selection(&tab, &ElementsCompoundsTab::selection_changed);
     tab.init_selection();
     QCOMPARE(selection.count(), 1);
-    QCOMPARE(tab.iso_combo->itemText(0), QString("H (natural)"));
-    QVERIFY(tab.info_text->toPlainText().startsWith("Element: hydrogen (H), Z = 1\n"));
+    QCOMPARE(widget<QComboBox>(tab, "iso_combo")->itemText(0), QString("H (natural)"));
+    QVERIFY(widget<QTextEdit>(tab, "info_text")->toPlainText().startsWith("Element: hydrogen (H), Z = 1\n"));
 }
 
 void TestElementsTab::element_and_isotope_selection() {
     ElementsCompoundsTab tab;
     tab.init_selection();
-    tab.iso_combo->setCurrentIndex(1);  // an isotope of hydrogen, to see it reset below
+    widget<QComboBox>(tab, "iso_combo")->setCurrentIndex(1);  // an isotope of hydrogen, to see it reset below
     QSignalSpy selection(&tab, &ElementsCompoundsTab::selection_changed);
 
-    tab.combo->setCurrentIndex(element_index("Fe"));
+    widget<QComboBox>(tab, "combo")->setCurrentIndex(element_index("Fe"));
     QCOMPARE(selection.count(), 1);  // the isotope box is rebuilt without a run of its own
-    QCOMPARE(tab.iso_combo->currentIndex(), 0);
+    QCOMPARE(widget<QComboBox>(tab, "iso_combo")->currentIndex(), 0);
     QStringList items;
-    for (int i = 0; i < tab.iso_combo->count(); ++i) items << tab.iso_combo->itemText(i);
+    for (int i = 0; i < widget<QComboBox>(tab, "iso_combo")->count(); ++i)
+        items << widget<QComboBox>(tab, "iso_combo")->itemText(i);
     // Only isotopes with a coherent length are offered, in table order.
     QCOMPARE(items, QStringList({"Fe (natural)", "54-Fe  (b_c=4.2 fm)", "56-Fe  (b_c=10.1 fm)",
                                  "57-Fe  (b_c=2.3 fm)", "58-Fe  (b_c=15.0 fm)"}));
@@ -87,23 +89,23 @@ void TestElementsTab::element_and_isotope_selection() {
     QCOMPARE(point->label, QString("Fe"));
     QCOMPARE(point->re, ELEMENTS[element_index("Fe")]->element_sld().real);
 
-    tab.iso_combo->setCurrentIndex(2);
+    widget<QComboBox>(tab, "iso_combo")->setCurrentIndex(2);
     QCOMPARE(selection.count(), 2);
-    QVERIFY(tab.info_text->toPlainText().startsWith("Isotope: 56-Fe (Z=26, A=56)\n"));
+    QVERIFY(widget<QTextEdit>(tab, "info_text")->toPlainText().startsWith("Isotope: 56-Fe (Z=26, A=56)\n"));
     point = tab.current_plot_selection();
     QVERIFY(point);
     QCOMPARE(point->label, QString("56-Fe"));
     QCOMPARE(point->re, elements::find_element("Fe")->isotope(56).element_sld().real);
 
-    tab.iso_combo->setCurrentIndex(0);
-    QVERIFY(tab.info_text->toPlainText().startsWith("Element: iron (Fe)"));
+    widget<QComboBox>(tab, "iso_combo")->setCurrentIndex(0);
+    QVERIFY(widget<QTextEdit>(tab, "info_text")->toPlainText().startsWith("Element: iron (Fe)"));
 }
 
 void TestElementsTab::element_without_density_has_no_selection() {
     ElementsCompoundsTab tab;
     tab.init_selection();
-    tab.combo->setCurrentIndex(element_index("Ra"));
-    QVERIFY(tab.info_text->toPlainText().endsWith("SLD: not available (no density data)"));
+    widget<QComboBox>(tab, "combo")->setCurrentIndex(element_index("Ra"));
+    QVERIFY(widget<QTextEdit>(tab, "info_text")->toPlainText().endsWith("SLD: not available (no density data)"));
     QVERIFY(!tab.current_plot_selection());
 }
 
@@ -134,14 +136,18 @@ void TestElementsTab::compound_messages() {
     QFETCH(QString, message);
 
     ElementsCompoundsTab tab;
-    tab.compound_points.append(PlotPoint{1.0, 0.0, "earlier"});
-    QSignalSpy plot(&tab, &ElementsCompoundsTab::plot_changed);
-    tab.formula_edit->setText(formula);
-    tab.density_edit->setText(density);
-    tab.moment_edit->setText(moment);
+    // An earlier compound on the plot.
+    widget<QLineEdit>(tab, "formula_edit")->setText("Fe");
+    widget<QLineEdit>(tab, "density_edit")->setText("7.874");
     tab._on_calc_compound();
-    QCOMPARE(tab.compound_info->text(), message);
-    QCOMPARE(tab.compound_points.size(), 1);  // the earlier compound stays, nothing is added
+    QCOMPARE(tab.compound_points().size(), 1);
+    QSignalSpy plot(&tab, &ElementsCompoundsTab::plot_changed);
+    widget<QLineEdit>(tab, "formula_edit")->setText(formula);
+    widget<QLineEdit>(tab, "density_edit")->setText(density);
+    widget<QLineEdit>(tab, "moment_edit")->setText(moment);
+    tab._on_calc_compound();
+    QCOMPARE(widget<QLabel>(tab, "compound_info")->text(), message);
+    QCOMPARE(tab.compound_points().size(), 1);  // the earlier compound stays, nothing is added
     QCOMPARE(plot.count(), 0);
 }
 
@@ -150,17 +156,17 @@ void TestElementsTab::compound_report() {
     QSignalSpy plot(&tab, &ElementsCompoundsTab::plot_changed);
 
     // A formula the parser cannot read is reported after "Error: ".
-    tab.formula_edit->setText("Xq2");
-    tab.density_edit->setText("1");
+    widget<QLineEdit>(tab, "formula_edit")->setText("Xq2");
+    widget<QLineEdit>(tab, "density_edit")->setText("1");
     tab._on_calc_compound();
-    QVERIFY(tab.compound_info->text().startsWith("Error: "));
-    QVERIFY(tab.compound_info->text().size() > 7);
+    QVERIFY(widget<QLabel>(tab, "compound_info")->text().startsWith("Error: "));
+    QVERIFY(widget<QLabel>(tab, "compound_info")->text().size() > 7);
     QCOMPARE(plot.count(), 0);
 
-    tab.formula_edit->setText(" Fe ");
-    tab.density_edit->setText("7.874");
-    tab.moment_edit->setText("2");
-    tab.calc_btn->click();
+    widget<QLineEdit>(tab, "formula_edit")->setText(" Fe ");
+    widget<QLineEdit>(tab, "density_edit")->setText("7.874");
+    widget<QLineEdit>(tab, "moment_edit")->setText("2");
+    widget<QPushButton>(tab, "calc_btn")->click();
     const QStringList expected{
         "Fe",
         "  SLD real:       8.0241  (10^-6 Å^-2)",
@@ -171,14 +177,14 @@ void TestElementsTab::compound_report() {
         "  SLD nuc+mag:    12.6007  (spin up)",
         "  SLD nuc-mag:    3.4474  (spin down)",
     };
-    QCOMPARE(tab.compound_info->text().split('\n'), expected);
+    QCOMPARE(widget<QLabel>(tab, "compound_info")->text().split('\n'), expected);
     QCOMPARE(plot.count(), 1);
-    QCOMPARE(tab.compound_points.size(), 1);
-    QCOMPARE(tab.compound_points[0].label, QString("Fe"));
+    QCOMPARE(tab.compound_points().size(), 1);
+    QCOMPARE(tab.compound_points()[0].label, QString("Fe"));
 
     // The same compound again is a second entry.
-    tab.calc_btn->click();
-    QCOMPARE(tab.compound_points.size(), 2);
+    widget<QPushButton>(tab, "calc_btn")->click();
+    QCOMPARE(tab.compound_points().size(), 2);
     QCOMPARE(plot.count(), 2);
 }
 
@@ -193,60 +199,60 @@ void TestElementsTab::compound_without_moment_lines_data() {
 void TestElementsTab::compound_without_moment_lines() {
     QFETCH(QString, moment);
     ElementsCompoundsTab tab;
-    tab.formula_edit->setText("H2O");
-    tab.density_edit->setText("1.0");
-    tab.moment_edit->setText(moment);
+    widget<QLineEdit>(tab, "formula_edit")->setText("H2O");
+    widget<QLineEdit>(tab, "density_edit")->setText("1.0");
+    widget<QLineEdit>(tab, "moment_edit")->setText(moment);
     tab._on_calc_compound();
-    QCOMPARE(tab.compound_info->text().split('\n').size(), 4);
+    QCOMPARE(widget<QLabel>(tab, "compound_info")->text().split('\n').size(), 4);
 }
 
 void TestElementsTab::formula_autofill() {
     ElementsCompoundsTab tab;
-    tab.formula_edit->setText("H2O");
-    emit tab.formula_edit->editingFinished();
-    QCOMPARE(tab.density_edit->text(), estimated_density("H2O"));
-    QCOMPARE(tab.moment_edit->text(), QString());  // no magnetic atom
-    QCOMPARE(tab._last_compound_formula, QString("H2O"));
+    widget<QLineEdit>(tab, "formula_edit")->setText("H2O");
+    emit widget<QLineEdit>(tab, "formula_edit")->editingFinished();
+    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), estimated_density("H2O"));
+    QCOMPARE(widget<QLineEdit>(tab, "moment_edit")->text(), QString());  // no magnetic atom
+    QCOMPARE(tab.last_compound_formula(), QString("H2O"));
 
     // A new formula replaces the previous estimate.
-    tab.formula_edit->setText("D2O");
-    emit tab.formula_edit->editingFinished();
-    QCOMPARE(tab.density_edit->text(), estimated_density("D2O"));
+    widget<QLineEdit>(tab, "formula_edit")->setText("D2O");
+    emit widget<QLineEdit>(tab, "formula_edit")->editingFinished();
+    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), estimated_density("D2O"));
 
     // Leaving the field again with the same formula keeps the user's edit.
-    tab.density_edit->setText("1.107");
-    emit tab.formula_edit->editingFinished();
-    QCOMPARE(tab.density_edit->text(), QString("1.107"));
+    widget<QLineEdit>(tab, "density_edit")->setText("1.107");
+    emit widget<QLineEdit>(tab, "formula_edit")->editingFinished();
+    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), QString("1.107"));
 
     // A typed value for a new formula is dropped in favour of the new estimate.
-    tab.formula_edit->setText("Fe");
-    tab.moment_edit->setText("9");
-    emit tab.formula_edit->editingFinished();
-    QCOMPARE(tab.density_edit->text(), QString("7.874"));
-    QCOMPARE(tab.moment_edit->text(), QString("2.22"));
+    widget<QLineEdit>(tab, "formula_edit")->setText("Fe");
+    widget<QLineEdit>(tab, "moment_edit")->setText("9");
+    emit widget<QLineEdit>(tab, "formula_edit")->editingFinished();
+    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), QString("7.874"));
+    QCOMPARE(widget<QLineEdit>(tab, "moment_edit")->text(), QString("2.22"));
 
     // Erasing the formula clears both fields at once.
-    tab.formula_edit->clear();
-    QCOMPARE(tab.density_edit->text(), QString());
-    QCOMPARE(tab.moment_edit->text(), QString());
-    QCOMPARE(tab._last_compound_formula, QString());
+    widget<QLineEdit>(tab, "formula_edit")->clear();
+    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), QString());
+    QCOMPARE(widget<QLineEdit>(tab, "moment_edit")->text(), QString());
+    QCOMPARE(tab.last_compound_formula(), QString());
 }
 
 void TestElementsTab::clearing_keeps_selection() {
     ElementsCompoundsTab tab;
     tab.init_selection();
-    tab.combo->setCurrentIndex(element_index("Ni"));
-    tab.formula_edit->setText("Fe");
-    tab.density_edit->setText("7.874");
+    widget<QComboBox>(tab, "combo")->setCurrentIndex(element_index("Ni"));
+    widget<QLineEdit>(tab, "formula_edit")->setText("Fe");
+    widget<QLineEdit>(tab, "density_edit")->setText("7.874");
     tab._on_calc_compound();
     QSignalSpy plot(&tab, &ElementsCompoundsTab::plot_changed);
-    tab.clear_btn->click();
+    widget<QPushButton>(tab, "clear_btn")->click();
     QCOMPARE(plot.count(), 1);
-    QVERIFY(tab.compound_points.isEmpty());
-    QVERIFY(tab.compound_info->text().isEmpty());
-    QVERIFY(tab.formula_edit->text().isEmpty());
-    QVERIFY(tab.density_edit->text().isEmpty());
-    QCOMPARE(tab.combo->currentIndex(), element_index("Ni"));
+    QVERIFY(tab.compound_points().isEmpty());
+    QVERIFY(widget<QLabel>(tab, "compound_info")->text().isEmpty());
+    QVERIFY(widget<QLineEdit>(tab, "formula_edit")->text().isEmpty());
+    QVERIFY(widget<QLineEdit>(tab, "density_edit")->text().isEmpty());
+    QCOMPARE(widget<QComboBox>(tab, "combo")->currentIndex(), element_index("Ni"));
     QCOMPARE(tab.current_plot_selection()->label, QString("Ni"));
 }
 

@@ -1,14 +1,9 @@
 // Keyboard focus order: Tab walks each panel's chain in order and never
 // lands on the plot or a read-only result area.
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
+#include <QStringList>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSlider>
-#include <QSpinBox>
 #include <QTabBar>
-#include <QTextEdit>
 #include <QtTest>
 
 #include <qcustomplot.h>
@@ -22,6 +17,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -33,38 +29,54 @@ bool holds_focus(QWidget* widget) {
                      widget->focusProxy() == focus);
 }
 
+// The named widgets of one panel, in the given order.
+QList<QWidget*> named(const QObject& panel, const QStringList& names) {
+    QList<QWidget*> out;
+    for (const QString& name : names) out << widget<QWidget>(panel, qPrintable(name));
+    return out;
+}
+
 QList<QList<QWidget*>> chains(MainWindow& w) {
-    const auto* e = w.elements_tab;
-    const auto* s = w.comp_scan_tab;
-    const auto* q = w.search_tab;
-    const auto* r = w.bilayer_ranking_tab;
-    const auto* b = w.bilayer_tab;
-    const auto* c = w.contrast_tab;
-    const auto* x = w.blend_tab;
-    const auto* p = w.spin_contrast_tab;
     return {
-        {e->combo, e->iso_combo, e->formula_edit, e->density_edit, e->moment_edit, e->calc_btn, e->clear_btn},
-        {s->preset_combo, s->comp_a_edit, s->d1_edit, s->comp_b_edit, s->d0_edit, s->steps_edit, s->scan_btn,
-         s->clear_btn},
-        {q->min_edit, q->max_edit, q->comp_combo, q->sort_combo, q->search_btn, q->clear_btn},
-        {r->table_sort_combo, r->table_limit_spin},
-        {b->preset_combo, b->l1_formula, b->l1_density, b->l1_moment, b->l2_formula, b->l2_density, b->calc_btn,
-         b->clear_btn},
-        {c->a_formula, c->a_density, c->a_moment, c->c_formula, c->c_density, c->b_formula, c->b_density,
-         c->d_formula, c->d_density, c->model_combo, c->spin_combo, c->find_btn, c->clear_btn},
-        {x->a_formula, x->a_density, x->a_moment, x->c_formula, x->c_density, x->b_formula, x->b_density,
-         x->d_formula, x->d_density, x->a_density_scale, x->b_density_scale, x->c_density_scale,
-         x->d_density_scale, x->a_moment_scale, x->x_slider, x->y_slider, x->link_xy_check,
-         x->clear_fields_btn},
-        {p->filter_combo, p->threshold_edit, p->custom_a_formula, p->custom_a_density, p->custom_a_moment,
-         p->custom_b_formula, p->custom_b_density, p->custom_b_moment, p->calc_btn, p->clear_custom_btn},
+        named(*w.elements_tab,
+              {"combo", "iso_combo", "formula_edit", "density_edit", "moment_edit", "calc_btn", "clear_btn"}),
+        named(*w.comp_scan_tab, {"preset_combo", "comp_a_edit", "d1_edit", "comp_b_edit", "d0_edit", "steps_edit",
+                                 "scan_btn", "clear_btn"}),
+        named(*w.search_tab, {"min_edit", "max_edit", "comp_combo", "sort_combo", "search_btn", "clear_btn"}),
+        named(*w.bilayer_ranking_tab, {"table_sort_combo", "table_limit_spin"}),
+        named(*w.bilayer_tab, {"preset_combo", "l1_formula", "l1_density", "l1_moment", "l2_formula", "l2_density",
+                               "calc_btn", "clear_btn"}),
+        named(*w.contrast_tab, {"a_formula", "a_density", "a_moment", "c_formula", "c_density", "b_formula",
+                                "b_density", "d_formula", "d_density", "model_combo", "spin_combo", "find_btn",
+                                "clear_btn"}),
+        named(*w.blend_tab, {"a_formula", "a_density", "a_moment", "c_formula", "c_density", "b_formula",
+                             "b_density", "d_formula", "d_density", "a_density_scale", "b_density_scale",
+                             "c_density_scale", "d_density_scale", "a_moment_scale", "x_slider", "y_slider",
+                             "link_xy_check", "clear_fields_btn"}),
+        named(*w.spin_contrast_tab, {"filter_combo", "threshold_edit", "custom_a_formula", "custom_a_density",
+                                     "custom_a_moment", "custom_b_formula", "custom_b_density", "custom_b_moment",
+                                     "calc_btn", "clear_custom_btn"}),
     };
 }
 
 QList<QWidget*> result_areas(MainWindow& w) {
-    return {w.elements_tab->info_text, w.comp_scan_tab->scan_table_text, w.search_tab->result_text,
-            w.bilayer_tab->result_text, w.bilayer_ranking_tab->table_text, w.contrast_tab->result_text,
-            w.blend_tab->result_text, w.spin_contrast_tab->result_text};
+    return {widget<QWidget>(*w.elements_tab, "info_text"),      widget<QWidget>(*w.comp_scan_tab, "scan_table_text"),
+            widget<QWidget>(*w.search_tab, "result_text"),      widget<QWidget>(*w.bilayer_tab, "result_text"),
+            widget<QWidget>(*w.bilayer_ranking_tab, "table_text"), widget<QWidget>(*w.contrast_tab, "result_text"),
+            widget<QWidget>(*w.blend_tab, "result_text"),       widget<QWidget>(*w.spin_contrast_tab, "result_text")};
+}
+
+// What the panels report as their chains and result areas, in the same shape.
+QList<QList<QWidget*>> reported_chains(MainWindow& w) {
+    return {w.elements_tab->focus_chain(),      w.comp_scan_tab->focus_chain(), w.search_tab->focus_chain(),
+            w.bilayer_ranking_tab->focus_chain(), w.bilayer_tab->focus_chain(),   w.contrast_tab->focus_chain(),
+            w.blend_tab->focus_chain(),         w.spin_contrast_tab->focus_chain()};
+}
+
+QList<QWidget*> reported_result_areas(MainWindow& w) {
+    return w.elements_tab->result_areas() + w.comp_scan_tab->result_areas() + w.search_tab->result_areas() +
+           w.bilayer_tab->result_areas() + w.bilayer_ranking_tab->result_areas() + w.contrast_tab->result_areas() +
+           w.blend_tab->result_areas() + w.spin_contrast_tab->result_areas();
 }
 
 }  // namespace
@@ -82,6 +94,12 @@ private slots:
             QVERIFY(area);
             QCOMPARE(area->focusPolicy(), Qt::NoFocus);
         }
+    }
+
+    void panels_report_their_chains_and_result_areas() {
+        MainWindow w;
+        QCOMPARE(reported_chains(w), chains(w));
+        QCOMPARE(reported_result_areas(w), result_areas(w));
     }
 
     void tab_walks_each_chain_in_order() {

@@ -26,6 +26,7 @@
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 #include "quarnel/gui/panels/elements_compounds_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -237,58 +238,58 @@ private slots:
     void failed_calculations_keep_earlier_results() {
         ContrastTab* contrast = window->contrast_tab;
         window->tabs->setCurrentIndex(5);
-        contrast->a_formula->setText(QStringLiteral("Fe"));
-        contrast->a_density->setText(QStringLiteral("7.874"));
-        contrast->a_moment->setText(QStringLiteral("2.2"));
-        contrast->c_formula->setText(QStringLiteral("B[11]4C"));
-        contrast->c_density->setText(QStringLiteral("2.52"));
-        contrast->b_formula->setText(QStringLiteral("Si"));
-        contrast->b_density->setText(QStringLiteral("2.33"));
-        contrast->d_formula->setText(QString());
-        contrast->d_density->setText(QString());
-        contrast->find_btn->click();
-        QVERIFY(contrast->match_result.has_value());
-        const double a_sld = contrast->match_result->sld_a0;
+        widget<QLineEdit>(*contrast, "a_formula")->setText(QStringLiteral("Fe"));
+        widget<QLineEdit>(*contrast, "a_density")->setText(QStringLiteral("7.874"));
+        widget<QLineEdit>(*contrast, "a_moment")->setText(QStringLiteral("2.2"));
+        widget<QLineEdit>(*contrast, "c_formula")->setText(QStringLiteral("B[11]4C"));
+        widget<QLineEdit>(*contrast, "c_density")->setText(QStringLiteral("2.52"));
+        widget<QLineEdit>(*contrast, "b_formula")->setText(QStringLiteral("Si"));
+        widget<QLineEdit>(*contrast, "b_density")->setText(QStringLiteral("2.33"));
+        widget<QLineEdit>(*contrast, "d_formula")->setText(QString());
+        widget<QLineEdit>(*contrast, "d_density")->setText(QString());
+        widget<QPushButton>(*contrast, "find_btn")->click();
+        QVERIFY(contrast->match_result().has_value());
+        const double a_sld = contrast->match_result()->sld_a0;
 
         BilayerTab* bilayer = window->bilayer_tab;
-        bilayer->l1_formula->setText(QStringLiteral("Fe"));
-        bilayer->l1_density->setText(QStringLiteral("7.874"));
-        bilayer->l1_moment->setText(QStringLiteral("2.2"));
-        bilayer->l2_formula->setText(QStringLiteral("Si"));
-        bilayer->l2_density->setText(QStringLiteral("2.33"));
-        bilayer->calc_btn->click();
-        QVERIFY(bilayer->bilayer_result.has_value());
-        const double bilayer_contrast = bilayer->bilayer_result->contrast_nuc;
+        widget<QLineEdit>(*bilayer, "l1_formula")->setText(QStringLiteral("Fe"));
+        widget<QLineEdit>(*bilayer, "l1_density")->setText(QStringLiteral("7.874"));
+        widget<QLineEdit>(*bilayer, "l1_moment")->setText(QStringLiteral("2.2"));
+        widget<QLineEdit>(*bilayer, "l2_formula")->setText(QStringLiteral("Si"));
+        widget<QLineEdit>(*bilayer, "l2_density")->setText(QStringLiteral("2.33"));
+        widget<QPushButton>(*bilayer, "calc_btn")->click();
+        QVERIFY(bilayer->bilayer_result().has_value());
+        const double bilayer_contrast = bilayer->bilayer_result()->contrast_nuc;
 
         ElementsCompoundsTab* compounds = window->elements_tab;
-        const auto points_before = compounds->compound_points.size();
+        const auto points_before = compounds->compound_points().size();
 
         for (const QString& text : hostile_texts()) {
             // Some of the texts are valid formulas (Fe2500O5000, H2O@0, (Fe)0(Si)0): those may succeed.
             if (is_formula(text)) continue;
-            contrast->a_formula->setText(text);
-            contrast->find_btn->click();
-            QVERIFY(contrast->match_result.has_value());
-            QVERIFY2(contrast->match_result->sld_a0 == a_sld, qPrintable(text.left(40)));
-            contrast->a_formula->setText(QStringLiteral("Fe"));
-            contrast->b_density->setText(text);
-            contrast->find_btn->click();
-            QVERIFY(contrast->match_result.has_value());
-            contrast->b_density->setText(QStringLiteral("2.33"));
+            widget<QLineEdit>(*contrast, "a_formula")->setText(text);
+            widget<QPushButton>(*contrast, "find_btn")->click();
+            QVERIFY(contrast->match_result().has_value());
+            QVERIFY2(contrast->match_result()->sld_a0 == a_sld, qPrintable(text.left(40)));
+            widget<QLineEdit>(*contrast, "a_formula")->setText(QStringLiteral("Fe"));
+            widget<QLineEdit>(*contrast, "b_density")->setText(text);
+            widget<QPushButton>(*contrast, "find_btn")->click();
+            QVERIFY(contrast->match_result().has_value());
+            widget<QLineEdit>(*contrast, "b_density")->setText(QStringLiteral("2.33"));
 
-            bilayer->l2_formula->setText(text);
-            bilayer->calc_btn->click();
-            QVERIFY(bilayer->bilayer_result.has_value());
-            QCOMPARE(bilayer->bilayer_result->contrast_nuc, bilayer_contrast);
-            bilayer->l2_formula->setText(QStringLiteral("Si"));
+            widget<QLineEdit>(*bilayer, "l2_formula")->setText(text);
+            widget<QPushButton>(*bilayer, "calc_btn")->click();
+            QVERIFY(bilayer->bilayer_result().has_value());
+            QCOMPARE(bilayer->bilayer_result()->contrast_nuc, bilayer_contrast);
+            widget<QLineEdit>(*bilayer, "l2_formula")->setText(QStringLiteral("Si"));
 
-            compounds->formula_edit->setText(text);
-            compounds->density_edit->setText(text);
-            compounds->calc_btn->click();
+            widget<QLineEdit>(*compounds, "formula_edit")->setText(text);
+            widget<QLineEdit>(*compounds, "density_edit")->setText(text);
+            widget<QPushButton>(*compounds, "calc_btn")->click();
         }
         // Only texts that are a formula with a usable density may add a point:
         // "0" and "(Fe)0(Si)0" are not among them, so none of the table's texts is.
-        QCOMPARE(compounds->compound_points.size(), points_before);
+        QCOMPARE(compounds->compound_points().size(), points_before);
         window->tabs->setCurrentIndex(5);
         QVERIFY(window->_drag.line != nullptr);
     }

@@ -14,6 +14,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/panel_utils.h"
 #include "quarnel/gui/panels/search_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -61,12 +62,12 @@ int element_index(const char* symbol) {
 }
 
 void scan(MainWindow& w, const QString& a, const QString& b, const QString& steps) {
-    w.comp_scan_tab->preset_combo->setCurrentIndex(0);
-    w.comp_scan_tab->comp_a_edit->setText(a);
-    w.comp_scan_tab->comp_b_edit->setText(b);
-    w.comp_scan_tab->d0_edit->clear();
-    w.comp_scan_tab->d1_edit->clear();
-    w.comp_scan_tab->steps_edit->setText(steps);
+    widget<QComboBox>(*w.comp_scan_tab, "preset_combo")->setCurrentIndex(0);
+    widget<QLineEdit>(*w.comp_scan_tab, "comp_a_edit")->setText(a);
+    widget<QLineEdit>(*w.comp_scan_tab, "comp_b_edit")->setText(b);
+    widget<QLineEdit>(*w.comp_scan_tab, "d0_edit")->clear();
+    widget<QLineEdit>(*w.comp_scan_tab, "d1_edit")->clear();
+    widget<QLineEdit>(*w.comp_scan_tab, "steps_edit")->setText(steps);
     w.comp_scan_tab->_on_scan();
 }
 
@@ -125,12 +126,13 @@ void TestOverviewPlot::start_state() {
 
 void TestOverviewPlot::isotope_keeps_element_label() {
     MainWindow w;
-    w.elements_tab->combo->setCurrentIndex(element_index("Fe"));
+    widget<QComboBox>(*w.elements_tab, "combo")->setCurrentIndex(element_index("Fe"));
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements", "Fe"}));
     QCOMPARE(labels_with(w, "Fe").size(), 1);
     QCOMPARE(labels_with(w, "Fe")[0]->color(), QColor(255, 0, 0));
 
-    w.elements_tab->iso_combo->setCurrentIndex(w.elements_tab->iso_combo->findText("56-Fe", Qt::MatchStartsWith));
+    widget<QComboBox>(*w.elements_tab, "iso_combo")
+        ->setCurrentIndex(widget<QComboBox>(*w.elements_tab, "iso_combo")->findText("56-Fe", Qt::MatchStartsWith));
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements", "56-Fe"}));
     QCOMPARE(labels_with(w, "Fe").size(), 1);
     QCOMPARE(labels_with(w, "Fe")[0]->color(), QColor(196, 204, 212));
@@ -144,7 +146,7 @@ void TestOverviewPlot::isotope_keeps_element_label() {
 
 void TestOverviewPlot::element_without_sld_gives_no_selection() {
     MainWindow w;
-    w.elements_tab->combo->setCurrentIndex(element_index("Ra"));
+    widget<QComboBox>(*w.elements_tab, "combo")->setCurrentIndex(element_index("Ra"));
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements"}));
     QCOMPARE(labels(w).size(), w.element_points.size());  // no label skipped, none red
     for (auto* label : labels(w)) QVERIFY(label->color() != QColor(255, 0, 0));
@@ -154,8 +156,8 @@ void TestOverviewPlot::compounds() {
     MainWindow w;
     const int before = w.plot_widget->plottableCount();
     for (int i = 0; i < 2; ++i) {
-        w.elements_tab->formula_edit->setText("B4C");
-        w.elements_tab->density_edit->setText("2.52");
+        widget<QLineEdit>(*w.elements_tab, "formula_edit")->setText("B4C");
+        widget<QLineEdit>(*w.elements_tab, "density_edit")->setText("2.52");
         w.elements_tab->_on_calc_compound();
     }
     // Two points, two overlapping green labels, no legend entries.
@@ -164,7 +166,7 @@ void TestOverviewPlot::compounds() {
     const auto green = labels_with(w, "B4C");
     QCOMPARE(green.size(), 2);
     QCOMPARE(green[0]->color(), QColor(QStringLiteral("#7edc8a")));
-    const PlotPoint& compound = w.elements_tab->compound_points[0];
+    const PlotPoint& compound = w.elements_tab->compound_points()[0];
     auto* point = qobject_cast<QCPGraph*>(w.plot_widget->plottable(before));
     QVERIFY(point);
     QCOMPARE(point->scatterStyle().size(), 10.0);
@@ -178,9 +180,9 @@ void TestOverviewPlot::compounds() {
 
 void TestOverviewPlot::search_hits() {
     MainWindow w;
-    w.search_tab->min_edit->setText("9");
+    widget<QLineEdit>(*w.search_tab, "min_edit")->setText("9");
     w.search_tab->_on_search();
-    const int hits = static_cast<int>(w.search_tab->matched_symbols.size());
+    const int hits = static_cast<int>(w.search_tab->matched_symbols().size());
     QVERIFY(hits > 1);
     const QString entry = "Search (" + QString::number(hits) + ")";
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements", "H", entry}));
@@ -215,15 +217,16 @@ void TestOverviewPlot::scan_curves() {
     QCOMPARE(labels_with(w, "x=1.00")[0]->color(), QColor(128, 0, 128));
 
     // A preset names the curve; 21 points put the middle label on x=0.50.
-    w.comp_scan_tab->preset_combo->setCurrentIndex(w.comp_scan_tab->preset_combo->findText("H2O-D2O"));
-    w.comp_scan_tab->steps_edit->setText("21");
+    widget<QComboBox>(*w.comp_scan_tab, "preset_combo")
+        ->setCurrentIndex(widget<QComboBox>(*w.comp_scan_tab, "preset_combo")->findText("H2O-D2O"));
+    widget<QLineEdit>(*w.comp_scan_tab, "steps_edit")->setText("21");
     w.comp_scan_tab->_on_scan();
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements", "H", "Fe-Si", "H2O-D2O"}));
     QCOMPARE(labels_with(w, "D2O, x=0.00").size(), 1);
     QCOMPARE(labels_with(w, "x=0.50").size(), 1);
     QCOMPARE(labels_with(w, "H2O, x=1.00").size(), 1);
     QCOMPARE(labels_with(w, "x=0.50")[0]->color(), QColor(255, 165, 0));
-    const ScanCurve& water = w.comp_scan_tab->scan_curves[1];
+    const ScanCurve& water = w.comp_scan_tab->scan_curves()[1];
     QCPCurve* water_curve = curves(w)[1];
     QCOMPARE(water_curve->dataCount(), 21);
     QCOMPARE(water_curve->pen().width(), 2);

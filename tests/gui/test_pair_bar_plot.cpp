@@ -13,6 +13,7 @@
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -181,16 +182,17 @@ private slots:
         const QString overview = plot_title(w.plot_widget);
         QVERIFY(overview != QStringLiteral("Bilayer SLD Contrast"));
 
-        tab->preset_combo->setCurrentIndex(tab->preset_combo->findText(QStringLiteral("Fe/Si")));
-        tab->calc_btn->click();
+        widget<QComboBox>(*tab, "preset_combo")
+            ->setCurrentIndex(widget<QComboBox>(*tab, "preset_combo")->findText(QStringLiteral("Fe/Si")));
+        widget<QPushButton>(*tab, "calc_btn")->click();
         QCOMPARE(plot_title(w.plot_widget), QStringLiteral("Bilayer SLD Contrast"));
         QCOMPARE(texts_starting(w.plot_widget, QStringLiteral("Delta=")).size(), 3);
         const auto values = bar_values(bars_of(w.plot_widget)[0]);
 
         // A failed calculation keeps the earlier bar plot.
-        tab->l2_formula->setText(QStringLiteral("Qq9"));
-        tab->calc_btn->click();
-        QVERIFY(tab->result_text->toPlainText().startsWith(QStringLiteral("Error: ")));
+        widget<QLineEdit>(*tab, "l2_formula")->setText(QStringLiteral("Qq9"));
+        widget<QPushButton>(*tab, "calc_btn")->click();
+        QVERIFY(widget<QTextEdit>(*tab, "result_text")->toPlainText().startsWith(QStringLiteral("Error: ")));
         w._redraw();
         QCOMPARE(plot_title(w.plot_widget), QStringLiteral("Bilayer SLD Contrast"));
         QCOMPARE(bar_values(bars_of(w.plot_widget)[0]), values);
@@ -201,7 +203,7 @@ private slots:
         w.tabs->setCurrentIndex(4);
         QCOMPARE(plot_title(w.plot_widget), QStringLiteral("Bilayer SLD Contrast"));
 
-        tab->clear_btn->click();
+        widget<QPushButton>(*tab, "clear_btn")->click();
         QCOMPARE(plot_title(w.plot_widget), overview);
         QVERIFY(bars_of(w.plot_widget).isEmpty());
     }
@@ -213,22 +215,22 @@ private slots:
         const QString overview = plot_title(w.plot_widget);
         QVERIFY(overview != QStringLiteral("Blend Explorer: Slider-Driven Contrast"));
 
-        tab->a_formula->setText(QStringLiteral("Fe"));
-        tab->a_density->setText(QStringLiteral("7.87"));
-        tab->a_moment->setText(QStringLiteral("2.22"));
-        tab->c_formula->setText(QStringLiteral("B[11]4C"));
-        tab->c_density->setText(QStringLiteral("2.52"));
-        tab->b_formula->setText(QStringLiteral("Si"));
-        tab->b_density->setText(QStringLiteral("2.33"));
+        widget<QLineEdit>(*tab, "a_formula")->setText(QStringLiteral("Fe"));
+        widget<QLineEdit>(*tab, "a_density")->setText(QStringLiteral("7.87"));
+        widget<QLineEdit>(*tab, "a_moment")->setText(QStringLiteral("2.22"));
+        widget<QLineEdit>(*tab, "c_formula")->setText(QStringLiteral("B[11]4C"));
+        widget<QLineEdit>(*tab, "c_density")->setText(QStringLiteral("2.52"));
+        widget<QLineEdit>(*tab, "b_formula")->setText(QStringLiteral("Si"));
+        widget<QLineEdit>(*tab, "b_density")->setText(QStringLiteral("2.33"));
         QCOMPARE(plot_title(w.plot_widget), QStringLiteral("Blend Explorer: Slider-Driven Contrast"));
         QCOMPARE(texts_starting(w.plot_widget, QStringLiteral("Delta=")).size(), 3);
 
-        tab->x_slider->setValue(400);
-        const double expected = tab->blend_result->sld1_nuc;
+        widget<QSlider>(*tab, "x_slider")->setValue(400);
+        const double expected = tab->blend_result()->sld1_nuc;
         QVERIFY(near(bar_values(bars_of(w.plot_widget)[0])[0], expected));
 
         // Any failure drops the record, and the overview comes back.
-        tab->b_density->setText(QStringLiteral("x"));
+        widget<QLineEdit>(*tab, "b_density")->setText(QStringLiteral("x"));
         QCOMPARE(plot_title(w.plot_widget), overview);
     }
 };

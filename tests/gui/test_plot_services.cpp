@@ -17,8 +17,10 @@
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
+#include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -261,18 +263,18 @@ private slots:
     void drag_line_goes_with_the_drawing_and_the_window() {
         auto w = std::make_unique<MainWindow>();
         ContrastTab* tab = w->contrast_tab;
-        tab->a_formula->setText("Fe");
-        tab->a_density->setText("7.87");
-        tab->a_moment->setText("2.2");
-        tab->c_formula->setText("B[11]4C");
-        tab->c_density->setText("2.52");
-        tab->b_formula->setText("Si");
-        tab->b_density->setText("2.33");
-        tab->d_formula->setText("B[11]4C");
-        tab->d_density->setText("2.52");
+        widget<QLineEdit>(*tab, "a_formula")->setText("Fe");
+        widget<QLineEdit>(*tab, "a_density")->setText("7.87");
+        widget<QLineEdit>(*tab, "a_moment")->setText("2.2");
+        widget<QLineEdit>(*tab, "c_formula")->setText("B[11]4C");
+        widget<QLineEdit>(*tab, "c_density")->setText("2.52");
+        widget<QLineEdit>(*tab, "b_formula")->setText("Si");
+        widget<QLineEdit>(*tab, "b_density")->setText("2.33");
+        widget<QLineEdit>(*tab, "d_formula")->setText("B[11]4C");
+        widget<QLineEdit>(*tab, "d_density")->setText("2.52");
         w->tabs->setCurrentIndex(5);
         tab->_on_find_match();
-        if (!tab->match_result || !w->_drag.line) QSKIP("no contrast match with a drag line for this input");
+        if (!tab->match_result() || !w->_drag.line) QSKIP("no contrast match with a drag line for this input");
         QPointer<QObject> line(static_cast<QObject*>(w->_drag.line));
         QVERIFY(line);
 
@@ -317,19 +319,19 @@ private slots:
         const QCPRange zoomed_x = w.plot_widget->xAxis->range();
         const QCPRange zoomed_y = w.plot_widget->yAxis->range();
         QVERIFY(zoomed_x.size() < fitted_x.size());
-        w.bilayer_tab->_on_preset_changed(w.bilayer_tab->preset_combo->findText("Fe/Si"));
+        w.bilayer_tab->_on_preset_changed(widget<QComboBox>(*w.bilayer_tab, "preset_combo")->findText("Fe/Si"));
         w.bilayer_tab->_on_calculate();
         auto* contrast = w.contrast_tab;
-        contrast->a_formula->setText("Fe");
-        contrast->a_density->setText("7.87");
-        contrast->c_formula->setText("Ti");
-        contrast->c_density->setText("4.5");
-        contrast->b_formula->setText("Si");
-        contrast->b_density->setText("2.33");
-        contrast->d_formula->setText("Ni");
-        contrast->d_density->setText("8.9");
+        widget<QLineEdit>(*contrast, "a_formula")->setText("Fe");
+        widget<QLineEdit>(*contrast, "a_density")->setText("7.87");
+        widget<QLineEdit>(*contrast, "c_formula")->setText("Ti");
+        widget<QLineEdit>(*contrast, "c_density")->setText("4.5");
+        widget<QLineEdit>(*contrast, "b_formula")->setText("Si");
+        widget<QLineEdit>(*contrast, "b_density")->setText("2.33");
+        widget<QLineEdit>(*contrast, "d_formula")->setText("Ni");
+        widget<QLineEdit>(*contrast, "d_density")->setText("8.9");
         contrast->_on_find_match();
-        QVERIFY(contrast->match_result);
+        QVERIFY(contrast->match_result());
         for (int tab : {7, 4, 5}) {
             w.tabs->setCurrentIndex(tab);
             // Nothing of the overview's zoom or the map's axes reaches the others.
@@ -368,15 +370,16 @@ private slots:
     void redraw_dispatch_falls_back_to_the_overview() {
         MainWindow w;
         const QString overview = plot_title(w);
-        QVERIFY(!w.contrast_tab->match_result);
+        QVERIFY(!w.contrast_tab->match_result());
         w.tabs->setCurrentIndex(5);
         QCOMPARE(plot_title(w), overview);
         QVERIFY(w.plot_widget->legend->itemCount() > 0);
 
         w.tabs->setCurrentIndex(7);
-        if (w.spin_contrast_tab->pair_data) QVERIFY(plot_title(w) != overview);
-        w.spin_contrast_tab->pair_data.reset();
-        w._redraw();
+        if (w.spin_contrast_tab->pair_data()) QVERIFY(plot_title(w) != overview);
+        // After the spin map, a tab whose panel has no result falls back again.
+        QVERIFY(!w.blend_tab->blend_result());
+        w.tabs->setCurrentIndex(6);
         QCOMPARE(plot_title(w), overview);
     }
 };

@@ -12,16 +12,17 @@
 #include "quarnel/core/elements.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/number_format.h"
+#include "widget_lookup.h"
 
 namespace {
 
 void fill(CompositionScanTab& tab, const QString& a, const QString& b, const QString& d1, const QString& d0,
           const QString& steps) {
-    tab.comp_a_edit->setText(a);
-    tab.comp_b_edit->setText(b);
-    tab.d1_edit->setText(d1);
-    tab.d0_edit->setText(d0);
-    tab.steps_edit->setText(steps);
+    widget<QLineEdit>(tab, "comp_a_edit")->setText(a);
+    widget<QLineEdit>(tab, "comp_b_edit")->setText(b);
+    widget<QLineEdit>(tab, "d1_edit")->setText(d1);
+    widget<QLineEdit>(tab, "d0_edit")->setText(d0);
+    widget<QLineEdit>(tab, "steps_edit")->setText(steps);
 }
 
 double real_sld(const char* symbol) {
@@ -84,13 +85,13 @@ void TestScanTab::messages() {
     QFETCH(QString, message);
 
     CompositionScanTab tab;
-    tab.scan_table_text->setPlainText("earlier table");
+    widget<QTextEdit>(tab, "scan_table_text")->setPlainText("earlier table");
     QSignalSpy plot(&tab, &CompositionScanTab::plot_changed);
     fill(tab, a, b, d1, d0, steps);
     tab._on_scan();
-    QCOMPARE(tab.scan_info->text(), message);
-    QVERIFY(tab.scan_curves.isEmpty());
-    QVERIFY(tab.scan_table_text->toPlainText().isEmpty());
+    QCOMPARE(widget<QLabel>(tab, "scan_info")->text(), message);
+    QVERIFY(tab.scan_curves().isEmpty());
+    QVERIFY(widget<QTextEdit>(tab, "scan_table_text")->toPlainText().isEmpty());
     QCOMPARE(plot.count(), 0);
 }
 
@@ -98,22 +99,22 @@ void TestScanTab::two_step_scan_with_endpoint_densities() {
     CompositionScanTab tab;
     QSignalSpy plot(&tab, &CompositionScanTab::plot_changed);
     fill(tab, "Fe", "Si", "7.874", "2.33", " 2 ");
-    tab.scan_btn->click();
+    widget<QPushButton>(tab, "scan_btn")->click();
     QCOMPARE(plot.count(), 1);
-    QCOMPARE(tab.scan_curves.size(), 1);
-    const ScanCurve& curve = tab.scan_curves[0];
+    QCOMPARE(tab.scan_curves().size(), 1);
+    const ScanCurve& curve = tab.scan_curves()[0];
     QCOMPARE(curve.label, QString("Fe-Si"));
     QCOMPARE(curve.point_labels, QStringList({"x=0.00", "x=1.00"}));
     // The endpoints are the pure components at the given densities.
     QCOMPARE(format_fixed(curve.re[1], 6), format_fixed(real_sld("Fe"), 6));
 
-    const QStringList summary = tab.scan_info->text().split('\n');
+    const QStringList summary = widget<QLabel>(tab, "scan_info")->text().split('\n');
     QCOMPARE(summary.size(), 3);
     QCOMPARE(summary[0], QString("Fe-Si: 2 points"));
     QCOMPARE(summary[1], "  SLD range: " + format_fixed(curve.re[0], 4) + " .. 8.0241  (10^-6 Å^-2)");
     QCOMPARE(summary[2], QString("  Density mode: linear endpoints"));
 
-    const QStringList table = tab.scan_table_text->toPlainText().split('\n');
+    const QStringList table = widget<QTextEdit>(tab, "scan_table_text")->toPlainText().split('\n');
     QCOMPARE(table.size(), 4);
     QCOMPARE(table[0], QString("   x  Formula                Re(SLD)     Im(SLD)       Incoh"));
     QCOMPARE(table[1], QString(58, '-'));
@@ -125,44 +126,46 @@ void TestScanTab::estimated_densities_and_labels() {
     CompositionScanTab tab;
     fill(tab, "Fe", "Si", "", "", "21");
     tab._on_scan();
-    const ScanCurve& curve = tab.scan_curves.value(0);
+    const ScanCurve& curve = tab.scan_curves().value(0);
     QCOMPARE(curve.re.size(), 21);
     QCOMPARE(curve.point_labels.value(10), QString("x=0.50"));
     QCOMPARE(curve.point_labels.value(20), QString("x=1.00"));
-    QVERIFY(tab.scan_info->text().endsWith("  Density mode: formula estimate (additive molar volume)"));
+    QVERIFY(
+        widget<QLabel>(tab, "scan_info")->text().endsWith("  Density mode: formula estimate (additive molar volume)"));
     // Pure iron is estimated at its own density.
     QCOMPARE(format_fixed(curve.re.value(20), 6), format_fixed(real_sld("Fe"), 6));
 
     // A second scan accumulates and replaces the summary and table.
     fill(tab, "Co", "Ti", "", "", "3");
     tab._on_scan();
-    QCOMPARE(tab.scan_curves.size(), 2);
-    QVERIFY(tab.scan_info->text().startsWith("Co-Ti: 3 points"));
-    QCOMPARE(tab.scan_table_text->toPlainText().split('\n').size(), 5);
+    QCOMPARE(tab.scan_curves().size(), 2);
+    QVERIFY(widget<QLabel>(tab, "scan_info")->text().startsWith("Co-Ti: 3 points"));
+    QCOMPARE(widget<QTextEdit>(tab, "scan_table_text")->toPlainText().split('\n').size(), 5);
 }
 
 void TestScanTab::preset_fills_fields_and_names_curve() {
     CompositionScanTab tab;
-    QCOMPARE(tab.preset_combo->itemText(0), QString("(custom)"));
-    tab.preset_combo->setCurrentIndex(tab.preset_combo->findText("H2O-D2O"));
-    QCOMPARE(tab.comp_a_edit->text(), QString("H2O"));
-    QCOMPARE(tab.comp_b_edit->text(), QString("D2O"));
-    QCOMPARE(tab.d0_edit->text(), QString("1.105"));
-    QCOMPARE(tab.d1_edit->text(), QString("1.0"));
-    QCOMPARE(tab._formula_preview->text(), QString("Formula: (H2O){x}(D2O){1-x}"));
+    QCOMPARE(widget<QComboBox>(tab, "preset_combo")->itemText(0), QString("(custom)"));
+    widget<QComboBox>(tab, "preset_combo")
+        ->setCurrentIndex(widget<QComboBox>(tab, "preset_combo")->findText("H2O-D2O"));
+    QCOMPARE(widget<QLineEdit>(tab, "comp_a_edit")->text(), QString("H2O"));
+    QCOMPARE(widget<QLineEdit>(tab, "comp_b_edit")->text(), QString("D2O"));
+    QCOMPARE(widget<QLineEdit>(tab, "d0_edit")->text(), QString("1.105"));
+    QCOMPARE(widget<QLineEdit>(tab, "d1_edit")->text(), QString("1.0"));
+    QCOMPARE(widget<QLabel>(tab, "_formula_preview")->text(), QString("Formula: (H2O){x}(D2O){1-x}"));
 
     // The preset's name stays the curve label after editing a component.
-    tab.comp_a_edit->setText("H2O2");
+    widget<QLineEdit>(tab, "comp_a_edit")->setText("H2O2");
     tab._on_scan();
-    QCOMPARE(tab.scan_curves.value(0).label, QString("H2O-D2O"));
-    QVERIFY(tab.scan_info->text().startsWith("H2O-D2O: 21 points\n"));
+    QCOMPARE(tab.scan_curves().value(0).label, QString("H2O-D2O"));
+    QVERIFY(widget<QLabel>(tab, "scan_info")->text().startsWith("H2O-D2O: 21 points\n"));
 }
 
 void TestScanTab::long_formula_is_cut_in_table() {
     CompositionScanTab tab;
     fill(tab, "B[11]4C", "Ti", "2.52", "4.51", "21");
     tab._on_scan();
-    const QStringList table = tab.scan_table_text->toPlainText().split('\n');
+    const QStringList table = widget<QTextEdit>(tab, "scan_table_text")->toPlainText().split('\n');
     QCOMPARE(table.size(), 23);
     // "(B[11]4C)0.05(Ti)0.95" has 21 characters: 15 are kept.
     QVERIFY(table[3].startsWith("0.05  (B[11]4C)0.05(T...  "));
@@ -183,29 +186,30 @@ void TestScanTab::formula_preview() {
     QFETCH(QString, b);
     QFETCH(QString, preview);
     CompositionScanTab tab;
-    tab.comp_a_edit->setText(a);
-    tab.comp_b_edit->setText(b);
-    QCOMPARE(tab._formula_preview->text(), preview);
+    widget<QLineEdit>(tab, "comp_a_edit")->setText(a);
+    widget<QLineEdit>(tab, "comp_b_edit")->setText(b);
+    QCOMPARE(widget<QLabel>(tab, "_formula_preview")->text(), preview);
 }
 
 void TestScanTab::clearing() {
     CompositionScanTab tab;
-    tab.preset_combo->setCurrentIndex(tab.preset_combo->findText("Fe-Si"));
-    tab.steps_edit->setText("5");
+    widget<QComboBox>(tab, "preset_combo")->setCurrentIndex(widget<QComboBox>(tab, "preset_combo")->findText("Fe-Si"));
+    widget<QLineEdit>(tab, "steps_edit")->setText("5");
     tab._on_scan();
-    QCOMPARE(tab.scan_curves.size(), 1);
+    QCOMPARE(tab.scan_curves().size(), 1);
 
     QSignalSpy plot(&tab, &CompositionScanTab::plot_changed);
-    tab.clear_btn->click();
+    widget<QPushButton>(tab, "clear_btn")->click();
     QCOMPARE(plot.count(), 1);
-    QVERIFY(tab.scan_curves.isEmpty());
-    QVERIFY(tab.scan_info->text().isEmpty());
-    QVERIFY(tab.scan_table_text->toPlainText().isEmpty());
-    QCOMPARE(tab.preset_combo->currentIndex(), 0);
-    for (QLineEdit* edit : {tab.comp_a_edit, tab.comp_b_edit, tab.d0_edit, tab.d1_edit})
+    QVERIFY(tab.scan_curves().isEmpty());
+    QVERIFY(widget<QLabel>(tab, "scan_info")->text().isEmpty());
+    QVERIFY(widget<QTextEdit>(tab, "scan_table_text")->toPlainText().isEmpty());
+    QCOMPARE(widget<QComboBox>(tab, "preset_combo")->currentIndex(), 0);
+    for (QLineEdit* edit : {widget<QLineEdit>(tab, "comp_a_edit"), widget<QLineEdit>(tab, "comp_b_edit"),
+                            widget<QLineEdit>(tab, "d0_edit"), widget<QLineEdit>(tab, "d1_edit")})
         QVERIFY(edit->text().isEmpty());
-    QCOMPARE(tab.steps_edit->text(), QString("21"));
-    QVERIFY(tab._formula_preview->text().isEmpty());
+    QCOMPARE(widget<QLineEdit>(tab, "steps_edit")->text(), QString("21"));
+    QVERIFY(widget<QLabel>(tab, "_formula_preview")->text().isEmpty());
 }
 
 QTEST_MAIN(TestScanTab)

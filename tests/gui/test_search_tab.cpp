@@ -14,6 +14,7 @@
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 #include "quarnel/gui/panels/search_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -42,130 +43,133 @@ private slots:
 
 void TestSearchTab::unbounded_search() {
     SearchTab tab;
-    QCOMPARE(tab.search_btn->property("class").toString(), QString("primary"));
-    QCOMPARE(tab.min_edit->placeholderText(), QString("e.g. \u22122  (10\u207B\u2076 Å\u207B\u00B2)"));
+    QCOMPARE(widget<QPushButton>(tab, "search_btn")->property("class").toString(), QString("primary"));
+    QCOMPARE(widget<QLineEdit>(tab, "min_edit")->placeholderText(),
+             QString("e.g. \u22122  (10\u207B\u2076 Å\u207B\u00B2)"));
     QSignalSpy highlight(&tab, &SearchTab::highlight_changed);
-    tab.search_btn->click();
+    widget<QPushButton>(tab, "search_btn")->click();
 
     const int n = elements_with_sld();
-    QCOMPARE(tab.matched_symbols.size(), n);
+    QCOMPARE(tab.matched_symbols().size(), n);
     QCOMPARE(highlight.count(), 1);
-    QCOMPARE(highlight[0][0].toStringList(), tab.matched_symbols);
-    const QStringList lines = tab.result_text->toPlainText().split('\n');
+    QCOMPARE(highlight[0][0].toStringList(), tab.matched_symbols());
+    const QStringList lines = widget<QTextEdit>(tab, "result_text")->toPlainText().split('\n');
     QCOMPARE(lines[0], "Found " + QString::number(n) + " elements with Real (nuclear) SLD in [-1e+30, 1e+30]:");
     QCOMPARE(lines[1], QString());
     QCOMPARE(lines[2], QString("   Z  Sym  Name             Re(SLD)     Im(SLD)     Incoh"));
     QCOMPARE(lines[3], QString(60, '-'));
     QCOMPARE(lines.size(), 4 + n);
     // Elements without SLD are never hits.
-    QVERIFY(!tab.matched_symbols.contains("Ra"));
+    QVERIFY(!tab.matched_symbols().contains("Ra"));
     // Sorted by the real SLD, ascending.
     for (int i = 1; i < n; ++i)
-        QVERIFY(sld_of(tab.matched_symbols[i - 1]).real <= sld_of(tab.matched_symbols[i]).real);
+        QVERIFY(sld_of(tab.matched_symbols()[i - 1]).real <= sld_of(tab.matched_symbols()[i]).real);
 }
 
 void TestSearchTab::bounds_are_inclusive() {
     SearchTab tab;
     const QString fe = format_shortest(sld_of("Fe").real);
-    tab.min_edit->setText(" " + fe);
-    tab.max_edit->setText(fe + " ");
+    widget<QLineEdit>(tab, "min_edit")->setText(" " + fe);
+    widget<QLineEdit>(tab, "max_edit")->setText(fe + " ");
     tab._on_search();
-    QCOMPARE(tab.matched_symbols, QStringList({"Fe"}));
-    const QStringList lines = tab.result_text->toPlainText().split('\n');
+    QCOMPARE(tab.matched_symbols(), QStringList({"Fe"}));
+    const QStringList lines = widget<QTextEdit>(tab, "result_text")->toPlainText().split('\n');
     QCOMPARE(lines[0], "Found 1 elements with Real (nuclear) SLD in [" + fe + ", " + fe + "]:");
     QCOMPARE(lines[4], QString("  26   Fe  iron              8.0241    0.000604    1.5110"));
 
     // Integral bounds are shown with one decimal.
-    tab.min_edit->setText("2");
-    tab.max_edit->setText("5");
+    widget<QLineEdit>(tab, "min_edit")->setText("2");
+    widget<QLineEdit>(tab, "max_edit")->setText("5");
     tab._on_search();
-    QVERIFY(tab.result_text->toPlainText().contains(" SLD in [2.0, 5.0]:"));
+    QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().contains(" SLD in [2.0, 5.0]:"));
 }
 
 void TestSearchTab::unreadable_bound_does_nothing() {
     SearchTab tab;
-    tab.min_edit->setText("7");
+    widget<QLineEdit>(tab, "min_edit")->setText("7");
     tab._on_search();
-    const QString table = tab.result_text->toPlainText();
-    const QStringList matched = tab.matched_symbols;
+    const QString table = widget<QTextEdit>(tab, "result_text")->toPlainText();
+    const QStringList matched = tab.matched_symbols();
     QVERIFY(!matched.isEmpty());
 
     QSignalSpy highlight(&tab, &SearchTab::highlight_changed);
     for (const QString& text : {QString("\u22122"), QString("abc"), QString("1,5")}) {
-        tab.min_edit->setText(text);
+        widget<QLineEdit>(tab, "min_edit")->setText(text);
         tab._on_search();
     }
-    tab.min_edit->clear();
-    tab.max_edit->setText("\u22122");
+    widget<QLineEdit>(tab, "min_edit")->clear();
+    widget<QLineEdit>(tab, "max_edit")->setText("\u22122");
     tab._on_search();
     QCOMPARE(highlight.count(), 0);
-    QCOMPARE(tab.result_text->toPlainText(), table);
-    QCOMPARE(tab.matched_symbols, matched);
+    QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText(), table);
+    QCOMPARE(tab.matched_symbols(), matched);
 }
 
 void TestSearchTab::empty_interval() {
     SearchTab tab;
-    tab.min_edit->setText("5");
-    tab.max_edit->setText("-5");
+    widget<QLineEdit>(tab, "min_edit")->setText("5");
+    widget<QLineEdit>(tab, "max_edit")->setText("-5");
     QSignalSpy highlight(&tab, &SearchTab::highlight_changed);
     tab._on_search();
     QCOMPARE(highlight.count(), 1);
     QVERIFY(highlight[0][0].toStringList().isEmpty());
-    QCOMPARE(tab.result_text->toPlainText().split('\n').size(), 4);
-    QVERIFY(tab.result_text->toPlainText().startsWith("Found 0 elements with Real (nuclear) SLD in [5.0, -5.0]:"));
+    QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText().split('\n').size(), 4);
+    QVERIFY(widget<QTextEdit>(tab, "result_text")
+                ->toPlainText()
+                .startsWith("Found 0 elements with Real (nuclear) SLD in [5.0, -5.0]:"));
 }
 
 void TestSearchTab::sort_orders() {
     SearchTab tab;
     // Imaginary part, by value: the hits follow the imaginary SLD.
-    tab.comp_combo->setCurrentIndex(1);
-    tab.sort_combo->setCurrentIndex(0);
+    widget<QComboBox>(tab, "comp_combo")->setCurrentIndex(1);
+    widget<QComboBox>(tab, "sort_combo")->setCurrentIndex(0);
     tab._on_search();
-    QVERIFY(tab.result_text->toPlainText().contains("with Imaginary (absorption) SLD in"));
-    const QStringList by_imag = tab.matched_symbols;
+    QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().contains("with Imaginary (absorption) SLD in"));
+    const QStringList by_imag = tab.matched_symbols();
     for (int i = 1; i < by_imag.size(); ++i) QVERIFY(sld_of(by_imag[i - 1]).imag <= sld_of(by_imag[i]).imag);
 
     // Changing the sort choice changes nothing until the next search.
-    const QString table = tab.result_text->toPlainText();
-    tab.sort_combo->setCurrentIndex(2);
-    QCOMPARE(tab.result_text->toPlainText(), table);
-    QCOMPARE(tab.matched_symbols, by_imag);
+    const QString table = widget<QTextEdit>(tab, "result_text")->toPlainText();
+    widget<QComboBox>(tab, "sort_combo")->setCurrentIndex(2);
+    QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText(), table);
+    QCOMPARE(tab.matched_symbols(), by_imag);
 
     // By symbol in character-code order: B, Ba, Be.
     tab._on_search();
-    const QStringList by_symbol = tab.matched_symbols;
+    const QStringList by_symbol = tab.matched_symbols();
     QVERIFY(std::is_sorted(by_symbol.begin(), by_symbol.end()));
     QVERIFY(by_symbol.indexOf("B") < by_symbol.indexOf("Ba"));
     QVERIFY(by_symbol.indexOf("Ba") < by_symbol.indexOf("Be"));
 
     // By atomic number.
-    tab.comp_combo->setCurrentIndex(2);
-    tab.sort_combo->setCurrentIndex(1);
+    widget<QComboBox>(tab, "comp_combo")->setCurrentIndex(2);
+    widget<QComboBox>(tab, "sort_combo")->setCurrentIndex(1);
     tab._on_search();
-    QVERIFY(tab.result_text->toPlainText().contains("with Incoherent SLD in"));
-    QCOMPARE(tab.matched_symbols.value(0), QString("H"));
-    QCOMPARE(tab.matched_symbols.value(1), QString("He"));
+    QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().contains("with Incoherent SLD in"));
+    QCOMPARE(tab.matched_symbols().value(0), QString("H"));
+    QCOMPARE(tab.matched_symbols().value(1), QString("He"));
 }
 
 void TestSearchTab::clear_keeps_choices() {
     SearchTab tab;
-    tab.comp_combo->setCurrentIndex(2);
-    tab.sort_combo->setCurrentIndex(1);
-    tab.min_edit->setText("1");
-    tab.max_edit->setText("3");
+    widget<QComboBox>(tab, "comp_combo")->setCurrentIndex(2);
+    widget<QComboBox>(tab, "sort_combo")->setCurrentIndex(1);
+    widget<QLineEdit>(tab, "min_edit")->setText("1");
+    widget<QLineEdit>(tab, "max_edit")->setText("3");
     tab._on_search();
-    QVERIFY(!tab.matched_symbols.isEmpty());
+    QVERIFY(!tab.matched_symbols().isEmpty());
 
     QSignalSpy highlight(&tab, &SearchTab::highlight_changed);
-    tab.clear_btn->click();
+    widget<QPushButton>(tab, "clear_btn")->click();
     QCOMPARE(highlight.count(), 1);
     QVERIFY(highlight[0][0].toStringList().isEmpty());
-    QVERIFY(tab.matched_symbols.isEmpty());
-    QVERIFY(tab.min_edit->text().isEmpty());
-    QVERIFY(tab.max_edit->text().isEmpty());
-    QVERIFY(tab.result_text->toPlainText().isEmpty());
-    QCOMPARE(tab.comp_combo->currentIndex(), 2);
-    QCOMPARE(tab.sort_combo->currentIndex(), 1);
+    QVERIFY(tab.matched_symbols().isEmpty());
+    QVERIFY(widget<QLineEdit>(tab, "min_edit")->text().isEmpty());
+    QVERIFY(widget<QLineEdit>(tab, "max_edit")->text().isEmpty());
+    QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().isEmpty());
+    QCOMPARE(widget<QComboBox>(tab, "comp_combo")->currentIndex(), 2);
+    QCOMPARE(widget<QComboBox>(tab, "sort_combo")->currentIndex(), 1);
 }
 
 QTEST_MAIN(TestSearchTab)

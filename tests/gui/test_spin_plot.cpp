@@ -7,6 +7,7 @@
 
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/plot/spin_contrast_drawing.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 
 namespace {
@@ -28,12 +29,10 @@ spin::CustomMarker marker(double up, double down) {
                               .distance_diag = std::abs(up - down) / std::sqrt(2.0), .tendency = "x"};
 }
 
-void show_spin(MainWindow& w, SpinPlotRecord r) {
-    w.spin_contrast_tab->pair_data = std::move(r);
-    if (w.tabs->currentIndex() == 7)
-        w._redraw();
-    else
-        w.tabs->setCurrentIndex(7);
+// The spin map tab is made current, then the drawing is handed the record.
+void show_spin(MainWindow& w, const SpinPlotRecord& r) {
+    w.tabs->setCurrentIndex(7);
+    draw_spin_contrast_plot(*w.canvas, r);
 }
 
 QStringList legend_names(QCustomPlot* plot) {
@@ -175,7 +174,7 @@ private slots:
     void drawn_from_panel() {
         MainWindow w;
         w.tabs->setCurrentIndex(7);
-        QVERIFY(w.spin_contrast_tab->pair_data);
+        QVERIFY(w.spin_contrast_tab->pair_data());
         QCOMPARE(legend_names(w.plot_widget), (QStringList{"Non-magnetic pairs", "Magnetic pairs"}));
         QVERIFY(label_texts(w).contains("Mn/Dy"));
     }

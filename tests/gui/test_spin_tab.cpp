@@ -9,6 +9,7 @@
 
 #include "quarnel/gui/panels/panel_utils.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "widget_lookup.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ int elements_with_sld() {
     return n;
 }
 
-QStringList lines_of(const SpinContrastTab& t) { return t.result_text->toPlainText().split('\n'); }
+QStringList lines_of(const SpinContrastTab& t) {
+    return widget<QTextEdit>(t, "result_text")->toPlainText().split('\n');
+}
 
 // Lines after the hyphen rule: one per listed pair.
 QStringList ranked_lines(const SpinContrastTab& t) {
@@ -28,8 +31,9 @@ QStringList ranked_lines(const SpinContrastTab& t) {
 }
 
 void set_custom(SpinContrastTab& t, const QStringList& v) {
-    QLineEdit* edits[] = {t.custom_a_formula, t.custom_a_density, t.custom_a_moment,
-                          t.custom_b_formula, t.custom_b_density, t.custom_b_moment};
+    QLineEdit* edits[] = {widget<QLineEdit>(t, "custom_a_formula"), widget<QLineEdit>(t, "custom_a_density"),
+                          widget<QLineEdit>(t, "custom_a_moment"),  widget<QLineEdit>(t, "custom_b_formula"),
+                          widget<QLineEdit>(t, "custom_b_density"), widget<QLineEdit>(t, "custom_b_moment")};
     for (int i = 0; i < 6; ++i) edits[i]->setText(v.value(i));
 }
 
@@ -43,10 +47,10 @@ private slots:
         SpinContrastTab t;
         const int n = elements_with_sld();
         QVERIFY(n > 20);
-        QVERIFY(t.pair_data);
-        QCOMPARE(int(t.pair_data->labels.size()), n * (n - 1) / 2);
-        QCOMPARE(t.pair_data->threshold, 3.0);
-        QVERIFY(!t.pair_data->custom_marker);
+        QVERIFY(t.pair_data());
+        QCOMPARE(int(t.pair_data()->labels.size()), n * (n - 1) / 2);
+        QCOMPARE(t.pair_data()->threshold, 3.0);
+        QVERIFY(!t.pair_data()->custom_marker);
         const QStringList lines = lines_of(t);
         QCOMPARE(lines.mid(0, 5), (QStringList{"Computed " + QString::number(n * (n - 1) / 2) + " element pairs.", "",
                                                "Most spin-asymmetric pairs (||Δ up| - |Δ down||):",
@@ -56,29 +60,29 @@ private slots:
         // Each line: label in 10, then three numbers in right 8, two blanks apart.
         static const QRegularExpression row(R"(^\S.{9}(  [ \d.-]{8}){3}$)");
         for (const QString& line : ranked) QVERIFY2(row.match(line).hasMatch(), qPrintable(line));
-        QCOMPARE(t.result_text->textCursor().position(), 0);
+        QCOMPARE(widget<QTextEdit>(t, "result_text")->textCursor().position(), 0);
     }
 
     void filters() {
         SpinContrastTab t;
         const int n = elements_with_sld();
-        t.filter_combo->setCurrentIndex(2);   // Pairs with Fe
+        widget<QComboBox>(t, "filter_combo")->setCurrentIndex(2);   // Pairs with Fe
         QCOMPARE(lines_of(t).first(), "Computed " + QString::number(n * (n - 1) / 2) + " element pairs.");
-        t.calc_btn->click();
+        widget<QPushButton>(t, "calc_btn")->click();
         QCOMPARE(lines_of(t).first(), "Computed " + QString::number(n - 1) + " element pairs.");
         for (const QString& line : ranked_lines(t)) QVERIFY2(line.contains("Fe"), qPrintable(line));
-        t.filter_combo->setCurrentIndex(1);   // Pairs with magnetic element
-        t.calc_btn->click();
-        for (bool magnetic : t.pair_data->has_magnetic) QVERIFY(magnetic);
+        widget<QComboBox>(t, "filter_combo")->setCurrentIndex(1);   // Pairs with magnetic element
+        widget<QPushButton>(t, "calc_btn")->click();
+        for (bool magnetic : t.pair_data()->has_magnetic) QVERIFY(magnetic);
     }
 
     void custom_pair_report() {
         SpinContrastTab t;
         set_custom(t, {" Fe ", "7.874", "2.22", "Si", "2.33", "   "});   // blank moment counts as 0
         QSignalSpy spy(&t, &SpinContrastTab::plot_changed);
-        t.calc_btn->click();
+        widget<QPushButton>(t, "calc_btn")->click();
         QCOMPARE(spy.count(), 1);
-        QVERIFY(t.pair_data->custom_marker);
+        QVERIFY(t.pair_data()->custom_marker);
         const QStringList lines = lines_of(t);
         QCOMPARE(lines.at(1), QString(""));
         QCOMPARE(lines.at(2), QString("Custom material pair:"));
@@ -90,7 +94,7 @@ private slots:
         QCOMPARE(lines.at(8), QString("  (Distance to diagonal indicates spin selectivity, not absolute reflectivity.)"));
         QCOMPARE(lines.at(9), QString(""));
         // Spin-up Fe against Si is far from spin-down Fe against Si.
-        const auto& m = *t.pair_data->custom_marker;
+        const auto& m = *t.pair_data()->custom_marker;
         QCOMPARE(lines.at(4), "  |Delta SLD_up|:   " + QString::number(m.delta_up, 'f', 4));
         QVERIFY(m.delta_up > m.delta_down);
     }
@@ -123,22 +127,22 @@ private slots:
         QFETCH(QString, message);
         SpinContrastTab t;
         set_custom(t, fields);
-        t.calc_btn->click();
+        widget<QPushButton>(t, "calc_btn")->click();
         const QStringList lines = lines_of(t);
         QCOMPARE(lines.at(1), QString(""));
         QCOMPARE(lines.at(2), message);
         QCOMPARE(lines.at(3), QString(""));
-        QVERIFY(!t.pair_data->custom_marker);
+        QVERIFY(!t.pair_data()->custom_marker);
         QCOMPARE(ranked_lines(t).size(), 20);
     }
 
     void unparsable_formula_message() {
         SpinContrastTab t;
         set_custom(t, {"Fe", "7.874", "", "Qq", "2.0", ""});
-        t.calc_btn->click();
+        widget<QPushButton>(t, "calc_btn")->click();
         const QString line = lines_of(t).at(2);
         QVERIFY2(line.startsWith("Custom pair skipped: ") && line.contains("Qq"), qPrintable(line));
-        QVERIFY(!t.pair_data->custom_marker);
+        QVERIFY(!t.pair_data()->custom_marker);
     }
 
     void threshold_data() {
@@ -155,29 +159,30 @@ private slots:
         QFETCH(QString, text);
         QFETCH(double, threshold);
         SpinContrastTab t;
-        t.threshold_edit->setText(text);
-        t.calc_btn->click();
-        QCOMPARE(t.pair_data->threshold, threshold);
-        QCOMPARE(t.threshold_edit->text(), text);
+        widget<QLineEdit>(t, "threshold_edit")->setText(text);
+        widget<QPushButton>(t, "calc_btn")->click();
+        QCOMPARE(t.pair_data()->threshold, threshold);
+        QCOMPARE(widget<QLineEdit>(t, "threshold_edit")->text(), text);
     }
 
     void clear_custom_pair() {
         SpinContrastTab t;
-        t.filter_combo->setCurrentIndex(3);
-        t.threshold_edit->setText("5");
+        widget<QComboBox>(t, "filter_combo")->setCurrentIndex(3);
+        widget<QLineEdit>(t, "threshold_edit")->setText("5");
         set_custom(t, {"Fe", "7.874", "2.22", "Si", "2.33", "0"});
-        t.calc_btn->click();
-        QVERIFY(t.pair_data->custom_marker);
+        widget<QPushButton>(t, "calc_btn")->click();
+        QVERIFY(t.pair_data()->custom_marker);
         QSignalSpy spy(&t, &SpinContrastTab::plot_changed);
-        t.clear_custom_btn->click();
+        widget<QPushButton>(t, "clear_custom_btn")->click();
         QCOMPARE(spy.count(), 1);
-        QVERIFY(!t.pair_data->custom_marker);
-        QVERIFY(!t.result_text->toPlainText().contains("Custom"));
-        for (QLineEdit* e : {t.custom_a_formula, t.custom_a_density, t.custom_a_moment, t.custom_b_formula,
-                             t.custom_b_density, t.custom_b_moment})
+        QVERIFY(!t.pair_data()->custom_marker);
+        QVERIFY(!widget<QTextEdit>(t, "result_text")->toPlainText().contains("Custom"));
+        for (QLineEdit* e : {widget<QLineEdit>(t, "custom_a_formula"), widget<QLineEdit>(t, "custom_a_density"),
+                             widget<QLineEdit>(t, "custom_a_moment"), widget<QLineEdit>(t, "custom_b_formula"),
+                             widget<QLineEdit>(t, "custom_b_density"), widget<QLineEdit>(t, "custom_b_moment")})
             QVERIFY(e->text().isEmpty());
-        QCOMPARE(t.filter_combo->currentIndex(), 3);
-        QCOMPARE(t.pair_data->threshold, 5.0);
+        QCOMPARE(widget<QComboBox>(t, "filter_combo")->currentIndex(), 3);
+        QCOMPARE(t.pair_data()->threshold, 5.0);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "quarnel/gui/export/data_export.h"
 
+#include "quarnel/gui/panels/panel_utils.h"
+
 #include <QSaveFile>
 #include <QSet>
 
@@ -9,7 +11,6 @@ namespace {
 
 const QString SLD_UNIT = QStringLiteral("_1e-6_A^-2");
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 QString quoted(const QString& field) {
     static const QString special = QStringLiteral(",\"\r\n");
@@ -119,14 +120,14 @@ CsvTable element_pairs_table(const std::vector<bilayer::ElementPairRow>& rows) {
                {}};
     t.rows.reserve(static_cast<qsizetype>(rows.size()));
     for (const auto& row : rows)
-        t.rows.append({qs(row.pair), csv_number(row.nuclear), csv_number(row.spin_up), csv_number(row.spin_down)});
+        t.rows.append({to_qstring(row.pair), csv_number(row.nuclear), csv_number(row.spin_up), csv_number(row.spin_down)});
     return t;
 }
 
 CsvTable bilayer_table(const bilayer::BilayerResult& r) {
     QuantityTable q;
-    q.add(QStringLiteral("layer_1"), qs(r.l1));
-    q.add(QStringLiteral("layer_2"), qs(r.l2));
+    q.add(QStringLiteral("layer_1"), to_qstring(r.l1));
+    q.add(QStringLiteral("layer_2"), to_qstring(r.l2));
     q.add(QStringLiteral("layer_1_density"), r.l1_density, DENSITY_UNIT);
     q.add(QStringLiteral("layer_2_density"), r.l2_density, DENSITY_UNIT);
     q.add(QStringLiteral("layer_1_moment"), r.l1_moment, QStringLiteral("muB"));
@@ -163,8 +164,8 @@ CsvTable contrast_table(const contrast::ContrastMatchResult& r) {
 
 CsvTable blend_table(const blend::BlendResult& r) {
     QuantityTable q;
-    q.add(QStringLiteral("side_1"), qs(r.l1));
-    q.add(QStringLiteral("side_2"), qs(r.l2));
+    q.add(QStringLiteral("side_1"), to_qstring(r.l1));
+    q.add(QStringLiteral("side_2"), to_qstring(r.l2));
     q.add(QStringLiteral("x"), r.x);
     q.add(QStringLiteral("y"), r.y);
     q.add(QStringLiteral("side_1_nuclear_sld"), r.sld1_nuc, SLD_UNIT_TEXT);
@@ -191,10 +192,10 @@ CsvTable spin_table(const SpinPlotRecord& d) {
     const std::size_t n = std::min({d.delta_up.size(), d.delta_down.size(), d.labels.size(), d.has_magnetic.size()});
     t.rows.reserve(static_cast<qsizetype>(n) + 1);
     for (std::size_t i = 0; i < n; ++i)
-        t.rows.append({qs(d.labels[i]), d.has_magnetic[i] ? QStringLiteral("1") : QStringLiteral("0"),
+        t.rows.append({to_qstring(d.labels[i]), d.has_magnetic[i] ? QStringLiteral("1") : QStringLiteral("0"),
                        csv_number(d.delta_up[i]), csv_number(d.delta_down[i])});
     if (d.custom_marker)
-        t.rows.append({qs(d.custom_marker->label) + QStringLiteral(" (custom)"), QString(),
+        t.rows.append({to_qstring(d.custom_marker->label) + QStringLiteral(" (custom)"), QString(),
                        csv_number(d.custom_marker->delta_up), csv_number(d.custom_marker->delta_down)});
     return t;
 }

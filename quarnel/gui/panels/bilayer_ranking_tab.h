@@ -1,5 +1,6 @@
 #pragma once
 // Tab 3: element pairs ranked by nuclear, spin-up or spin-down contrast.
+#include <QList>
 #include <QWidget>
 
 #include <vector>
@@ -14,13 +15,22 @@ class BilayerRankingTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The table of all element pairs with neutron data.
     explicit BilayerRankingTab(QWidget* parent = nullptr);
+    // The table of the given rows, in their given order.
+    explicit BilayerRankingTab(std::vector<bilayer::ElementPairRow> rows, QWidget* parent = nullptr);
 
-    std::vector<bilayer::ElementPairRow> element_pair_rows;
-    QComboBox* table_sort_combo = nullptr;
-    QSpinBox* table_limit_spin = nullptr;
-    QTextEdit* table_text = nullptr;
+    // The ranked rows in table order; the ranking never reorders them.
+    const std::vector<bilayer::ElementPairRow>& element_pair_rows() const { return element_pair_rows_; }
+    QList<QWidget*> focus_chain() const;
+    QList<QWidget*> result_areas() const;
 
 public slots:
     void _update_element_pair_table();
+
+private:
+    std::vector<bilayer::ElementPairRow> element_pair_rows_;
+    QComboBox* table_sort_combo_ = nullptr;
+    QSpinBox* table_limit_spin_ = nullptr;
+    QTextEdit* table_text_ = nullptr;
 };

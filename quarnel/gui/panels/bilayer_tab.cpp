@@ -16,14 +16,6 @@
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
-namespace {
-
-QString from_view(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 BilayerTab::BilayerTab(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
 
@@ -37,93 +29,100 @@ BilayerTab::BilayerTab(QWidget* parent) : QWidget(parent) {
 
     auto* preset_row = new QHBoxLayout();
     preset_row->addWidget(new QLabel(QStringLiteral("Preset:"), this));
-    preset_combo = new QComboBox(this);
-    preset_combo->addItem(QStringLiteral("(custom)"));
+    preset_combo_ = new QComboBox(this);
+    preset_combo_->setObjectName(QStringLiteral("preset_combo"));
+    preset_combo_->addItem(QStringLiteral("(custom)"));
     for (const auto& preset : physics::BILAYER_PRESETS) {
-        preset_combo->addItem(from_view(preset.label),
-                              QVariantList{from_view(preset.layer1_formula), preset.layer1_density,
-                                           preset.layer1_moment, from_view(preset.layer2_formula),
+        preset_combo_->addItem(to_qstring(preset.label),
+                              QVariantList{to_qstring(preset.layer1_formula), preset.layer1_density,
+                                           preset.layer1_moment, to_qstring(preset.layer2_formula),
                                            preset.layer2_density});
     }
-    preset_row->addWidget(preset_combo, 1);
+    preset_row->addWidget(preset_combo_, 1);
     layout->addLayout(preset_row);
 
     layout->addWidget(new QLabel(QStringLiteral("Layer 1 (can be magnetic):"), this));
     auto* form1 = _configure_form_layout(new QFormLayout());
-    l1_formula = new QLineEdit(this);
-    l1_formula->setPlaceholderText(QStringLiteral("e.g. Fe, H2O, B[11]4C"));
-    l1_density = new QLineEdit(this);
-    l1_density->setPlaceholderText(QStringLiteral("g/cm3"));
-    l1_moment = new QLineEdit(this);
-    l1_moment->setPlaceholderText(QStringLiteral("0 = non-magnetic (uB/f.u.)"));
-    form1->addRow(QStringLiteral("Formula:"), l1_formula);
-    form1->addRow(QStringLiteral("Density:"), l1_density);
-    form1->addRow(QStringLiteral("Mag. moment:"), l1_moment);
+    l1_formula_ = _make_line_edit("l1_formula", QStringLiteral("e.g. Fe, H2O, B[11]4C"));
+    l1_density_ = _make_line_edit("l1_density", QStringLiteral("g/cm3"));
+    l1_moment_ = _make_line_edit("l1_moment", QStringLiteral("0 = non-magnetic (uB/f.u.)"));
+    form1->addRow(QStringLiteral("Formula:"), l1_formula_);
+    form1->addRow(QStringLiteral("Density:"), l1_density_);
+    form1->addRow(QStringLiteral("Mag. moment:"), l1_moment_);
     layout->addLayout(form1);
 
     layout->addWidget(_make_separator());
 
     layout->addWidget(new QLabel(QStringLiteral("Layer 2:"), this));
     auto* form2 = _configure_form_layout(new QFormLayout());
-    l2_formula = new QLineEdit(this);
-    l2_formula->setPlaceholderText(QStringLiteral("e.g. Si, H2O, B[11]4C"));
-    l2_density = new QLineEdit(this);
-    l2_density->setPlaceholderText(QStringLiteral("g/cm3"));
-    form2->addRow(QStringLiteral("Formula:"), l2_formula);
-    form2->addRow(QStringLiteral("Density:"), l2_density);
+    l2_formula_ = _make_line_edit("l2_formula", QStringLiteral("e.g. Si, H2O, B[11]4C"));
+    l2_density_ = _make_line_edit("l2_density", QStringLiteral("g/cm3"));
+    form2->addRow(QStringLiteral("Formula:"), l2_formula_);
+    form2->addRow(QStringLiteral("Density:"), l2_density_);
     layout->addLayout(form2);
 
     auto* buttons = new QHBoxLayout();
-    calc_btn = new QPushButton(QStringLiteral("Calculate contrast"), this);
-    calc_btn->setProperty("class", QStringLiteral("primary"));
-    clear_btn = new QPushButton(QStringLiteral("Clear"), this);
-    buttons->addWidget(calc_btn);
-    buttons->addWidget(clear_btn);
+    calc_btn_ = new QPushButton(QStringLiteral("Calculate contrast"), this);
+    calc_btn_->setObjectName(QStringLiteral("calc_btn"));
+    calc_btn_->setProperty("class", QStringLiteral("primary"));
+    clear_btn_ = new QPushButton(QStringLiteral("Clear"), this);
+    clear_btn_->setObjectName(QStringLiteral("clear_btn"));
+    buttons->addWidget(calc_btn_);
+    buttons->addWidget(clear_btn_);
     layout->addLayout(buttons);
 
-    result_text = _make_result_area(QTextEdit::WidgetWidth);
-    layout->addWidget(result_text, 1);
+    result_text_ = _make_result_area(QTextEdit::WidgetWidth);
+    result_text_->setObjectName(QStringLiteral("result_text"));
+    layout->addWidget(result_text_, 1);
     layout->addStretch();
 
-    _connect_autofill(l1_formula, l1_density, l1_moment);
-    _connect_autofill(l2_formula, l2_density);
+    _connect_autofill(l1_formula_, l1_density_, l1_moment_);
+    _connect_autofill(l2_formula_, l2_density_);
 
-    connect(preset_combo, &QComboBox::currentIndexChanged, this, &BilayerTab::_on_preset_changed);
-    connect(calc_btn, &QPushButton::clicked, this, &BilayerTab::_on_calculate);
-    connect(clear_btn, &QPushButton::clicked, this, &BilayerTab::_on_clear);
+    connect(preset_combo_, &QComboBox::currentIndexChanged, this, &BilayerTab::_on_preset_changed);
+    connect(calc_btn_, &QPushButton::clicked, this, &BilayerTab::_on_calculate);
+    connect(clear_btn_, &QPushButton::clicked, this, &BilayerTab::_on_clear);
+}
+
+QList<QWidget*> BilayerTab::focus_chain() const {
+    return {preset_combo_, l1_formula_, l1_density_, l1_moment_, l2_formula_, l2_density_, calc_btn_, clear_btn_};
+}
+
+QList<QWidget*> BilayerTab::result_areas() const {
+    return {result_text_};
 }
 
 void BilayerTab::_on_preset_changed(int index) {
-    const QVariant data = preset_combo->itemData(index);
+    const QVariant data = preset_combo_->itemData(index);
     if (!data.isValid()) return;
     const QVariantList values = data.toList();
     if (values.size() != 5) return;
     const double moment = values[2].toDouble();
-    l1_formula->setText(values[0].toString());
-    l1_density->setText(format_shortest(values[1].toDouble()));
-    l1_moment->setText(moment == 0.0 ? QString() : format_shortest(moment));
-    l2_formula->setText(values[3].toString());
-    l2_density->setText(format_shortest(values[4].toDouble()));
+    l1_formula_->setText(values[0].toString());
+    l1_density_->setText(format_shortest(values[1].toDouble()));
+    l1_moment_->setText(moment == 0.0 ? QString() : format_shortest(moment));
+    l2_formula_->setText(values[3].toString());
+    l2_density_->setText(format_shortest(values[4].toDouble()));
 }
 
 void BilayerTab::_on_calculate() {
-    const QString f1 = l1_formula->text().trimmed();
-    const QString f2 = l2_formula->text().trimmed();
+    const QString f1 = l1_formula_->text().trimmed();
+    const QString f2 = l2_formula_->text().trimmed();
     if (f1.isEmpty() || f2.isEmpty()) {
-        result_text->setPlainText(QStringLiteral("Enter formulas for both layers."));
+        result_text_->setPlainText(QStringLiteral("Enter formulas for both layers."));
         return;
     }
-    const auto d1 = read_finite_number(l1_density->text());
-    const auto d2 = read_finite_number(l2_density->text());
+    const auto d1 = read_finite_number(l1_density_->text());
+    const auto d2 = read_finite_number(l2_density_->text());
     if (!d1 || !d2) {
-        result_text->setPlainText(QStringLiteral("Enter valid densities for both layers."));
+        result_text_->setPlainText(QStringLiteral("Enter valid densities for both layers."));
         return;
     }
     double moment = 0.0;
-    if (!l1_moment->text().trimmed().isEmpty()) {
-        const auto m = read_finite_number(l1_moment->text());
+    if (!l1_moment_->text().trimmed().isEmpty()) {
+        const auto m = read_finite_number(l1_moment_->text());
         if (!m) {
-            result_text->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
+            result_text_->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
             return;
         }
         moment = *m;
@@ -141,12 +140,12 @@ void BilayerTab::_on_calculate() {
             .layer2_density = *d2,
         });
     } catch (const physics::NonFiniteResult& e) {
-        result_text->setPlainText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
+        result_text_->setPlainText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
                                       ? QStringLiteral("Enter a valid magnetic moment.")
                                       : QStringLiteral("Enter valid densities for both layers."));
         return;
     } catch (const std::exception& e) {
-        result_text->setPlainText(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+        result_text_->setPlainText(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
         return;
     }
     // Values typed so large that an SLD overflows are no valid input either: a
@@ -155,17 +154,17 @@ void BilayerTab::_on_calculate() {
                                std::isfinite(r.sld1_incoh) && std::isfinite(r.sld2_nuc) &&
                                std::isfinite(r.sld2_imag) && std::isfinite(r.sld2_incoh);
     if (!layers_finite) {
-        result_text->setPlainText(QStringLiteral("Enter valid densities for both layers."));
+        result_text_->setPlainText(QStringLiteral("Enter valid densities for both layers."));
         return;
     }
     if (!std::isfinite(r.mag1)) {
-        result_text->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
+        result_text_->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
         return;
     }
 
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
     QStringList lines;
-    lines << QStringLiteral("Layer 1: ") + QString::fromStdString(r.l1) + QStringLiteral("  (ρ=") +
+    lines << QStringLiteral("Layer 1: ") + to_qstring(r.l1) + QStringLiteral("  (ρ=") +
                  format_shortest(r.l1_density) + QStringLiteral(" g/cm3)");
     lines << QStringLiteral("  SLD nuclear:  ") + format_fixed(r.sld1_nuc, 4) + unit;
     const bool magnetic_lines = r.l1_moment != 0.0;
@@ -175,7 +174,7 @@ void BilayerTab::_on_calculate() {
         lines << QStringLiteral("  SLD spin-down:") + format_fixed(r.sld1_down.value_or(r.sld1_nuc), 4);
     }
     lines << QString();
-    lines << QStringLiteral("Layer 2: ") + QString::fromStdString(r.l2) + QStringLiteral("  (ρ=") +
+    lines << QStringLiteral("Layer 2: ") + to_qstring(r.l2) + QStringLiteral("  (ρ=") +
                  format_shortest(r.l2_density) + QStringLiteral(" g/cm3)");
     lines << QStringLiteral("  SLD nuclear:  ") + format_fixed(r.sld2_nuc, 4) + unit;
     lines << QString();
@@ -185,15 +184,15 @@ void BilayerTab::_on_calculate() {
         lines << QStringLiteral("  Spin-up:    ") + format_fixed(r.contrast_up.value_or(r.contrast_nuc), 4);
         lines << QStringLiteral("  Spin-down:  ") + format_fixed(r.contrast_down.value_or(r.contrast_nuc), 4);
     }
-    result_text->setPlainText(lines.join(QLatin1Char('\n')));
-    bilayer_result = std::move(r);
+    result_text_->setPlainText(lines.join(QLatin1Char('\n')));
+    bilayer_result_ = std::move(r);
     emit plot_changed();
 }
 
 void BilayerTab::_on_clear() {
-    bilayer_result.reset();
-    result_text->clear();
-    preset_combo->setCurrentIndex(0);
-    for (QLineEdit* field : {l1_formula, l1_density, l1_moment, l2_formula, l2_density}) field->clear();
+    bilayer_result_.reset();
+    result_text_->clear();
+    preset_combo_->setCurrentIndex(0);
+    for (QLineEdit* field : {l1_formula_, l1_density_, l1_moment_, l2_formula_, l2_density_}) field->clear();
     emit plot_changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Tab 4: SLD contrast of two layers.
+#include <QList>
 #include <QWidget>
 
 #include <optional>
@@ -17,16 +18,10 @@ class BilayerTab : public QWidget {
 public:
     explicit BilayerTab(QWidget* parent = nullptr);
 
-    std::optional<bilayer::BilayerResult> bilayer_result;
-    QComboBox* preset_combo = nullptr;
-    QLineEdit* l1_formula = nullptr;
-    QLineEdit* l1_density = nullptr;
-    QLineEdit* l1_moment = nullptr;
-    QLineEdit* l2_formula = nullptr;
-    QLineEdit* l2_density = nullptr;
-    QPushButton* calc_btn = nullptr;
-    QPushButton* clear_btn = nullptr;
-    QTextEdit* result_text = nullptr;
+    // The last calculated contrast of the two layers, if any.
+    const std::optional<bilayer::BilayerResult>& bilayer_result() const { return bilayer_result_; }
+    QList<QWidget*> focus_chain() const;
+    QList<QWidget*> result_areas() const;
 
 signals:
     void plot_changed();
@@ -35,4 +30,16 @@ public slots:
     void _on_preset_changed(int index);
     void _on_calculate();
     void _on_clear();
+
+private:
+    std::optional<bilayer::BilayerResult> bilayer_result_;
+    QComboBox* preset_combo_ = nullptr;
+    QLineEdit* l1_formula_ = nullptr;
+    QLineEdit* l1_density_ = nullptr;
+    QLineEdit* l1_moment_ = nullptr;
+    QLineEdit* l2_formula_ = nullptr;
+    QLineEdit* l2_density_ = nullptr;
+    QPushButton* calc_btn_ = nullptr;
+    QPushButton* clear_btn_ = nullptr;
+    QTextEdit* result_text_ = nullptr;
 };

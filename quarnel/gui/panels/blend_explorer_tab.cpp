@@ -19,26 +19,10 @@
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
-namespace {
-
-QLineEdit* make_field(QWidget* parent, const QString& placeholder) {
-    auto* edit = new QLineEdit(parent);
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
-}  // namespace
-
 BlendExplorerTab::BlendExplorerTab(QWidget* parent) : QWidget(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* content = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(8, 8, 8, 8);
-    scroll->setWidget(content);
+    auto [scroll, content, layout] = _make_scrollable_panel();
     outer->addWidget(scroll);
 
     auto* heading = new QLabel(QStringLiteral("<b>Blend Explorer (two-phase slider model)</b>"), content);
@@ -51,98 +35,87 @@ BlendExplorerTab::BlendExplorerTab(QWidget* parent) : QWidget(parent) {
     intro->setWordWrap(true);
     layout->addWidget(intro);
 
-    const QString density_hint = QStringLiteral("bulk density (g/cm3)");
-
-    layout->addWidget(new QLabel(QStringLiteral("Material A (can be magnetic):"), content));
-    auto* form_a = _configure_form_layout(new QFormLayout());
-    a_formula = make_field(content, QStringLiteral("e.g. Fe"));
-    a_density = make_field(content, density_hint);
-    a_moment = make_field(content, QStringLiteral("bulk moment (uB/f.u.)"));
-    form_a->addRow(QStringLiteral("Formula:"), a_formula);
-    form_a->addRow(QStringLiteral("Bulk density:"), a_density);
-    form_a->addRow(QStringLiteral("Bulk mag. moment:"), a_moment);
-    layout->addLayout(form_a);
-    _connect_autofill(a_formula, a_density, a_moment);
-
-    layout->addWidget(new QLabel(QStringLiteral("Additive for A:"), content));
-    auto* form_c = _configure_form_layout(new QFormLayout());
-    c_formula = make_field(content, QStringLiteral("e.g. B[11]4C"));
-    c_density = make_field(content, density_hint);
-    form_c->addRow(QStringLiteral("Formula:"), c_formula);
-    form_c->addRow(QStringLiteral("Bulk density:"), c_density);
-    layout->addLayout(form_c);
-    _connect_autofill(c_formula, c_density);
-
-    layout->addWidget(_make_separator());
-
-    layout->addWidget(new QLabel(QStringLiteral("Material B:"), content));
-    auto* form_b = _configure_form_layout(new QFormLayout());
-    b_formula = make_field(content, QStringLiteral("e.g. Si"));
-    b_density = make_field(content, density_hint);
-    form_b->addRow(QStringLiteral("Formula:"), b_formula);
-    form_b->addRow(QStringLiteral("Bulk density:"), b_density);
-    layout->addLayout(form_b);
-    _connect_autofill(b_formula, b_density);
-
-    layout->addWidget(
-        new QLabel(QStringLiteral("Additive for B (leave formula empty -> same formula as A):"), content));
-    auto* form_d = _configure_form_layout(new QFormLayout());
-    d_formula = make_field(content, QStringLiteral("e.g. B[11]4C (optional)"));
-    d_density = make_field(content, density_hint);
-    form_d->addRow(QStringLiteral("Formula:"), d_formula);
-    form_d->addRow(QStringLiteral("Bulk density:"), d_density);
-    layout->addLayout(form_d);
-    _connect_autofill(d_formula, d_density);
+    std::tie(a_, b_) = _add_material_pair_form(layout, {.density_label = QStringLiteral("Bulk density:"),
+                                                        .density_placeholder = QStringLiteral("bulk density (g/cm3)"),
+                                                        .moment_label = QStringLiteral("Bulk mag. moment:"),
+                                                        .moment_placeholder = QStringLiteral("bulk moment (uB/f.u.)")});
 
     auto* sliders = _configure_form_layout(new QFormLayout());
     sliders->setSpacing(4);
     QWidget* row = nullptr;
-    std::tie(a_density_scale, a_density_scale_val, row) = _make_percent_slider(100);
+    std::tie(a_density_scale_, a_density_scale_val_, row) = _make_percent_slider(100);
     sliders->addRow(QStringLiteral("A density scale:"), row);
-    std::tie(b_density_scale, b_density_scale_val, row) = _make_percent_slider(100);
+    std::tie(b_density_scale_, b_density_scale_val_, row) = _make_percent_slider(100);
     sliders->addRow(QStringLiteral("B density scale:"), row);
-    std::tie(c_density_scale, c_density_scale_val, row) = _make_percent_slider(100);
+    std::tie(c_density_scale_, c_density_scale_val_, row) = _make_percent_slider(100);
     sliders->addRow(QStringLiteral("Additive A density scale:"), row);
-    std::tie(d_density_scale, d_density_scale_val, row) = _make_percent_slider(100);
+    std::tie(d_density_scale_, d_density_scale_val_, row) = _make_percent_slider(100);
     sliders->addRow(QStringLiteral("Additive B density scale:"), row);
-    std::tie(a_moment_scale, a_moment_scale_val, row) = _make_percent_slider(100);
+    std::tie(a_moment_scale_, a_moment_scale_val_, row) = _make_percent_slider(100);
     sliders->addRow(QStringLiteral("A moment scale:"), row);
-    std::tie(x_slider, x_slider_val, row) = _make_fraction_slider(0);
+    std::tie(x_slider_, x_slider_val_, row) = _make_fraction_slider(0);
     sliders->addRow(QStringLiteral("x (A + additive A):"), row);
-    std::tie(y_slider, y_slider_val, row) = _make_fraction_slider(0);
+    std::tie(y_slider_, y_slider_val_, row) = _make_fraction_slider(0);
     sliders->addRow(QStringLiteral("y (B + additive B):"), row);
     layout->addLayout(sliders);
 
-    link_xy_check = new QCheckBox(QStringLiteral("Link x and y fractions"), content);
-    layout->addWidget(link_xy_check);
+    link_xy_check_ = new QCheckBox(QStringLiteral("Link x and y fractions"), content);
+    link_xy_check_->setObjectName(QStringLiteral("link_xy_check"));
+    layout->addWidget(link_xy_check_);
 
     auto* clear_row = new QHBoxLayout();
-    clear_fields_btn = new QPushButton(QStringLiteral("Clear fields"), content);
-    clear_row->addWidget(clear_fields_btn);
+    clear_fields_btn_ = new QPushButton(QStringLiteral("Clear fields"), content);
+    clear_fields_btn_->setObjectName(QStringLiteral("clear_fields_btn"));
+    clear_row->addWidget(clear_fields_btn_);
     clear_row->addStretch();
     layout->addLayout(clear_row);
 
-    info_label = new QLabel(QStringLiteral("Note: This tab is intentionally a two-phase linear SLD mixing explorer.\n"
+    info_label_ = new QLabel(QStringLiteral("Note: This tab is intentionally a two-phase linear SLD mixing explorer.\n"
                                            "Density/moment sliders are phenomenological scaling factors (0..bulk)."),
                             content);
-    info_label->setWordWrap(true);
-    layout->addWidget(info_label);
+    info_label_->setObjectName(QStringLiteral("info_label"));
+    info_label_->setWordWrap(true);
+    layout->addWidget(info_label_);
 
-    result_text = _make_result_area(QTextEdit::WidgetWidth);
-    result_text->setMinimumHeight(180);
-    layout->addWidget(result_text, 1);
+    result_text_ = _make_result_area(QTextEdit::WidgetWidth);
+    result_text_->setObjectName(QStringLiteral("result_text"));
+    result_text_->setMinimumHeight(180);
+    layout->addWidget(result_text_, 1);
 
-    for (QLineEdit* edit : {a_formula, a_density, a_moment, b_formula, b_density, c_formula, c_density, d_formula,
-                            d_density})
+    for (QLineEdit* edit : {a_.formula, a_.density, a_.moment, b_.formula, b_.density, a_.additive_formula,
+                            a_.additive_density, b_.additive_formula, b_.additive_density})
         connect(edit, &QLineEdit::textChanged, this, &BlendExplorerTab::_on_params_changed);
-    for (QSlider* slider : {a_density_scale, b_density_scale, c_density_scale, d_density_scale, a_moment_scale})
+    for (QSlider* slider : {a_density_scale_, b_density_scale_, c_density_scale_, d_density_scale_, a_moment_scale_})
         connect(slider, &QSlider::valueChanged, this, &BlendExplorerTab::_on_params_changed);
-    connect(x_slider, &QSlider::valueChanged, this, &BlendExplorerTab::_on_x_slider_changed);
-    connect(y_slider, &QSlider::valueChanged, this, &BlendExplorerTab::_on_y_slider_changed);
-    connect(link_xy_check, &QCheckBox::toggled, this, &BlendExplorerTab::_on_link_toggled);
-    connect(clear_fields_btn, &QPushButton::clicked, this, &BlendExplorerTab::_on_clear_fields);
+    connect(x_slider_, &QSlider::valueChanged, this, &BlendExplorerTab::_on_x_slider_changed);
+    connect(y_slider_, &QSlider::valueChanged, this, &BlendExplorerTab::_on_y_slider_changed);
+    connect(link_xy_check_, &QCheckBox::toggled, this, &BlendExplorerTab::_on_link_toggled);
+    connect(clear_fields_btn_, &QPushButton::clicked, this, &BlendExplorerTab::_on_clear_fields);
+
+    // Slider rows are named after their slider: "x_slider" and "x_slider_val".
+    for (auto [slider, label, name] :
+         {std::tuple{a_density_scale_, a_density_scale_val_, "a_density_scale"},
+          std::tuple{b_density_scale_, b_density_scale_val_, "b_density_scale"},
+          std::tuple{c_density_scale_, c_density_scale_val_, "c_density_scale"},
+          std::tuple{d_density_scale_, d_density_scale_val_, "d_density_scale"},
+          std::tuple{a_moment_scale_, a_moment_scale_val_, "a_moment_scale"},
+          std::tuple{x_slider_, x_slider_val_, "x_slider"}, std::tuple{y_slider_, y_slider_val_, "y_slider"}}) {
+        slider->setObjectName(QLatin1String(name));
+        label->setObjectName(QLatin1String(name) + QStringLiteral("_val"));
+    }
 
     _on_params_changed();
+}
+
+QList<QWidget*> BlendExplorerTab::focus_chain() const {
+    return {a_.formula,        a_.density,       a_.moment,        a_.additive_formula, a_.additive_density,
+            b_.formula,        b_.density,       b_.additive_formula, b_.additive_density, a_density_scale_,
+            b_density_scale_,  c_density_scale_, d_density_scale_, a_moment_scale_,     x_slider_,
+            y_slider_,         link_xy_check_,   clear_fields_btn_};
+}
+
+QList<QWidget*> BlendExplorerTab::result_areas() const {
+    return {result_text_};
 }
 
 std::tuple<QSlider*, QLabel*, QWidget*> BlendExplorerTab::_make_percent_slider(int value) {
@@ -184,30 +157,31 @@ QString BlendExplorerTab::_scaled_label(const QSlider* slider, const QString& bu
 
 void BlendExplorerTab::_refresh_slider_labels() {
     const QString g_cm3 = QStringLiteral(" g/cm3");
-    a_density_scale_val->setText(_scaled_label(a_density_scale, a_density->text(), g_cm3));
-    b_density_scale_val->setText(_scaled_label(b_density_scale, b_density->text(), g_cm3));
-    c_density_scale_val->setText(_scaled_label(c_density_scale, c_density->text(), g_cm3));
-    QString d_bulk = d_density->text().trimmed();
-    if (d_bulk.isEmpty()) d_bulk = c_density->text().trimmed();
-    d_density_scale_val->setText(_scaled_label(d_density_scale, d_bulk, g_cm3));
-    a_moment_scale_val->setText(_scaled_label(a_moment_scale, a_moment->text(), QStringLiteral(" uB")));
-    x_slider_val->setText(format_fixed(x_slider->value() / 1000.0, 3));
-    y_slider_val->setText(format_fixed(y_slider->value() / 1000.0, 3));
+    a_density_scale_val_->setText(_scaled_label(a_density_scale_, a_.density->text(), g_cm3));
+    b_density_scale_val_->setText(_scaled_label(b_density_scale_, b_.density->text(), g_cm3));
+    c_density_scale_val_->setText(_scaled_label(c_density_scale_, a_.additive_density->text(), g_cm3));
+    QString d_bulk = b_.additive_density->text().trimmed();
+    if (d_bulk.isEmpty()) d_bulk = a_.additive_density->text().trimmed();
+    d_density_scale_val_->setText(_scaled_label(d_density_scale_, d_bulk, g_cm3));
+    a_moment_scale_val_->setText(_scaled_label(a_moment_scale_, a_.moment->text(), QStringLiteral(" uB")));
+    x_slider_val_->setText(format_fixed(x_slider_->value() / 1000.0, 3));
+    y_slider_val_->setText(format_fixed(y_slider_->value() / 1000.0, 3));
 }
 
 void BlendExplorerTab::_on_params_changed() {
     _refresh_slider_labels();
 
     const auto fail = [this](const QString& message) {
-        blend_result.reset();
-        result_text->setPlainText(message);
+        blend_result_.reset();
+        result_text_->setPlainText(message);
         emit plot_changed();
     };
 
-    const auto a_rho = read_finite_number(a_density->text());
-    const auto b_rho = read_finite_number(b_density->text());
-    const auto c_rho = read_finite_number(c_density->text());
-    const auto a_mu = a_moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite_number(a_moment->text());
+    const auto a_rho = read_finite_number(a_.density->text());
+    const auto b_rho = read_finite_number(b_.density->text());
+    const auto c_rho = read_finite_number(a_.additive_density->text());
+    const auto a_mu =
+        a_.moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite_number(a_.moment->text());
     if (!a_rho || !b_rho || !c_rho || !a_mu) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
         return;
@@ -216,9 +190,11 @@ void BlendExplorerTab::_on_params_changed() {
     // The additive-B density text goes to the calculation as typed; a word for
     // infinity or not-a-number in it is refused here like any other non-number.
     // Missing formulas are reported first, as the calculation does.
-    const bool formulas_given = !a_formula->text().trimmed().isEmpty() && !b_formula->text().trimmed().isEmpty() &&
-                                !c_formula->text().trimmed().isEmpty();
-    if (const auto d_rho = read_number(d_density->text()); formulas_given && d_rho && !std::isfinite(*d_rho)) {
+    const bool formulas_given = !a_.formula->text().trimmed().isEmpty() &&
+                                !b_.formula->text().trimmed().isEmpty() &&
+                                !a_.additive_formula->text().trimmed().isEmpty();
+    if (const auto d_rho = read_number(b_.additive_density->text());
+        formulas_given && d_rho && !std::isfinite(*d_rho)) {
         fail(QStringLiteral("Enter a valid density for additive B."));
         return;
     }
@@ -226,22 +202,22 @@ void BlendExplorerTab::_on_params_changed() {
     blend::BlendResult r;
     try {
         r = blend::compute_blend_result({
-            .a_formula = a_formula->text().toStdString(),
-            .b_formula = b_formula->text().toStdString(),
-            .add_a_formula = c_formula->text().toStdString(),
-            .add_b_formula = d_formula->text().toStdString(),
+            .a_formula = a_.formula->text().toStdString(),
+            .b_formula = b_.formula->text().toStdString(),
+            .add_a_formula = a_.additive_formula->text().toStdString(),
+            .add_b_formula = b_.additive_formula->text().toStdString(),
             .a_bulk_density = *a_rho,
             .b_bulk_density = *b_rho,
             .add_a_bulk_density = *c_rho,
             .a_bulk_moment = *a_mu,
-            .add_b_density_text = d_density->text().toStdString(),
-            .x = x_slider->value() / 1000.0,
-            .y = y_slider->value() / 1000.0,
-            .a_density_scale = static_cast<double>(a_density_scale->value()),
-            .b_density_scale = static_cast<double>(b_density_scale->value()),
-            .add_a_density_scale = static_cast<double>(c_density_scale->value()),
-            .add_b_density_scale = static_cast<double>(d_density_scale->value()),
-            .a_moment_scale = static_cast<double>(a_moment_scale->value()),
+            .add_b_density_text = b_.additive_density->text().toStdString(),
+            .x = x_slider_->value() / 1000.0,
+            .y = y_slider_->value() / 1000.0,
+            .a_density_scale = static_cast<double>(a_density_scale_->value()),
+            .b_density_scale = static_cast<double>(b_density_scale_->value()),
+            .add_a_density_scale = static_cast<double>(c_density_scale_->value()),
+            .add_b_density_scale = static_cast<double>(d_density_scale_->value()),
+            .a_moment_scale = static_cast<double>(a_moment_scale_->value()),
         });
     } catch (const physics::NonFiniteResult&) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
@@ -258,17 +234,16 @@ void BlendExplorerTab::_on_params_changed() {
         return;
     }
 
-    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
     QStringList lines;
     lines << QStringLiteral("=== Effective slider state ===");
-    lines << QStringLiteral("A: ") + text(r.a_formula) + QStringLiteral(", density=") +
+    lines << QStringLiteral("A: ") + to_qstring(r.a_formula) + QStringLiteral(", density=") +
                  format_general4(r.a_density) + QStringLiteral(" g/cm3, moment=") + format_general4(r.a_moment) +
                  QStringLiteral(" uB/f.u.");
-    lines << QStringLiteral("Add A: ") + text(r.add_a_formula) + QStringLiteral(", density=") +
+    lines << QStringLiteral("Add A: ") + to_qstring(r.add_a_formula) + QStringLiteral(", density=") +
                  format_general4(r.add_a_density) + QStringLiteral(" g/cm3");
-    lines << QStringLiteral("B: ") + text(r.b_formula) + QStringLiteral(", density=") +
+    lines << QStringLiteral("B: ") + to_qstring(r.b_formula) + QStringLiteral(", density=") +
                  format_general4(r.b_density) + QStringLiteral(" g/cm3");
-    lines << QStringLiteral("Add B: ") + text(r.add_b_formula) + QStringLiteral(", density=") +
+    lines << QStringLiteral("Add B: ") + to_qstring(r.add_b_formula) + QStringLiteral(", density=") +
                  format_general4(r.add_b_density) + QStringLiteral(" g/cm3");
     lines << QStringLiteral("x=") + format_fixed(r.x, 3) + QStringLiteral(", y=") + format_fixed(r.y, 3);
     lines << QString();
@@ -287,38 +262,38 @@ void BlendExplorerTab::_on_params_changed() {
         lines << QStringLiteral(
             "Note: zero-density slider settings are clamped internally to a tiny value for numerical stability.");
     }
-    blend_result = std::move(r);
-    result_text->setPlainText(lines.join(QLatin1Char('\n')));
+    blend_result_ = std::move(r);
+    result_text_->setPlainText(lines.join(QLatin1Char('\n')));
     emit plot_changed();
 }
 
 void BlendExplorerTab::_on_link_toggled(bool checked) {
     if (checked) {
-        const QSignalBlocker block(y_slider);
-        y_slider->setValue(x_slider->value());
+        const QSignalBlocker block(y_slider_);
+        y_slider_->setValue(x_slider_->value());
     }
     _on_params_changed();
 }
 
 void BlendExplorerTab::_on_x_slider_changed(int value) {
-    if (link_xy_check->isChecked() && y_slider->value() != value) {
-        const QSignalBlocker block(y_slider);
-        y_slider->setValue(value);
+    if (link_xy_check_->isChecked() && y_slider_->value() != value) {
+        const QSignalBlocker block(y_slider_);
+        y_slider_->setValue(value);
     }
     _on_params_changed();
 }
 
 void BlendExplorerTab::_on_y_slider_changed(int value) {
-    if (link_xy_check->isChecked() && x_slider->value() != value) {
-        const QSignalBlocker block(x_slider);
-        x_slider->setValue(value);
+    if (link_xy_check_->isChecked() && x_slider_->value() != value) {
+        const QSignalBlocker block(x_slider_);
+        x_slider_->setValue(value);
     }
     _on_params_changed();
 }
 
 void BlendExplorerTab::_on_clear_fields() {
-    for (QLineEdit* edit : {a_formula, a_density, a_moment, c_formula, c_density, b_formula, b_density, d_formula,
-                            d_density}) {
+    for (QLineEdit* edit : {a_.formula, a_.density, a_.moment, a_.additive_formula, a_.additive_density, b_.formula,
+                            b_.density, b_.additive_formula, b_.additive_density}) {
         const QSignalBlocker block(edit);
         edit->clear();
     }

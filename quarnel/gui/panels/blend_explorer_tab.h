@@ -1,5 +1,6 @@
 #pragma once
 // Tab 6: two-sided blend explored with sliders, recomputed on every change.
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -7,6 +8,7 @@
 #include <tuple>
 
 #include "quarnel/core/blend.h"
+#include "quarnel/gui/panels/panel_utils.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,34 +23,11 @@ class BlendExplorerTab : public QWidget {
 public:
     explicit BlendExplorerTab(QWidget* parent = nullptr);
 
-    std::optional<blend::BlendResult> blend_result;
-    QLineEdit* a_formula = nullptr;
-    QLineEdit* a_density = nullptr;
-    QLineEdit* a_moment = nullptr;
-    QLineEdit* c_formula = nullptr;
-    QLineEdit* c_density = nullptr;
-    QLineEdit* b_formula = nullptr;
-    QLineEdit* b_density = nullptr;
-    QLineEdit* d_formula = nullptr;
-    QLineEdit* d_density = nullptr;
-    QSlider* a_density_scale = nullptr;
-    QSlider* b_density_scale = nullptr;
-    QSlider* c_density_scale = nullptr;
-    QSlider* d_density_scale = nullptr;
-    QSlider* a_moment_scale = nullptr;
-    QLabel* a_density_scale_val = nullptr;
-    QLabel* b_density_scale_val = nullptr;
-    QLabel* c_density_scale_val = nullptr;
-    QLabel* d_density_scale_val = nullptr;
-    QLabel* a_moment_scale_val = nullptr;
-    QSlider* x_slider = nullptr;
-    QSlider* y_slider = nullptr;
-    QLabel* x_slider_val = nullptr;
-    QLabel* y_slider_val = nullptr;
-    QCheckBox* link_xy_check = nullptr;
-    QPushButton* clear_fields_btn = nullptr;
-    QLabel* info_label = nullptr;
-    QTextEdit* result_text = nullptr;
+    // The blend of the current field and slider values, or no value while they
+    // give none.
+    const std::optional<blend::BlendResult>& blend_result() const { return blend_result_; }
+    QList<QWidget*> focus_chain() const;
+    QList<QWidget*> result_areas() const;
 
     std::tuple<QSlider*, QLabel*, QWidget*> _make_percent_slider(int value);
     std::tuple<QSlider*, QLabel*, QWidget*> _make_fraction_slider(int value);
@@ -64,4 +43,27 @@ public slots:
     void _on_x_slider_changed(int value);
     void _on_y_slider_changed(int value);
     void _on_clear_fields();
+
+private:
+    std::optional<blend::BlendResult> blend_result_;
+    MaterialEdits a_;   // material A and its additive (C)
+    MaterialEdits b_;   // material B and its additive (D)
+    QSlider* a_density_scale_ = nullptr;
+    QSlider* b_density_scale_ = nullptr;
+    QSlider* c_density_scale_ = nullptr;
+    QSlider* d_density_scale_ = nullptr;
+    QSlider* a_moment_scale_ = nullptr;
+    QLabel* a_density_scale_val_ = nullptr;
+    QLabel* b_density_scale_val_ = nullptr;
+    QLabel* c_density_scale_val_ = nullptr;
+    QLabel* d_density_scale_val_ = nullptr;
+    QLabel* a_moment_scale_val_ = nullptr;
+    QSlider* x_slider_ = nullptr;
+    QSlider* y_slider_ = nullptr;
+    QLabel* x_slider_val_ = nullptr;
+    QLabel* y_slider_val_ = nullptr;
+    QCheckBox* link_xy_check_ = nullptr;
+    QPushButton* clear_fields_btn_ = nullptr;
+    QLabel* info_label_ = nullptr;
+    QTextEdit* result_text_ = nullptr;
 };

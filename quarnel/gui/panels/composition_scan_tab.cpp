@@ -29,10 +29,6 @@ namespace {
 // the window would stop answering for a long time (or run out of memory).
 constexpr long long kMaxSteps = 100000;
 
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 struct TableRow {
     double x;
     QString formula;
@@ -55,65 +51,68 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
     box_layout->setContentsMargins(10, 12, 10, 10);
     box_layout->setSpacing(8);
 
-    preset_combo = new QComboBox;
-    preset_combo->addItem(QStringLiteral("(custom)"), QVariant());
+    preset_combo_ = new QComboBox;
+    preset_combo_->setObjectName(QStringLiteral("preset_combo"));
+    preset_combo_->addItem(QStringLiteral("(custom)"), QVariant());
     for (const auto& preset : physics::SILICIDE_PRESETS) {
-        const QVariantList data{qs(preset.component_a), qs(preset.component_b), preset.density_x0,
+        const QVariantList data{to_qstring(preset.component_a), to_qstring(preset.component_b), preset.density_x0,
                                 preset.density_x1};
-        preset_combo->addItem(qs(preset.label), data);
+        preset_combo_->addItem(to_qstring(preset.label), data);
     }
     auto* preset_row = new QHBoxLayout;
     preset_row->setSpacing(6);
     preset_row->addWidget(new QLabel(QStringLiteral("Preset:")));
-    preset_row->addWidget(preset_combo, 1);
+    preset_row->addWidget(preset_combo_, 1);
     box_layout->addLayout(preset_row);
 
-    comp_a_edit = new QLineEdit;
-    comp_a_edit->setPlaceholderText(QStringLiteral("e.g. Fe  (at x=1)"));
-    comp_b_edit = new QLineEdit;
-    comp_b_edit->setPlaceholderText(QStringLiteral("e.g. Si  (at x=0)"));
-    steps_edit = new QLineEdit(QStringLiteral("21"));
-    d1_edit = new QLineEdit;
-    d1_edit->setPlaceholderText(QStringLiteral("density at x=1 (g/cm³)"));
-    d0_edit = new QLineEdit;
-    d0_edit->setPlaceholderText(QStringLiteral("density at x=0 (g/cm³)"));
+    comp_a_edit_ = _make_line_edit("comp_a_edit", QStringLiteral("e.g. Fe  (at x=1)"));
+    comp_b_edit_ = _make_line_edit("comp_b_edit", QStringLiteral("e.g. Si  (at x=0)"));
+    steps_edit_ = _make_line_edit("steps_edit");
+    steps_edit_->setText(QStringLiteral("21"));
+    d1_edit_ = _make_line_edit("d1_edit", QStringLiteral("density at x=1 (g/cm³)"));
+    d0_edit_ = _make_line_edit("d0_edit", QStringLiteral("density at x=0 (g/cm³)"));
 
     auto* left = _configure_form_layout(new QFormLayout);
-    left->addRow(QStringLiteral("Component A (x=1):"), comp_a_edit);
-    left->addRow(QStringLiteral("Component B (x=0):"), comp_b_edit);
-    left->addRow(QStringLiteral("Steps:"), steps_edit);
+    left->addRow(QStringLiteral("Component A (x=1):"), comp_a_edit_);
+    left->addRow(QStringLiteral("Component B (x=0):"), comp_b_edit_);
+    left->addRow(QStringLiteral("Steps:"), steps_edit_);
     auto* right = _configure_form_layout(new QFormLayout);
-    right->addRow(QStringLiteral("Density x=1:"), d1_edit);
-    right->addRow(QStringLiteral("Density x=0:"), d0_edit);
+    right->addRow(QStringLiteral("Density x=1:"), d1_edit_);
+    right->addRow(QStringLiteral("Density x=0:"), d0_edit_);
     auto* columns = new QHBoxLayout;
     columns->setSpacing(12);
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
     box_layout->addLayout(columns);
 
-    _formula_preview = new QLabel;
-    _formula_preview->setStyleSheet(QStringLiteral("color: gray; font-style: italic;"));
-    _formula_preview->setTextFormat(Qt::PlainText);
-    box_layout->addWidget(_formula_preview);
+    formula_preview_ = new QLabel;
+    formula_preview_->setObjectName(QStringLiteral("_formula_preview"));
+    formula_preview_->setStyleSheet(QStringLiteral("color: gray; font-style: italic;"));
+    formula_preview_->setTextFormat(Qt::PlainText);
+    box_layout->addWidget(formula_preview_);
 
-    scan_btn = new QPushButton(QStringLiteral("Scan && plot"));
-    scan_btn->setProperty("class", "primary");
-    clear_btn = new QPushButton(QStringLiteral("Clear scans"));
+    scan_btn_ = new QPushButton(QStringLiteral("Scan && plot"));
+    scan_btn_->setObjectName(QStringLiteral("scan_btn"));
+    scan_btn_->setProperty("class", "primary");
+    clear_btn_ = new QPushButton(QStringLiteral("Clear scans"));
+    clear_btn_->setObjectName(QStringLiteral("clear_btn"));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    buttons->addWidget(scan_btn);
-    buttons->addWidget(clear_btn);
+    buttons->addWidget(scan_btn_);
+    buttons->addWidget(clear_btn_);
     buttons->addStretch();
     box_layout->addLayout(buttons);
 
-    scan_info = new QLabel;
-    scan_info->setWordWrap(true);
-    scan_info->setTextFormat(Qt::PlainText);
-    box_layout->addWidget(scan_info);
+    scan_info_ = new QLabel;
+    scan_info_->setObjectName(QStringLiteral("scan_info"));
+    scan_info_->setWordWrap(true);
+    scan_info_->setTextFormat(Qt::PlainText);
+    box_layout->addWidget(scan_info_);
 
-    scan_table_text = _make_result_area();
-    scan_table_text->setMinimumHeight(260);
-    box_layout->addWidget(scan_table_text, 1);
+    scan_table_text_ = _make_result_area();
+    scan_table_text_->setObjectName(QStringLiteral("scan_table_text"));
+    scan_table_text_->setMinimumHeight(260);
+    box_layout->addWidget(scan_table_text_, 1);
 
     auto* note = new QLabel(QStringLiteral(
         "Note: If both endpoint densities are given they are linearly interpolated. If left empty, formula-based "
@@ -126,53 +125,61 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
     layout->addStretch();
 
     // The preset box is connected only now, so filling it ran no slot.
-    connect(preset_combo, &QComboBox::currentIndexChanged, this, &CompositionScanTab::_on_preset_changed);
-    connect(comp_a_edit, &QLineEdit::textChanged, this, &CompositionScanTab::_update_formula_preview);
-    connect(comp_b_edit, &QLineEdit::textChanged, this, &CompositionScanTab::_update_formula_preview);
-    _connect_autofill(comp_a_edit, d1_edit);
-    _connect_autofill(comp_b_edit, d0_edit);
-    connect(scan_btn, &QPushButton::clicked, this, &CompositionScanTab::_on_scan);
-    connect(clear_btn, &QPushButton::clicked, this, &CompositionScanTab::_on_clear_scans);
+    connect(preset_combo_, &QComboBox::currentIndexChanged, this, &CompositionScanTab::_on_preset_changed);
+    connect(comp_a_edit_, &QLineEdit::textChanged, this, &CompositionScanTab::_update_formula_preview);
+    connect(comp_b_edit_, &QLineEdit::textChanged, this, &CompositionScanTab::_update_formula_preview);
+    _connect_autofill(comp_a_edit_, d1_edit_);
+    _connect_autofill(comp_b_edit_, d0_edit_);
+    connect(scan_btn_, &QPushButton::clicked, this, &CompositionScanTab::_on_scan);
+    connect(clear_btn_, &QPushButton::clicked, this, &CompositionScanTab::_on_clear_scans);
+}
+
+QList<QWidget*> CompositionScanTab::focus_chain() const {
+    return {preset_combo_, comp_a_edit_, d1_edit_, comp_b_edit_, d0_edit_, steps_edit_, scan_btn_, clear_btn_};
+}
+
+QList<QWidget*> CompositionScanTab::result_areas() const {
+    return {scan_table_text_};
 }
 
 void CompositionScanTab::_update_formula_preview() {
-    const QString a = comp_a_edit->text().trimmed();
-    const QString b = comp_b_edit->text().trimmed();
+    const QString a = comp_a_edit_->text().trimmed();
+    const QString b = comp_b_edit_->text().trimmed();
     if (!a.isEmpty() && !b.isEmpty())
-        _formula_preview->setText(QStringLiteral("Formula: (") + a + QStringLiteral("){x}(") + b +
+        formula_preview_->setText(QStringLiteral("Formula: (") + a + QStringLiteral("){x}(") + b +
                                   QStringLiteral("){1-x}"));
     else if (!a.isEmpty())
-        _formula_preview->setText(QStringLiteral("Formula: (") + a + QStringLiteral("){x}"));
+        formula_preview_->setText(QStringLiteral("Formula: (") + a + QStringLiteral("){x}"));
     else if (!b.isEmpty())
-        _formula_preview->setText(QStringLiteral("Formula: (") + b + QStringLiteral("){1-x}"));
+        formula_preview_->setText(QStringLiteral("Formula: (") + b + QStringLiteral("){1-x}"));
     else
-        _formula_preview->clear();
+        formula_preview_->clear();
 }
 
 void CompositionScanTab::_on_preset_changed(int index) {
     if (index <= 0) return;  // "(custom)"
-    const QVariantList data = preset_combo->itemData(index).toList();
+    const QVariantList data = preset_combo_->itemData(index).toList();
     if (data.size() != 4) return;
-    comp_a_edit->setText(data[0].toString());
-    comp_b_edit->setText(data[1].toString());
-    d0_edit->setText(format_shortest(data[2].toDouble()));
-    d1_edit->setText(format_shortest(data[3].toDouble()));
+    comp_a_edit_->setText(data[0].toString());
+    comp_b_edit_->setText(data[1].toString());
+    d0_edit_->setText(format_shortest(data[2].toDouble()));
+    d1_edit_->setText(format_shortest(data[3].toDouble()));
 }
 
 void CompositionScanTab::_on_scan() {
-    scan_table_text->clear();
+    scan_table_text_->clear();
 
-    const QString comp_a = comp_a_edit->text().trimmed();
-    const QString comp_b = comp_b_edit->text().trimmed();
+    const QString comp_a = comp_a_edit_->text().trimmed();
+    const QString comp_b = comp_b_edit_->text().trimmed();
     if (comp_a.isEmpty() || comp_b.isEmpty()) {
-        scan_info->setText(QStringLiteral("Enter formulas for both components (e.g. Fe and Si)."));
+        scan_info_->setText(QStringLiteral("Enter formulas for both components (e.g. Fe and Si)."));
         return;
     }
 
-    const QString d0_text = d0_edit->text().trimmed();
-    const QString d1_text = d1_edit->text().trimmed();
+    const QString d0_text = d0_edit_->text().trimmed();
+    const QString d1_text = d1_edit_->text().trimmed();
     if (d0_text.isEmpty() != d1_text.isEmpty()) {
-        scan_info->setText(
+        scan_info_->setText(
             QStringLiteral("Provide both density x=0 and x=1, or leave both empty for formula-based estimation."));
         return;
     }
@@ -183,20 +190,20 @@ void CompositionScanTab::_on_scan() {
         const auto v0 = read_finite_number(d0_text);
         const auto v1 = read_finite_number(d1_text);
         if (!v0 || !v1) {
-            scan_info->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
+            scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         }
         d0 = *v0;
         d1 = *v1;
     }
 
-    const auto steps = read_integer(steps_edit->text());
+    const auto steps = read_integer(steps_edit_->text());
     if (!steps || *steps < 2) {
-        scan_info->setText(QStringLiteral("Steps must be an integer >= 2."));
+        scan_info_->setText(QStringLiteral("Steps must be an integer >= 2."));
         return;
     }
     if (*steps > kMaxSteps) {
-        scan_info->setText(QStringLiteral("Steps must be at most ") + QString::number(kMaxSteps) +
+        scan_info_->setText(QStringLiteral("Steps must be at most ") + QString::number(kMaxSteps) +
                            QLatin1Char('.'));
         return;
     }
@@ -219,7 +226,7 @@ void CompositionScanTab::_on_scan() {
         try {
             parsed = elements::parse_formula(formula.toStdString());
         } catch (const std::exception& e) {
-            scan_info->setText(error_prefix + QString::fromStdString(e.what()));
+            scan_info_->setText(error_prefix + to_qstring(e.what()));
             return;
         }
 
@@ -233,7 +240,7 @@ void CompositionScanTab::_on_scan() {
             } catch (const std::exception&) {
             }
             if (!estimate) {
-                scan_info->setText(error_prefix + QStringLiteral("could not estimate density from formula."));
+                scan_info_->setText(error_prefix + QStringLiteral("could not estimate density from formula."));
                 return;
             }
             density = *estimate;
@@ -243,15 +250,15 @@ void CompositionScanTab::_on_scan() {
         try {
             sld = physics::_compute_compound_sld(parsed, density, 0.0);
         } catch (const physics::NonFiniteResult&) {
-            scan_info->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
+            scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         } catch (const std::exception& e) {
-            scan_info->setText(error_prefix + QString::fromStdString(e.what()));
+            scan_info_->setText(error_prefix + to_qstring(e.what()));
             return;
         }
         // Densities near the largest double overflow the SLD.
         if (!std::isfinite(sld.real) || !std::isfinite(sld.imag) || !std::isfinite(sld.incoh)) {
-            scan_info->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
+            scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         }
 
@@ -264,7 +271,7 @@ void CompositionScanTab::_on_scan() {
         rows.append(TableRow{x, formula, sld.real, sld.imag, sld.incoh});
     }
 
-    curve.label = preset_combo->currentIndex() > 0 ? preset_combo->currentText()
+    curve.label = preset_combo_->currentIndex() > 0 ? preset_combo_->currentText()
                                                    : comp_a + QLatin1Char('-') + comp_b;
     curve.name_a = comp_a;
     curve.name_b = comp_b;
@@ -275,8 +282,8 @@ void CompositionScanTab::_on_scan() {
                             QStringLiteral("  Density mode: ") +
                             (linear ? QStringLiteral("linear endpoints")
                                     : QStringLiteral("formula estimate (additive molar volume)"));
-    scan_curves.append(std::move(curve));
-    scan_info->setText(summary);
+    scan_curves_.append(std::move(curve));
+    scan_info_->setText(summary);
 
     const QString gap = QStringLiteral("  ");
     QStringList lines;
@@ -291,20 +298,20 @@ void CompositionScanTab::_on_scan() {
                      align_right(format_fixed(row.re, 4), 10) + gap + align_right(format_fixed(row.im, 6), 10) +
                      gap + align_right(format_fixed(row.incoh, 4), 10);
     }
-    scan_table_text->setPlainText(lines.join(QLatin1Char('\n')));
+    scan_table_text_->setPlainText(lines.join(QLatin1Char('\n')));
 
     emit plot_changed();
 }
 
 void CompositionScanTab::_on_clear_scans() {
-    scan_curves.clear();
-    scan_info->clear();
-    scan_table_text->clear();
-    preset_combo->setCurrentIndex(0);
-    comp_a_edit->clear();
-    comp_b_edit->clear();
-    d0_edit->clear();
-    d1_edit->clear();
-    steps_edit->setText(QStringLiteral("21"));
+    scan_curves_.clear();
+    scan_info_->clear();
+    scan_table_text_->clear();
+    preset_combo_->setCurrentIndex(0);
+    comp_a_edit_->clear();
+    comp_b_edit_->clear();
+    d0_edit_->clear();
+    d1_edit_->clear();
+    steps_edit_->setText(QStringLiteral("21"));
     emit plot_changed();
 }

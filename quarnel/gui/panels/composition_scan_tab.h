@@ -1,5 +1,6 @@
 #pragma once
 // Tab 1: SLD along a composition scan between two components.
+#include <QList>
 #include <QVector>
 #include <QWidget>
 
@@ -17,18 +18,10 @@ class CompositionScanTab : public QWidget {
 public:
     explicit CompositionScanTab(QWidget* parent = nullptr);
 
-    QVector<ScanCurve> scan_curves;
-    QComboBox* preset_combo = nullptr;
-    QLineEdit* comp_a_edit = nullptr;
-    QLineEdit* comp_b_edit = nullptr;
-    QLineEdit* steps_edit = nullptr;
-    QLineEdit* d1_edit = nullptr;
-    QLineEdit* d0_edit = nullptr;
-    QLabel* _formula_preview = nullptr;
-    QPushButton* scan_btn = nullptr;
-    QPushButton* clear_btn = nullptr;
-    QLabel* scan_info = nullptr;
-    QTextEdit* scan_table_text = nullptr;
+    // The scans on the plot, in the order they were run.
+    const QVector<ScanCurve>& scan_curves() const { return scan_curves_; }
+    QList<QWidget*> focus_chain() const;
+    QList<QWidget*> result_areas() const;
 
 signals:
     void plot_changed();
@@ -38,4 +31,18 @@ public slots:
     void _on_preset_changed(int index);
     void _on_scan();
     void _on_clear_scans();
+
+private:
+    QVector<ScanCurve> scan_curves_;
+    QComboBox* preset_combo_ = nullptr;
+    QLineEdit* comp_a_edit_ = nullptr;
+    QLineEdit* comp_b_edit_ = nullptr;
+    QLineEdit* steps_edit_ = nullptr;
+    QLineEdit* d1_edit_ = nullptr;
+    QLineEdit* d0_edit_ = nullptr;
+    QLabel* formula_preview_ = nullptr;
+    QPushButton* scan_btn_ = nullptr;
+    QPushButton* clear_btn_ = nullptr;
+    QLabel* scan_info_ = nullptr;
+    QTextEdit* scan_table_text_ = nullptr;
 };

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <exception>
+#include <tuple>
 
 #include "quarnel/core/sampling.h"
 #include "quarnel/gui/number_format.h"
@@ -21,25 +22,15 @@
 
 namespace {
 
-QLineEdit* make_edit(const QString& placeholder) {
-    auto* edit = new QLineEdit;
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
-QFormLayout* make_form() { return _configure_form_layout(new QFormLayout); }
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 // Fraction as a percentage with one decimal.
 QString percent(double fraction) { return format_fixed(fraction * 100, 1); }
 
 QString build_report(const contrast::ContrastMatchResult& r) {
-    const QString a = qs(r.a_formula), b = qs(r.b_formula);
-    const QString add_a = qs(r.add_a_formula), add_b = qs(r.add_b_formula);
-    const QString spin = qs(r.spin);
+    const QString a = to_qstring(r.a_formula), b = to_qstring(r.b_formula);
+    const QString add_a = to_qstring(r.add_a_formula), add_b = to_qstring(r.add_b_formula);
+    const QString spin = to_qstring(r.spin);
     QStringList lines;
-    lines << "Composition model: " + qs(r.model_label);
+    lines << "Composition model: " + to_qstring(r.model_label);
     lines << "SLD Material A  (" + a + "): " + format_fixed(r.sld_a0, 4);
     lines << "SLD Material B  (" + b + "): " + format_fixed(r.sld_b0, 4);
     lines << "SLD Additive A  (" + add_a + "): " + format_fixed(r.sld_addA, 4);
@@ -108,95 +99,73 @@ ContrastTab::ContrastTab(QWidget* parent) : QWidget(parent) {
     description->setWordWrap(true);
     layout->addWidget(description);
 
-    a_formula = make_edit("e.g. Fe");
-    a_density = make_edit("g/cm3");
-    a_moment = make_edit("0 = non-magnetic (uB/f.u.)");
-    c_formula = make_edit("e.g. B[11]4C");
-    c_density = make_edit("g/cm3");
-    b_formula = make_edit("e.g. Si");
-    b_density = make_edit("g/cm3");
-    d_formula = make_edit("e.g. B[11]4C (optional)");
-    d_density = make_edit("g/cm3");
+    std::tie(a_, b_) = _add_material_pair_form(layout, {.density_label = "Density:",
+                                                        .density_placeholder = "g/cm3",
+                                                        .moment_label = "Mag. moment:",
+                                                        .moment_placeholder = "0 = non-magnetic (uB/f.u.)"});
 
-    layout->addWidget(new QLabel("Material A (can be magnetic):"));
-    auto* form_a = make_form();
-    form_a->addRow("Formula:", a_formula);
-    form_a->addRow("Density:", a_density);
-    form_a->addRow("Mag. moment:", a_moment);
-    layout->addLayout(form_a);
-
-    layout->addWidget(new QLabel("Additive for A:"));
-    auto* form_c = make_form();
-    form_c->addRow("Formula:", c_formula);
-    form_c->addRow("Density:", c_density);
-    layout->addLayout(form_c);
-
-    layout->addWidget(_make_separator());
-
-    layout->addWidget(new QLabel("Material B:"));
-    auto* form_b = make_form();
-    form_b->addRow("Formula:", b_formula);
-    form_b->addRow("Density:", b_density);
-    layout->addLayout(form_b);
-
-    layout->addWidget(new QLabel("Additive for B (leave formula empty -> same formula as A):"));
-    auto* form_d = make_form();
-    form_d->addRow("Formula:", d_formula);
-    form_d->addRow("Density:", d_density);
-    layout->addLayout(form_d);
-
-    model_combo = new QComboBox;
-    model_combo->addItems({"Two-phase linear SLD (volume mixing)", "Formula-based composition (ρ/μ estimates)"});
-    spin_combo = new QComboBox;
-    spin_combo->addItems({"Nuclear only", "Spin up", "Spin down"});
-    auto* form_options = make_form();
-    form_options->addRow("Composition model:", model_combo);
-    form_options->addRow("Spin channel:", spin_combo);
+    model_combo_ = new QComboBox;
+    model_combo_->setObjectName(QStringLiteral("model_combo"));
+    model_combo_->addItems({"Two-phase linear SLD (volume mixing)", "Formula-based composition (ρ/μ estimates)"});
+    spin_combo_ = new QComboBox;
+    spin_combo_->setObjectName(QStringLiteral("spin_combo"));
+    spin_combo_->addItems({"Nuclear only", "Spin up", "Spin down"});
+    auto* form_options = _configure_form_layout(new QFormLayout);
+    form_options->addRow("Composition model:", model_combo_);
+    form_options->addRow("Spin channel:", spin_combo_);
     layout->addLayout(form_options);
 
-    find_btn = new QPushButton("Find match");
-    find_btn->setProperty("class", "primary");
-    clear_btn = new QPushButton("Clear");
+    find_btn_ = new QPushButton("Find match");
+    find_btn_->setObjectName(QStringLiteral("find_btn"));
+    find_btn_->setProperty("class", "primary");
+    clear_btn_ = new QPushButton("Clear");
+    clear_btn_->setObjectName(QStringLiteral("clear_btn"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(find_btn);
-    buttons->addWidget(clear_btn);
+    buttons->addWidget(find_btn_);
+    buttons->addWidget(clear_btn_);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    result_text = _make_result_area(QTextEdit::WidgetWidth);
-    result_text->setMinimumHeight(180);
-    layout->addWidget(result_text);
+    result_text_ = _make_result_area(QTextEdit::WidgetWidth);
+    result_text_->setObjectName(QStringLiteral("result_text"));
+    result_text_->setMinimumHeight(180);
+    layout->addWidget(result_text_);
 
-    _connect_autofill(a_formula, a_density, a_moment);
-    _connect_autofill(c_formula, c_density);
-    _connect_autofill(b_formula, b_density);
-    _connect_autofill(d_formula, d_density);
+    connect(find_btn_, &QPushButton::clicked, this, &ContrastTab::_on_find_match);
+    connect(clear_btn_, &QPushButton::clicked, this, &ContrastTab::_on_clear);
+}
 
-    connect(find_btn, &QPushButton::clicked, this, &ContrastTab::_on_find_match);
-    connect(clear_btn, &QPushButton::clicked, this, &ContrastTab::_on_clear);
+QList<QWidget*> ContrastTab::focus_chain() const {
+    return {a_.formula,  a_.density,          a_.moment,           a_.additive_formula, a_.additive_density,
+            b_.formula,  b_.density,          b_.additive_formula, b_.additive_density, model_combo_,
+            spin_combo_, find_btn_,           clear_btn_};
+}
+
+QList<QWidget*> ContrastTab::result_areas() const {
+    return {result_text_};
 }
 
 void ContrastTab::_on_find_match() {
     contrast::ContrastMatchParams params{
-        .a_formula = a_formula->text().trimmed().toStdString(),
-        .b_formula = b_formula->text().trimmed().toStdString(),
-        .add_a_formula = c_formula->text().trimmed().toStdString(),
-        .add_b_formula = d_formula->text().trimmed().toStdString(),
-        .model_key = model_combo->currentIndex() == 0 ? "two_phase" : "formula_based",
-        .model_label = model_combo->currentText().toStdString(),
-        .spin = spin_combo->currentText().toStdString(),
+        .a_formula = a_.formula->text().trimmed().toStdString(),
+        .b_formula = b_.formula->text().trimmed().toStdString(),
+        .add_a_formula = a_.additive_formula->text().trimmed().toStdString(),
+        .add_b_formula = b_.additive_formula->text().trimmed().toStdString(),
+        .model_key = model_combo_->currentIndex() == 0 ? "two_phase" : "formula_based",
+        .model_label = model_combo_->currentText().toStdString(),
+        .spin = spin_combo_->currentText().toStdString(),
         .frac_curve = sampling::linspace(0.0, 1.0, 201),
-        .add_b_density_text = d_density->text().toStdString(),
+        .add_b_density_text = b_.additive_density->text().toStdString(),
     };
 
     if (params.model_key == "two_phase") {
-        const auto a_rho = read_finite_number(a_density->text());
-        const auto b_rho = read_finite_number(b_density->text());
-        const auto c_rho = read_finite_number(c_density->text());
+        const auto a_rho = read_finite_number(a_.density->text());
+        const auto b_rho = read_finite_number(b_.density->text());
+        const auto c_rho = read_finite_number(a_.additive_density->text());
         const std::optional<double> a_mu =
-            a_moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite_number(a_moment->text());
+            a_.moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite_number(a_.moment->text());
         if (!a_rho || !b_rho || !c_rho || !a_mu) {
-            result_text->setPlainText("Fill in all density fields (and valid moment for A).");
+            result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
             return;
         }
         params.a_density = a_rho;
@@ -209,10 +178,10 @@ void ContrastTab::_on_find_match() {
     try {
         result = contrast::compute_contrast_match(params);
     } catch (const physics::NonFiniteResult&) {
-        result_text->setPlainText("Fill in all density fields (and valid moment for A).");
+        result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
         return;
     } catch (const std::exception& e) {
-        result_text->setPlainText(_failure_message(e));
+        result_text_->setPlainText(_failure_message(e));
         return;
     }
     // Typed values so large that the material SLDs overflow, and an additive-B
@@ -222,21 +191,21 @@ void ContrastTab::_on_find_match() {
         const bool materials_finite =
             std::isfinite(result.sld_a0) && std::isfinite(result.sld_b0) && std::isfinite(result.sld_addA);
         if (!materials_finite) {
-            result_text->setPlainText("Fill in all density fields (and valid moment for A).");
+            result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
             return;
         }
         if (!std::isfinite(result.sld_addB)) {
-            result_text->setPlainText("Enter a valid density for additive B.");
+            result_text_->setPlainText("Enter a valid density for additive B.");
             return;
         }
     }
-    result_text->setPlainText(build_report(result));
-    match_result = std::move(result);
+    result_text_->setPlainText(build_report(result));
+    match_result_ = std::move(result);
     emit plot_changed();
 }
 
 void ContrastTab::_on_clear() {
-    match_result.reset();
-    result_text->clear();
+    match_result_.reset();
+    result_text_->clear();
     emit plot_changed();
 }

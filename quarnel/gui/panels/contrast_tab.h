@@ -1,10 +1,12 @@
 #pragma once
 // Tab 5: fractions of additives at which two materials match in SLD.
+#include <QList>
 #include <QWidget>
 
 #include <optional>
 
 #include "quarnel/core/contrast.h"
+#include "quarnel/gui/panels/panel_utils.h"
 
 class QComboBox;
 class QLineEdit;
@@ -17,21 +19,10 @@ class ContrastTab : public QWidget {
 public:
     explicit ContrastTab(QWidget* parent = nullptr);
 
-    std::optional<contrast::ContrastMatchResult> match_result;
-    QLineEdit* a_formula = nullptr;
-    QLineEdit* a_density = nullptr;
-    QLineEdit* a_moment = nullptr;
-    QLineEdit* c_formula = nullptr;
-    QLineEdit* c_density = nullptr;
-    QLineEdit* b_formula = nullptr;
-    QLineEdit* b_density = nullptr;
-    QLineEdit* d_formula = nullptr;
-    QLineEdit* d_density = nullptr;
-    QComboBox* model_combo = nullptr;
-    QComboBox* spin_combo = nullptr;
-    QPushButton* find_btn = nullptr;
-    QPushButton* clear_btn = nullptr;
-    QTextEdit* result_text = nullptr;
+    // The last found match of the two materials, if any.
+    const std::optional<contrast::ContrastMatchResult>& match_result() const { return match_result_; }
+    QList<QWidget*> focus_chain() const;
+    QList<QWidget*> result_areas() const;
 
 signals:
     void plot_changed();
@@ -39,4 +30,14 @@ signals:
 public slots:
     void _on_find_match();
     void _on_clear();
+
+private:
+    std::optional<contrast::ContrastMatchResult> match_result_;
+    MaterialEdits a_;   // material A and its additive (C)
+    MaterialEdits b_;   // material B and its additive (D)
+    QComboBox* model_combo_ = nullptr;
+    QComboBox* spin_combo_ = nullptr;
+    QPushButton* find_btn_ = nullptr;
+    QPushButton* clear_btn_ = nullptr;
+    QTextEdit* result_text_ = nullptr;
 };

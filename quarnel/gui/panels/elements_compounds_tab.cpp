@@ -47,36 +47,36 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     // Element and isotope browser.
     auto* browser_box = new QGroupBox(QStringLiteral("Element / Isotope browser"));
     auto* browser = group_layout(browser_box);
-    combo = new QComboBox;
+    combo_ = new QComboBox;
+    combo_->setObjectName(QStringLiteral("combo"));
     for (const auto* element : ELEMENTS) {
         const QString text = align_right(QString::number(element->number), 3) + QStringLiteral("  ") +
-                             align_left(QString::fromStdString(element->symbol), 2) + QStringLiteral("  ") +
-                             QString::fromStdString(element->name);
-        combo->addItem(text, QString::fromStdString(element->symbol));
+                             align_left(to_qstring(element->symbol), 2) + QStringLiteral("  ") +
+                             to_qstring(element->name);
+        combo_->addItem(text, to_qstring(element->symbol));
     }
-    iso_combo = new QComboBox;
-    info_text = _make_result_area();
-    info_text->setMinimumHeight(210);
-    info_text->setMaximumHeight(250);
-    browser->addLayout(labelled_row(QStringLiteral("Element:"), combo));
-    browser->addLayout(labelled_row(QStringLiteral("Isotope:"), iso_combo));
-    browser->addWidget(info_text);
+    iso_combo_ = new QComboBox;
+    iso_combo_->setObjectName(QStringLiteral("iso_combo"));
+    info_text_ = _make_result_area();
+    info_text_->setObjectName(QStringLiteral("info_text"));
+    info_text_->setMinimumHeight(210);
+    info_text_->setMaximumHeight(250);
+    browser->addLayout(labelled_row(QStringLiteral("Element:"), combo_));
+    browser->addLayout(labelled_row(QStringLiteral("Isotope:"), iso_combo_));
+    browser->addWidget(info_text_);
     layout->addWidget(browser_box);
 
     // Compound SLD calculator.
     auto* calc_box = new QGroupBox(QStringLiteral("Compound SLD calculator"));
     auto* calc = group_layout(calc_box);
-    formula_edit = new QLineEdit;
-    formula_edit->setPlaceholderText(QStringLiteral("e.g. H2O, D2O, B[11]4C"));
-    density_edit = new QLineEdit;
-    density_edit->setPlaceholderText(QStringLiteral("g/cm3"));
-    moment_edit = new QLineEdit;
-    moment_edit->setPlaceholderText(QStringLiteral("0 = non-magnetic (uB/f.u.)"));
+    formula_edit_ = _make_line_edit("formula_edit", QStringLiteral("e.g. H2O, D2O, B[11]4C"));
+    density_edit_ = _make_line_edit("density_edit", QStringLiteral("g/cm3"));
+    moment_edit_ = _make_line_edit("moment_edit", QStringLiteral("0 = non-magnetic (uB/f.u.)"));
     auto* form = new QFormLayout;
     form->setSpacing(6);
-    form->addRow(QStringLiteral("Formula:"), formula_edit);
-    form->addRow(QStringLiteral("Density:"), density_edit);
-    form->addRow(QStringLiteral("Mag. moment:"), moment_edit);
+    form->addRow(QStringLiteral("Formula:"), formula_edit_);
+    form->addRow(QStringLiteral("Density:"), density_edit_);
+    form->addRow(QStringLiteral("Mag. moment:"), moment_edit_);
     calc->addLayout(form);
 
     auto* note = new QLabel(QStringLiteral(
@@ -84,43 +84,54 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     note->setWordWrap(true);
     calc->addWidget(note);
 
-    calc_btn = new QPushButton(QStringLiteral("Calculate && Add to plot"));
-    calc_btn->setProperty("class", "primary");
-    clear_btn = new QPushButton(QStringLiteral("Clear compounds"));
+    calc_btn_ = new QPushButton(QStringLiteral("Calculate && Add to plot"));
+    calc_btn_->setObjectName(QStringLiteral("calc_btn"));
+    calc_btn_->setProperty("class", "primary");
+    clear_btn_ = new QPushButton(QStringLiteral("Clear compounds"));
+    clear_btn_->setObjectName(QStringLiteral("clear_btn"));
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    buttons->addWidget(calc_btn);
-    buttons->addWidget(clear_btn);
+    buttons->addWidget(calc_btn_);
+    buttons->addWidget(clear_btn_);
     buttons->addStretch();
     calc->addLayout(buttons);
 
-    compound_info = new QLabel;
-    compound_info->setWordWrap(true);
-    compound_info->setTextFormat(Qt::PlainText);
-    calc->addWidget(compound_info);
+    compound_info_ = new QLabel;
+    compound_info_->setObjectName(QStringLiteral("compound_info"));
+    compound_info_->setWordWrap(true);
+    compound_info_->setTextFormat(Qt::PlainText);
+    calc->addWidget(compound_info_);
     layout->addWidget(calc_box);
     layout->addStretch();
 
     // The element box is connected only now, so filling it ran no slot.
-    connect(combo, &QComboBox::currentIndexChanged, this, &ElementsCompoundsTab::_on_element_changed);
-    connect(iso_combo, &QComboBox::currentIndexChanged, this, &ElementsCompoundsTab::_on_isotope_changed);
-    connect(formula_edit, &QLineEdit::textChanged, this, &ElementsCompoundsTab::_on_formula_changed);
-    connect(formula_edit, &QLineEdit::editingFinished, this, &ElementsCompoundsTab::_on_formula_edit_finished);
-    connect(calc_btn, &QPushButton::clicked, this, &ElementsCompoundsTab::_on_calc_compound);
-    connect(clear_btn, &QPushButton::clicked, this, &ElementsCompoundsTab::_on_clear_compounds);
+    connect(combo_, &QComboBox::currentIndexChanged, this, &ElementsCompoundsTab::_on_element_changed);
+    connect(iso_combo_, &QComboBox::currentIndexChanged, this, &ElementsCompoundsTab::_on_isotope_changed);
+    connect(formula_edit_, &QLineEdit::textChanged, this, &ElementsCompoundsTab::_on_formula_changed);
+    connect(formula_edit_, &QLineEdit::editingFinished, this, &ElementsCompoundsTab::_on_formula_edit_finished);
+    connect(calc_btn_, &QPushButton::clicked, this, &ElementsCompoundsTab::_on_calc_compound);
+    connect(clear_btn_, &QPushButton::clicked, this, &ElementsCompoundsTab::_on_clear_compounds);
 }
 
 std::optional<PlotPoint> ElementsCompoundsTab::current_plot_selection() const {
-    const int index = combo->currentIndex();
+    const int index = combo_->currentIndex();
     if (index < 0 || index >= static_cast<int>(ELEMENTS.size())) return std::nullopt;
     const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(index)];
-    const QVariant data = iso_combo->currentData();
+    const QVariant data = iso_combo_->currentData();
     const bool is_isotope = data.isValid() && !data.isNull();
     const elements::Element& target = is_isotope ? element.isotope(data.toInt()) : element;
     if (!target.sld_available()) return std::nullopt;
     const auto sld = target.element_sld();
-    const QString label = is_isotope ? isotope_text(target) : QString::fromStdString(element.symbol);
+    const QString label = is_isotope ? isotope_text(target) : to_qstring(element.symbol);
     return PlotPoint{sld.real, sld.imag, label};
+}
+
+QList<QWidget*> ElementsCompoundsTab::focus_chain() const {
+    return {combo_, iso_combo_, formula_edit_, density_edit_, moment_edit_, calc_btn_, clear_btn_};
+}
+
+QList<QWidget*> ElementsCompoundsTab::result_areas() const {
+    return {info_text_};
 }
 
 void ElementsCompoundsTab::init_selection() {
@@ -128,82 +139,82 @@ void ElementsCompoundsTab::init_selection() {
 }
 
 void ElementsCompoundsTab::_populate_isotopes(const elements::Element& element) {
-    const QSignalBlocker blocker(iso_combo);
-    iso_combo->clear();
-    iso_combo->addItem(QString::fromStdString(element.symbol) + QStringLiteral(" (natural)"), QVariant());
+    const QSignalBlocker blocker(iso_combo_);
+    iso_combo_->clear();
+    iso_combo_->addItem(to_qstring(element.symbol) + QStringLiteral(" (natural)"), QVariant());
     for (const auto& isotope : element.isotopes()) {
         const auto length = isotope.coherent_length();
         if (!length) continue;
-        iso_combo->addItem(isotope_text(isotope) + QStringLiteral("  (b_c=") + format_shortest(*length) +
+        iso_combo_->addItem(isotope_text(isotope) + QStringLiteral("  (b_c=") + format_shortest(*length) +
                                QStringLiteral(" fm)"),
                            *isotope.mass_number);
     }
-    iso_combo->setCurrentIndex(0);
+    iso_combo_->setCurrentIndex(0);
 }
 
 void ElementsCompoundsTab::_on_element_changed(int index) {
     if (index < 0 || index >= static_cast<int>(ELEMENTS.size())) return;
     const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(index)];
     _populate_isotopes(element);
-    info_text->setPlainText(_neutron_sld_info(element));
+    info_text_->setPlainText(_neutron_sld_info(element));
     emit selection_changed();
 }
 
 void ElementsCompoundsTab::_on_isotope_changed(int index) {
     if (index < 0) return;
-    const int element_index = combo->currentIndex();
+    const int element_index = combo_->currentIndex();
     if (element_index < 0 || element_index >= static_cast<int>(ELEMENTS.size())) return;
     const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(element_index)];
-    const QVariant data = iso_combo->currentData();
+    const QVariant data = iso_combo_->currentData();
     if (!data.isValid() || data.isNull())
-        info_text->setPlainText(_neutron_sld_info(element));
+        info_text_->setPlainText(_neutron_sld_info(element));
     else
-        info_text->setPlainText(_neutron_sld_info(element.isotope(data.toInt())));
+        info_text_->setPlainText(_neutron_sld_info(element.isotope(data.toInt())));
     emit selection_changed();
 }
 
 void ElementsCompoundsTab::_on_formula_changed(const QString& text) {
     if (!text.trimmed().isEmpty()) return;
-    density_edit->clear();
-    moment_edit->clear();
-    _last_compound_formula.clear();
+    density_edit_->clear();
+    moment_edit_->clear();
+    last_compound_formula_.clear();
 }
 
 void ElementsCompoundsTab::_on_formula_edit_finished() {
-    const QString formula = formula_edit->text().trimmed();
+    const QString formula = formula_edit_->text().trimmed();
     if (formula.isEmpty()) {
-        density_edit->clear();
-        moment_edit->clear();
-        _last_compound_formula.clear();
+        density_edit_->clear();
+        moment_edit_->clear();
+        last_compound_formula_.clear();
         return;
     }
     // Values that belonged to the previous formula, estimated or typed, are dropped.
-    if (formula != _last_compound_formula) {
-        density_edit->clear();
-        moment_edit->clear();
+    if (formula != last_compound_formula_) {
+        density_edit_->clear();
+        moment_edit_->clear();
     }
-    _autofill_properties(formula_edit, density_edit, moment_edit);
-    _last_compound_formula = formula;
+    _autofill_properties(formula_edit_, density_edit_, moment_edit_);
+    last_compound_formula_ = formula;
 }
 
 void ElementsCompoundsTab::_on_calc_compound() {
-    const QString formula = formula_edit->text().trimmed();
-    const QString density_text = density_edit->text().trimmed();
+    const QString formula = formula_edit_->text().trimmed();
+    const QString density_text = density_edit_->text().trimmed();
     if (formula.isEmpty()) {
-        compound_info->setText(QStringLiteral("Enter a formula."));
+        compound_info_->setText(QStringLiteral("Enter a formula."));
         return;
     }
     const auto density = read_finite_number(density_text);
     if (!density) {
-        compound_info->setText(QStringLiteral("Enter a valid density (g/cm3)."));
+        compound_info_->setText(QStringLiteral("Enter a valid density (g/cm3)."));
         return;
     }
     double moment = 0.0;
-    const QString moment_text = moment_edit->text().trimmed();
+    const QString moment_text = moment_edit_->text().trimmed();
     if (!moment_text.isEmpty()) {
         const auto value = read_finite_number(moment_text);
         if (!value) {
-            compound_info->setText(QStringLiteral("Enter a valid magnetic moment."));
+            compound_info_->setText(QStringLiteral("Enter a valid magnetic moment."));
             return;
         }
         moment = *value;
@@ -213,25 +224,25 @@ void ElementsCompoundsTab::_on_calc_compound() {
     try {
         sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment);
     } catch (const physics::NonFiniteResult& e) {
-        compound_info->setText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
+        compound_info_->setText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
                                    ? QStringLiteral("Enter a valid magnetic moment.")
                                    : QStringLiteral("Enter a valid density (g/cm3)."));
         return;
     } catch (const std::exception& e) {
-        compound_info->setText(_failure_message(e));
+        compound_info_->setText(_failure_message(e));
         return;
     }
     // A density or moment so large that the SLD overflows cannot be plotted.
     if (!std::isfinite(sld.real) || !std::isfinite(sld.imag) || !std::isfinite(sld.incoh)) {
-        compound_info->setText(QStringLiteral("Enter a valid density (g/cm3)."));
+        compound_info_->setText(QStringLiteral("Enter a valid density (g/cm3)."));
         return;
     }
     if (!std::isfinite(sld.magnetic)) {
-        compound_info->setText(QStringLiteral("Enter a valid magnetic moment."));
+        compound_info_->setText(QStringLiteral("Enter a valid magnetic moment."));
         return;
     }
 
-    compound_points.append(PlotPoint{sld.real, sld.imag, formula});
+    compound_points_.append(PlotPoint{sld.real, sld.imag, formula});
 
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
     QStringList lines;
@@ -247,16 +258,16 @@ void ElementsCompoundsTab::_on_calc_compound() {
         lines << QStringLiteral("  SLD nuc-mag:    ") + format_fixed(sld.real - sld.magnetic, 4) +
                      QStringLiteral("  (spin down)");
     }
-    compound_info->setText(lines.join(QLatin1Char('\n')));
+    compound_info_->setText(lines.join(QLatin1Char('\n')));
     emit plot_changed();
 }
 
 void ElementsCompoundsTab::_on_clear_compounds() {
-    compound_points.clear();
-    compound_info->clear();
-    formula_edit->clear();
-    density_edit->clear();
-    moment_edit->clear();
-    _last_compound_formula.clear();
+    compound_points_.clear();
+    compound_info_->clear();
+    formula_edit_->clear();
+    density_edit_->clear();
+    moment_edit_->clear();
+    last_compound_formula_.clear();
     emit plot_changed();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Tab 0: element and isotope browser, and the compound SLD calculator.
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -24,20 +25,15 @@ public:
     // The selected element or isotope as (real SLD, imaginary SLD, label), or
     // no value when it has no SLD.
     std::optional<PlotPoint> current_plot_selection() const;
+    // The compounds added to the plot, in the order they were calculated.
+    const QVector<PlotPoint>& compound_points() const { return compound_points_; }
+    // The formula whose estimates the density and moment fields hold.
+    const QString& last_compound_formula() const { return last_compound_formula_; }
+    QList<QWidget*> focus_chain() const;
+    QList<QWidget*> result_areas() const;
+
     void init_selection();
     void _populate_isotopes(const elements::Element& element);
-
-    QComboBox* combo = nullptr;
-    QComboBox* iso_combo = nullptr;
-    QTextEdit* info_text = nullptr;
-    QLineEdit* formula_edit = nullptr;
-    QLineEdit* density_edit = nullptr;
-    QLineEdit* moment_edit = nullptr;
-    QPushButton* calc_btn = nullptr;
-    QPushButton* clear_btn = nullptr;
-    QLabel* compound_info = nullptr;
-    QVector<PlotPoint> compound_points;
-    QString _last_compound_formula;
 
 signals:
     void selection_changed();
@@ -50,4 +46,17 @@ public slots:
     void _on_formula_edit_finished();
     void _on_calc_compound();
     void _on_clear_compounds();
+
+private:
+    QComboBox* combo_ = nullptr;
+    QComboBox* iso_combo_ = nullptr;
+    QTextEdit* info_text_ = nullptr;
+    QLineEdit* formula_edit_ = nullptr;
+    QLineEdit* density_edit_ = nullptr;
+    QLineEdit* moment_edit_ = nullptr;
+    QPushButton* calc_btn_ = nullptr;
+    QPushButton* clear_btn_ = nullptr;
+    QLabel* compound_info_ = nullptr;
+    QVector<PlotPoint> compound_points_;
+    QString last_compound_formula_;
 };

@@ -2,6 +2,8 @@
 
 #include <QFormLayout>
 #include <QFrame>
+#include <QLabel>
+#include <QList>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QStringList>
@@ -20,10 +22,6 @@
 
 namespace {
 
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 // A scattering length in shortest text, or "n/a" when the table has none.
 QString length_text(const std::optional<double>& value) {
     return value ? format_shortest(*value) + QStringLiteral(" fm") : QStringLiteral("n/a");
@@ -33,8 +31,12 @@ QString length_text(const std::optional<double>& value) {
 
 const std::vector<const elements::Element*>& ELEMENTS = elements::neutron_elements();
 
+QString to_qstring(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString isotope_text(const elements::Element& isotope) {
-    return QString::number(isotope.mass_number.value_or(0)) + QLatin1Char('-') + qs(isotope.symbol);
+    return QString::number(isotope.mass_number.value_or(0)) + QLatin1Char('-') + to_qstring(isotope.symbol);
 }
 
 QString _failure_message(const std::exception& error) {
@@ -74,6 +76,53 @@ std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_
     return {scroll, content, layout};
 }
 
+QLineEdit* _make_line_edit(const char* object_name, const QString& placeholder) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(QLatin1String(object_name));
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+std::pair<MaterialEdits, MaterialEdits> _add_material_pair_form(QVBoxLayout* layout, const MaterialFormTexts& texts) {
+    const auto add_form = [layout](const QString& title, const QList<std::pair<QString, QLineEdit*>>& rows) {
+        layout->addWidget(new QLabel(title));
+        auto* form = _configure_form_layout(new QFormLayout);
+        for (const auto& [label, edit] : rows) form->addRow(label, edit);
+        layout->addLayout(form);
+    };
+
+    MaterialEdits a{
+        .formula = _make_line_edit("a_formula", QStringLiteral("e.g. Fe")),
+        .density = _make_line_edit("a_density", texts.density_placeholder),
+        .moment = _make_line_edit("a_moment", texts.moment_placeholder),
+        .additive_formula = _make_line_edit("c_formula", QStringLiteral("e.g. B[11]4C")),
+        .additive_density = _make_line_edit("c_density", texts.density_placeholder),
+    };
+    MaterialEdits b{
+        .formula = _make_line_edit("b_formula", QStringLiteral("e.g. Si")),
+        .density = _make_line_edit("b_density", texts.density_placeholder),
+        .moment = nullptr,
+        .additive_formula = _make_line_edit("d_formula", QStringLiteral("e.g. B[11]4C (optional)")),
+        .additive_density = _make_line_edit("d_density", texts.density_placeholder),
+    };
+
+    const QString formula_label = QStringLiteral("Formula:");
+    add_form(QStringLiteral("Material A (can be magnetic):"),
+             {{formula_label, a.formula}, {texts.density_label, a.density}, {texts.moment_label, a.moment}});
+    add_form(QStringLiteral("Additive for A:"), {{formula_label, a.additive_formula},
+                                                 {texts.density_label, a.additive_density}});
+    layout->addWidget(_make_separator());
+    add_form(QStringLiteral("Material B:"), {{formula_label, b.formula}, {texts.density_label, b.density}});
+    add_form(QStringLiteral("Additive for B (leave formula empty -> same formula as A):"),
+             {{formula_label, b.additive_formula}, {texts.density_label, b.additive_density}});
+
+    _connect_autofill(a.formula, a.density, a.moment);
+    _connect_autofill(a.additive_formula, a.additive_density);
+    _connect_autofill(b.formula, b.density);
+    _connect_autofill(b.additive_formula, b.additive_density);
+    return {a, b};
+}
+
 QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap) {
     auto* area = new QTextEdit;
     area->setReadOnly(true);
@@ -98,7 +147,7 @@ QString _neutron_sld_info(const elements::Element& item) {
         else
             lines << QStringLiteral("Natural abundance: ") + format_general4(*item.abundance) + QLatin1Char('%');
     } else {
-        lines << QStringLiteral("Element: ") + qs(item.name) + QStringLiteral(" (") + qs(item.symbol) +
+        lines << QStringLiteral("Element: ") + to_qstring(item.name) + QStringLiteral(" (") + to_qstring(item.symbol) +
                      QStringLiteral("), Z = ") + QString::number(item.number);
     }
 

@@ -1,12 +1,15 @@
 #pragma once
-// What the input panels share: the element list, the details text of an
-// element or isotope, automatic filling of density and moment fields, the
-// composition-scan formula and three layout helpers.
+// What the input panels share: the element list, text conversion, the details
+// text of an element or isotope, automatic filling of density and moment
+// fields, the composition-scan formula, and the layout helpers and line-edit
+// and material-form builders.
 #include <QString>
 #include <QTextEdit>
 
 #include <exception>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "quarnel/core/elements.h"
@@ -22,6 +25,9 @@ class QWidget;
 // Elements with neutron data, ascending atomic number, without the free neutron.
 extern const std::vector<const elements::Element*>& ELEMENTS;
 
+// Text from the core (UTF-8) as a QString.
+QString to_qstring(std::string_view text);
+
 // Isotope text: mass number, hyphen, symbol ("56-Fe").
 QString isotope_text(const elements::Element& isotope);
 
@@ -33,6 +39,34 @@ QFrame* _make_separator();
 QFormLayout* _configure_form_layout(QFormLayout* form);
 // The scroll area, its content widget and the content widget's vertical layout.
 std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_width = 420);
+
+// A line edit with the given object name (tests and the style sheet find it by
+// that name) and placeholder text.
+QLineEdit* _make_line_edit(const char* object_name, const QString& placeholder = QString());
+
+// The edits of one material and its additive; `moment` is null for a material
+// without a moment field.
+struct MaterialEdits {
+    QLineEdit* formula = nullptr;
+    QLineEdit* density = nullptr;
+    QLineEdit* moment = nullptr;
+    QLineEdit* additive_formula = nullptr;
+    QLineEdit* additive_density = nullptr;
+};
+
+// The field texts in which the contrast and blend panels' material forms differ.
+struct MaterialFormTexts {
+    QString density_label;
+    QString density_placeholder;
+    QString moment_label;
+    QString moment_placeholder;
+};
+
+// Material A (with moment) and its additive, a separator, then material B and
+// its additive, added to `layout`; blank density and moment fields fill in
+// from their formula. Object names: a_formula, a_density, a_moment,
+// c_formula, c_density, b_formula, b_density, d_formula, d_density.
+std::pair<MaterialEdits, MaterialEdits> _add_material_pair_form(QVBoxLayout* layout, const MaterialFormTexts& texts);
 
 // A read-only multi-line result area in the monospaced family "Consolas".
 QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);

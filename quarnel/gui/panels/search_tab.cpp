@@ -45,65 +45,76 @@ SearchTab::SearchTab(QWidget* parent) : QWidget(parent) {
     heading->setTextFormat(Qt::RichText);
     layout->addWidget(heading);
 
-    min_edit = new QLineEdit;
-    min_edit->setPlaceholderText(QStringLiteral("e.g. \u22122  (10\u207B\u2076 Å\u207B\u00B2)"));
-    max_edit = new QLineEdit;
-    max_edit->setPlaceholderText(QStringLiteral("e.g. 2  (10\u207B\u2076 Å\u207B\u00B2)"));
+    min_edit_ = _make_line_edit("min_edit", QStringLiteral("e.g. \u22122  (10\u207B\u2076 Å\u207B\u00B2)"));
+    max_edit_ = _make_line_edit("max_edit", QStringLiteral("e.g. 2  (10\u207B\u2076 Å\u207B\u00B2)"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("SLD min:"), min_edit);
-    form->addRow(QStringLiteral("SLD max:"), max_edit);
+    form->addRow(QStringLiteral("SLD min:"), min_edit_);
+    form->addRow(QStringLiteral("SLD max:"), max_edit_);
     layout->addLayout(form);
 
-    comp_combo = new QComboBox;
-    comp_combo->addItems({QStringLiteral("Real (nuclear)"), QStringLiteral("Imaginary (absorption)"),
+    comp_combo_ = new QComboBox;
+    comp_combo_->setObjectName(QStringLiteral("comp_combo"));
+    comp_combo_->addItems({QStringLiteral("Real (nuclear)"), QStringLiteral("Imaginary (absorption)"),
                           QStringLiteral("Incoherent")});
     auto* comp_row = new QHBoxLayout;
     comp_row->addWidget(new QLabel(QStringLiteral("Component:")));
-    comp_row->addWidget(comp_combo);
+    comp_row->addWidget(comp_combo_);
     layout->addLayout(comp_row);
 
-    sort_combo = new QComboBox;
-    sort_combo->addItems({QStringLiteral("SLD value"), QStringLiteral("Atomic number"), QStringLiteral("Symbol")});
+    sort_combo_ = new QComboBox;
+    sort_combo_->setObjectName(QStringLiteral("sort_combo"));
+    sort_combo_->addItems({QStringLiteral("SLD value"), QStringLiteral("Atomic number"), QStringLiteral("Symbol")});
     auto* sort_row = new QHBoxLayout;
     sort_row->addWidget(new QLabel(QStringLiteral("Sort by:")));
-    sort_row->addWidget(sort_combo);
+    sort_row->addWidget(sort_combo_);
     layout->addLayout(sort_row);
 
-    search_btn = new QPushButton(QStringLiteral("Search"));
-    search_btn->setProperty("class", "primary");
-    clear_btn = new QPushButton(QStringLiteral("Clear"));
+    search_btn_ = new QPushButton(QStringLiteral("Search"));
+    search_btn_->setObjectName(QStringLiteral("search_btn"));
+    search_btn_->setProperty("class", "primary");
+    clear_btn_ = new QPushButton(QStringLiteral("Clear"));
+    clear_btn_->setObjectName(QStringLiteral("clear_btn"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(search_btn);
-    buttons->addWidget(clear_btn);
+    buttons->addWidget(search_btn_);
+    buttons->addWidget(clear_btn_);
     layout->addLayout(buttons);
 
-    result_text = _make_result_area();
-    layout->addWidget(result_text, 1);
+    result_text_ = _make_result_area();
+    result_text_->setObjectName(QStringLiteral("result_text"));
+    layout->addWidget(result_text_, 1);
 
-    connect(search_btn, &QPushButton::clicked, this, &SearchTab::_on_search);
-    connect(clear_btn, &QPushButton::clicked, this, &SearchTab::_on_clear);
+    connect(search_btn_, &QPushButton::clicked, this, &SearchTab::_on_search);
+    connect(clear_btn_, &QPushButton::clicked, this, &SearchTab::_on_clear);
 
-    min_edit->setFocus();
+    min_edit_->setFocus();
+}
+
+QList<QWidget*> SearchTab::focus_chain() const {
+    return {min_edit_, max_edit_, comp_combo_, sort_combo_, search_btn_, clear_btn_};
+}
+
+QList<QWidget*> SearchTab::result_areas() const {
+    return {result_text_};
 }
 
 void SearchTab::_on_search() {
     // A bound that is not a number stops the search silently.
-    const auto lower = read_bound(min_edit, -1e30);
-    const auto upper = read_bound(max_edit, 1e30);
+    const auto lower = read_bound(min_edit_, -1e30);
+    const auto upper = read_bound(max_edit_, 1e30);
     if (!lower || !upper) return;
 
-    const int part = comp_combo->currentIndex();
+    const int part = comp_combo_->currentIndex();
     std::vector<Hit> hits;
     for (const auto* element : ELEMENTS) {
         if (!element->sld_available()) continue;
         const auto sld = element->element_sld();
         const double value = part == 1 ? sld.imag : part == 2 ? sld.incoh : sld.real;
         if (!(*lower <= value && value <= *upper)) continue;
-        hits.push_back(Hit{QString::fromStdString(element->symbol), element->number,
-                           QString::fromStdString(element->name), sld.real, sld.imag, sld.incoh, value});
+        hits.push_back(Hit{to_qstring(element->symbol), element->number,
+                           to_qstring(element->name), sld.real, sld.imag, sld.incoh, value});
     }
 
-    switch (sort_combo->currentIndex()) {
+    switch (sort_combo_->currentIndex()) {
     case 0:
         std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.value < b.value; });
         break;
@@ -120,29 +131,29 @@ void SearchTab::_on_search() {
     const QString gap = QStringLiteral("  ");
     QStringList lines;
     lines << QStringLiteral("Found ") + QString::number(hits.size()) + QStringLiteral(" elements with ") +
-                 comp_combo->currentText() + QStringLiteral(" SLD in [") + format_shortest(*lower) +
+                 comp_combo_->currentText() + QStringLiteral(" SLD in [") + format_shortest(*lower) +
                  QStringLiteral(", ") + format_shortest(*upper) + QStringLiteral("]:");
     lines << QString();
     lines << align_right(QStringLiteral("Z"), 4) + gap + align_right(QStringLiteral("Sym"), 3) + gap +
                  align_left(QStringLiteral("Name"), 14) + gap + align_right(QStringLiteral("Re(SLD)"), 8) + gap +
                  align_right(QStringLiteral("Im(SLD)"), 10) + gap + align_right(QStringLiteral("Incoh"), 8);
     lines << QString(60, QLatin1Char('-'));
-    matched_symbols.clear();
+    matched_symbols_.clear();
     for (const Hit& hit : hits) {
         lines << align_right(QString::number(hit.number), 4) + gap + align_right(hit.symbol, 3) + gap +
                      align_left(hit.name, 14) + gap + align_right(format_fixed(hit.re, 4), 8) + gap +
                      align_right(format_fixed(hit.im, 6), 10) + gap + align_right(format_fixed(hit.incoh, 4), 8);
-        matched_symbols.append(hit.symbol);
+        matched_symbols_.append(hit.symbol);
     }
-    result_text->setPlainText(lines.join(QLatin1Char('\n')));
+    result_text_->setPlainText(lines.join(QLatin1Char('\n')));
 
-    emit highlight_changed(matched_symbols);
+    emit highlight_changed(matched_symbols_);
 }
 
 void SearchTab::_on_clear() {
-    min_edit->clear();
-    max_edit->clear();
-    result_text->clear();
-    matched_symbols.clear();
-    emit highlight_changed(matched_symbols);
+    min_edit_->clear();
+    max_edit_->clear();
+    result_text_->clear();
+    matched_symbols_.clear();
+    emit highlight_changed(matched_symbols_);
 }

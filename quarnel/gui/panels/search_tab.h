@@ -1,5 +1,6 @@
 #pragma once
 // Tab 2: elements whose SLD part lies in a range.
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -14,14 +15,10 @@ class SearchTab : public QWidget {
 public:
     explicit SearchTab(QWidget* parent = nullptr);
 
-    QLineEdit* min_edit = nullptr;
-    QLineEdit* max_edit = nullptr;
-    QComboBox* comp_combo = nullptr;
-    QComboBox* sort_combo = nullptr;
-    QPushButton* search_btn = nullptr;
-    QPushButton* clear_btn = nullptr;
-    QTextEdit* result_text = nullptr;
-    QStringList matched_symbols;
+    // Symbols of the elements the last search found, in the order shown.
+    const QStringList& matched_symbols() const { return matched_symbols_; }
+    QList<QWidget*> focus_chain() const;
+    QList<QWidget*> result_areas() const;
 
 signals:
     void highlight_changed(const QStringList& symbols);
@@ -29,4 +26,14 @@ signals:
 public slots:
     void _on_search();
     void _on_clear();
+
+private:
+    QLineEdit* min_edit_ = nullptr;
+    QLineEdit* max_edit_ = nullptr;
+    QComboBox* comp_combo_ = nullptr;
+    QComboBox* sort_combo_ = nullptr;
+    QPushButton* search_btn_ = nullptr;
+    QPushButton* clear_btn_ = nullptr;
+    QTextEdit* result_text_ = nullptr;
+    QStringList matched_symbols_;
 };

@@ -28,12 +28,6 @@ const char* const FILTER_KEYS[] = {"all", "magnetic", "Fe", "Co", "Ni"};
 constexpr double DEFAULT_THRESHOLD = 3.0;
 constexpr std::size_t RANKED_LINES = 20;
 
-QLineEdit* make_edit(const QString& placeholder) {
-    auto* edit = new QLineEdit;
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
 QString number8(double v) { return align_right(format_fixed(v, 4), 8); }
 
 }  // namespace
@@ -54,17 +48,19 @@ SpinContrastTab::SpinContrastTab(QWidget* parent) : QWidget(parent) {
     description->setWordWrap(true);
     layout->addWidget(description);
 
-    filter_combo = new QComboBox;
-    filter_combo->addItems({"All pairs", "Pairs with magnetic element", "Pairs with Fe", "Pairs with Co",
+    filter_combo_ = new QComboBox;
+    filter_combo_->setObjectName(QStringLiteral("filter_combo"));
+    filter_combo_->addItems({"All pairs", "Pairs with magnetic element", "Pairs with Fe", "Pairs with Co",
                             "Pairs with Ni"});
     auto* filter_form = _configure_form_layout(new QFormLayout);
-    filter_form->addRow("Show:", filter_combo);
+    filter_form->addRow("Show:", filter_combo_);
     layout->addLayout(filter_form);
 
-    threshold_edit = new QLineEdit("3");
-    threshold_edit->setMaximumWidth(70);
+    threshold_edit_ = _make_line_edit("threshold_edit");
+    threshold_edit_->setText("3");
+    threshold_edit_->setMaximumWidth(70);
     auto* threshold_form = _configure_form_layout(new QFormLayout);
-    threshold_form->addRow("Label pairs with |delta| >", threshold_edit);
+    threshold_form->addRow("Label pairs with |delta| >", threshold_edit_);
     layout->addLayout(threshold_form);
 
     layout->addWidget(_make_separator());
@@ -72,40 +68,52 @@ SpinContrastTab::SpinContrastTab(QWidget* parent) : QWidget(parent) {
     custom_title->setTextFormat(Qt::RichText);
     layout->addWidget(custom_title);
 
-    custom_a_formula = make_edit("e.g. Fe, Co, Fe0.85(B[11]4C)0.15");
-    custom_a_density = make_edit("g/cm3");
-    custom_a_moment = make_edit("uB/f.u. (optional)");
-    custom_b_formula = make_edit("e.g. Si, Ti, B[11]4C");
-    custom_b_density = make_edit("g/cm3");
-    custom_b_moment = make_edit("uB/f.u. (optional)");
+    custom_a_formula_ = _make_line_edit("custom_a_formula", "e.g. Fe, Co, Fe0.85(B[11]4C)0.15");
+    custom_a_density_ = _make_line_edit("custom_a_density", "g/cm3");
+    custom_a_moment_ = _make_line_edit("custom_a_moment", "uB/f.u. (optional)");
+    custom_b_formula_ = _make_line_edit("custom_b_formula", "e.g. Si, Ti, B[11]4C");
+    custom_b_density_ = _make_line_edit("custom_b_density", "g/cm3");
+    custom_b_moment_ = _make_line_edit("custom_b_moment", "uB/f.u. (optional)");
     auto* custom_form = _configure_form_layout(new QFormLayout);
-    custom_form->addRow("A formula:", custom_a_formula);
-    custom_form->addRow("A density:", custom_a_density);
-    custom_form->addRow("A moment:", custom_a_moment);
-    custom_form->addRow("B formula:", custom_b_formula);
-    custom_form->addRow("B density:", custom_b_density);
-    custom_form->addRow("B moment:", custom_b_moment);
+    custom_form->addRow("A formula:", custom_a_formula_);
+    custom_form->addRow("A density:", custom_a_density_);
+    custom_form->addRow("A moment:", custom_a_moment_);
+    custom_form->addRow("B formula:", custom_b_formula_);
+    custom_form->addRow("B density:", custom_b_density_);
+    custom_form->addRow("B moment:", custom_b_moment_);
     layout->addLayout(custom_form);
-    _connect_autofill(custom_a_formula, custom_a_density, custom_a_moment);
-    _connect_autofill(custom_b_formula, custom_b_density, custom_b_moment);
+    _connect_autofill(custom_a_formula_, custom_a_density_, custom_a_moment_);
+    _connect_autofill(custom_b_formula_, custom_b_density_, custom_b_moment_);
 
-    calc_btn = new QPushButton("Compute && plot");
-    calc_btn->setProperty("class", "primary");
-    clear_custom_btn = new QPushButton("Clear custom pair");
+    calc_btn_ = new QPushButton("Compute && plot");
+    calc_btn_->setObjectName(QStringLiteral("calc_btn"));
+    calc_btn_->setProperty("class", "primary");
+    clear_custom_btn_ = new QPushButton("Clear custom pair");
+    clear_custom_btn_->setObjectName(QStringLiteral("clear_custom_btn"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(calc_btn);
-    buttons->addWidget(clear_custom_btn);
+    buttons->addWidget(calc_btn_);
+    buttons->addWidget(clear_custom_btn_);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    result_text = _make_result_area(QTextEdit::WidgetWidth);
-    result_text->setMinimumHeight(200);
-    layout->addWidget(result_text);
+    result_text_ = _make_result_area(QTextEdit::WidgetWidth);
+    result_text_->setObjectName(QStringLiteral("result_text"));
+    result_text_->setMinimumHeight(200);
+    layout->addWidget(result_text_);
 
-    connect(calc_btn, &QPushButton::clicked, this, &SpinContrastTab::_on_compute);
-    connect(clear_custom_btn, &QPushButton::clicked, this, &SpinContrastTab::_on_clear_custom);
+    connect(calc_btn_, &QPushButton::clicked, this, &SpinContrastTab::_on_compute);
+    connect(clear_custom_btn_, &QPushButton::clicked, this, &SpinContrastTab::_on_clear_custom);
 
     _on_compute();
+}
+
+QList<QWidget*> SpinContrastTab::focus_chain() const {
+    return {filter_combo_,     threshold_edit_,   custom_a_formula_, custom_a_density_, custom_a_moment_,
+            custom_b_formula_, custom_b_density_, custom_b_moment_,  calc_btn_,         clear_custom_btn_};
+}
+
+QList<QWidget*> SpinContrastTab::result_areas() const {
+    return {result_text_};
 }
 
 std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContrastTab::_compute_custom_marker() {
@@ -113,24 +121,24 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
         return std::pair<std::optional<spin::CustomMarker>, std::optional<QString>>{std::nullopt,
                                                                                      "Custom pair skipped: " + why};
     };
-    const QString a = custom_a_formula->text().trimmed();
-    const QString b = custom_b_formula->text().trimmed();
+    const QString a = custom_a_formula_->text().trimmed();
+    const QString b = custom_b_formula_->text().trimmed();
     if (a.isEmpty() && b.isEmpty()) return {std::nullopt, std::nullopt};
     if (a.isEmpty() || b.isEmpty()) return skipped("enter both A and B formulas.");
 
     // Densities and moments must be finite numbers: inf or nan would only
     // carry through as a meaningless point.
-    const auto a_density = read_finite_number(custom_a_density->text());
-    const auto b_density = read_finite_number(custom_b_density->text());
+    const auto a_density = read_finite_number(custom_a_density_->text());
+    const auto b_density = read_finite_number(custom_b_density_->text());
     if (!a_density || !b_density)
         return skipped("enter valid densities for A and B.");
     auto read_moment = [](const QLineEdit* edit) -> std::optional<double> {
         if (edit->text().trimmed().isEmpty()) return 0.0;
         return read_finite_number(edit->text());
     };
-    const auto a_moment = read_moment(custom_a_moment);
+    const auto a_moment = read_moment(custom_a_moment_);
     if (!a_moment) return skipped("invalid A magnetic moment.");
-    const auto b_moment = read_moment(custom_b_moment);
+    const auto b_moment = read_moment(custom_b_moment_);
     if (!b_moment) return skipped("invalid B magnetic moment.");
 
     try {
@@ -153,9 +161,9 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
 }
 
 void SpinContrastTab::_on_compute() {
-    auto threshold = read_number(threshold_edit->text());
+    auto threshold = read_number(threshold_edit_->text());
     if (!threshold || std::isnan(*threshold)) threshold = DEFAULT_THRESHOLD;
-    const int index = filter_combo->currentIndex();
+    const int index = filter_combo_->currentIndex();
     const char* filter_key = (index >= 0 && index < 5) ? FILTER_KEYS[index] : FILTER_KEYS[0];
 
     spin::SpinPairData data;
@@ -172,11 +180,11 @@ void SpinContrastTab::_on_compute() {
     if (marker) {
         lines << "";
         lines << "Custom material pair:";
-        lines << "  Pair: " + QString::fromStdString(marker->label);
+        lines << "  Pair: " + to_qstring(marker->label);
         lines << "  |Delta SLD_up|:   " + format_fixed(marker->delta_up, 4);
         lines << "  |Delta SLD_down|: " + format_fixed(marker->delta_down, 4);
         lines << "  Distance to diagonal: " + format_fixed(marker->distance_diag, 4);
-        lines << "  Interpretation: " + QString::fromStdString(marker->tendency);
+        lines << "  Interpretation: " + to_qstring(marker->tendency);
         lines << "  (Distance to diagonal indicates spin selectivity, not absolute reflectivity.)";
     }
     lines << "";
@@ -190,13 +198,13 @@ void SpinContrastTab::_on_compute() {
         if (i >= data.labels.size() || i >= data.delta_up.size() || i >= data.delta_down.size() ||
             i >= data.asymmetry.size())
             continue;
-        lines << align_left(QString::fromStdString(data.labels[i]), 10) + "  " + number8(data.delta_up[i]) + "  " +
+        lines << align_left(to_qstring(data.labels[i]), 10) + "  " + number8(data.delta_up[i]) + "  " +
                      number8(data.delta_down[i]) + "  " + number8(data.asymmetry[i]);
     }
-    result_text->setPlainText(lines.join("\n"));
-    result_text->moveCursor(QTextCursor::Start);
+    result_text_->setPlainText(lines.join("\n"));
+    result_text_->moveCursor(QTextCursor::Start);
 
-    pair_data = SpinPlotRecord{
+    pair_data_ = SpinPlotRecord{
         .delta_up = std::move(data.delta_up),
         .delta_down = std::move(data.delta_down),
         .labels = std::move(data.labels),
@@ -208,8 +216,8 @@ void SpinContrastTab::_on_compute() {
 }
 
 void SpinContrastTab::_on_clear_custom() {
-    for (QLineEdit* edit : {custom_a_formula, custom_a_density, custom_a_moment, custom_b_formula, custom_b_density,
-                            custom_b_moment})
+    for (QLineEdit* edit : {custom_a_formula_, custom_a_density_, custom_a_moment_, custom_b_formula_,
+                            custom_b_density_, custom_b_moment_})
         edit->clear();
     _on_compute();
 }

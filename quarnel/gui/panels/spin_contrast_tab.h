@@ -1,5 +1,6 @@
 #pragma once
 // Tab 7: spin-up against spin-down contrast of all element pairs and a custom pair.
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -20,18 +21,10 @@ class SpinContrastTab : public QWidget {
 public:
     explicit SpinContrastTab(QWidget* parent = nullptr);
 
-    std::optional<SpinPlotRecord> pair_data;
-    QComboBox* filter_combo = nullptr;
-    QLineEdit* threshold_edit = nullptr;
-    QLineEdit* custom_a_formula = nullptr;
-    QLineEdit* custom_a_density = nullptr;
-    QLineEdit* custom_a_moment = nullptr;
-    QLineEdit* custom_b_formula = nullptr;
-    QLineEdit* custom_b_density = nullptr;
-    QLineEdit* custom_b_moment = nullptr;
-    QPushButton* calc_btn = nullptr;
-    QPushButton* clear_custom_btn = nullptr;
-    QTextEdit* result_text = nullptr;
+    // The spin contrasts of the element pairs and the custom pair, as last computed.
+    const std::optional<SpinPlotRecord>& pair_data() const { return pair_data_; }
+    QList<QWidget*> focus_chain() const;
+    QList<QWidget*> result_areas() const;
 
     // (custom marker, message): at most one holds a value.
     std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> _compute_custom_marker();
@@ -42,4 +35,18 @@ signals:
 public slots:
     void _on_compute();
     void _on_clear_custom();
+
+private:
+    std::optional<SpinPlotRecord> pair_data_;
+    QComboBox* filter_combo_ = nullptr;
+    QLineEdit* threshold_edit_ = nullptr;
+    QLineEdit* custom_a_formula_ = nullptr;
+    QLineEdit* custom_a_density_ = nullptr;
+    QLineEdit* custom_a_moment_ = nullptr;
+    QLineEdit* custom_b_formula_ = nullptr;
+    QLineEdit* custom_b_density_ = nullptr;
+    QLineEdit* custom_b_moment_ = nullptr;
+    QPushButton* calc_btn_ = nullptr;
+    QPushButton* clear_custom_btn_ = nullptr;
+    QTextEdit* result_text_ = nullptr;
 };

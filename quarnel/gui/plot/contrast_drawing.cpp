@@ -151,7 +151,7 @@ void draw_contrast_plot(PlotCanvas& canvas, const contrast::ContrastMatchResult&
             QObject::connect(drag.line, &DragLine::positionChanged, drag.line,
                              [on, state] { update_drag_match(*on, *state); });
             // The state describes the line's drawing only as long as the line lives.
-            QObject::connect(drag.line, &QObject::destroyed, [state] { *state = DragState{}; });
+            QObject::connect(drag.line, &QObject::destroyed, on, [state] { *state = DragState{}; });
             update_drag_match(canvas, drag);
         }
     }
