@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QCompleter>
 #include <QLineEdit>
 
 #include "quarnel/core/elements.h"
@@ -115,8 +116,14 @@ void TestPanelUtils::autofill_data() {
     QTest::addColumn<QString>("density_after");
     QTest::addColumn<QString>("moment_after");
 
-    // Additive molar volumes with the tabulated (gas) density of oxygen.
-    QTest::newRow("both estimated") << " Fe2O3 " << "" << "" << true << "2.837" << "4.44";
+    // Known materials first: haematite's real density, not the additive
+    // estimate (2.837) that takes oxygen's gas density.
+    QTest::newRow("known material") << " Fe2O3 " << "" << "" << true << "5.2" << "4.44";
+    QTest::newRow("water") << "H2O" << "" << "" << true << "1" << "";
+    QTest::newRow("heavy water, scaled by mass") << "D2O" << "" << "" << true << "1.112" << "";
+    QTest::newRow("formula's own density") << "H2O@0.9" << "" << "" << true << "0.9" << "";
+    // No known material: additive molar volumes of the elements' densities.
+    QTest::newRow("both estimated") << "Fe3Si" << "" << "" << true << "6.8" << "6.66";
     QTest::newRow("no magnetic atom") << "Si" << "" << "" << true << "2.33" << "";
     QTest::newRow("typed density wins") << "Fe" << "7.0" << "  " << true << "7.0" << "2.22";
     QTest::newRow("typed moment wins") << "Fe" << "" << "1.5" << true << "7.874" << "1.5";
@@ -152,6 +159,29 @@ void TestPanelUtils::autofill_runs_on_editing_finished() {
     emit formula_edit.editingFinished();
     QCOMPARE(density_edit.text(), QString("7.874"));
     QCOMPARE(moment_edit.text(), QString("2.22"));
+
+    // The density field says where its value came from.
+    formula_edit.setText("H2O");
+    density_edit.clear();
+    emit formula_edit.editingFinished();
+    QCOMPARE(density_edit.toolTip(), QString("1 g/cm\u00B3 from NIST: Water, Liquid"));
+    formula_edit.setText("Fe3Si");
+    density_edit.clear();
+    emit formula_edit.editingFinished();
+    QVERIFY(density_edit.toolTip().endsWith("estimated from the elements' densities: check it"));
+
+    // Typing a name offers the known materials; choosing one writes its
+    // formula with its density.
+    QCompleter* completer = formula_edit.completer();
+    QVERIFY(completer);
+    completer->setCompletionPrefix("kapton");
+    QVERIFY(completer->completionCount() >= 1);
+    const QString kapton = completer->currentCompletion();
+    QVERIFY(kapton.contains("Kapton", Qt::CaseInsensitive));
+    density_edit.clear();
+    emit completer->activated(kapton);
+    QVERIFY(formula_edit.text().contains('@'));
+    QCOMPARE(density_edit.text(), QString("1.42"));
 }
 
 void TestPanelUtils::scan_formula_data() {

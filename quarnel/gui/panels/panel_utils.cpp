@@ -1,5 +1,6 @@
 #include "quarnel/gui/panels/panel_utils.h"
 
+#include <QCompleter>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "quarnel/core/errors.h"
+#include "quarnel/core/materials.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
 #include "quarnel/gui/number_format.h"
@@ -193,12 +195,30 @@ void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLin
     }
 
     if (density_edit->text().trimmed().isEmpty()) {
-        std::optional<double> density;
+        // A known material of the same composition gives its real density;
+        // the additive estimate from the elements' densities comes last.
+        std::optional<physics::DensityEstimate> density;
         try {
-            density = physics::_estimate_formula_density(*parsed);
+            density = physics::estimate_density(*parsed);
         } catch (const std::exception&) {
         }
-        if (density) density_edit->setText(format_general4(*density));
+        if (density) {
+            const QString value = format_general4(density->value);
+            density_edit->setText(value);
+            QString source;
+            switch (density->source) {
+            case physics::DensitySource::library:
+                source = value + QStringLiteral(" g/cm\u00B3 from ") + to_qstring(physics::density_source_text(*density));
+                break;
+            case physics::DensitySource::formula:
+                source = value + QStringLiteral(" g/cm\u00B3 from the formula's own density");
+                break;
+            case physics::DensitySource::elements:
+                source = value + QStringLiteral(" g/cm\u00B3 estimated from the elements' densities: check it");
+                break;
+            }
+            density_edit->setToolTip(source);
+        }
     }
     if (moment_edit && moment_edit->text().trimmed().isEmpty()) {
         std::optional<double> moment;
@@ -210,7 +230,31 @@ void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLin
     }
 }
 
+void _offer_known_materials(QLineEdit* formula_edit) {
+    static const QStringList names = [] {
+        QStringList out;
+        for (const physics::Material& material : physics::material_library()) out.append(to_qstring(material.name));
+        return out;
+    }();
+    auto* completer = new QCompleter(names, formula_edit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    formula_edit->setCompleter(completer);
+    // Choosing a material writes its formula with its density.
+    QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), formula_edit,
+                     [formula_edit](const QString& name) {
+                         for (const physics::Material& material : physics::material_library()) {
+                             if (to_qstring(material.name) != name) continue;
+                             formula_edit->setText(to_qstring(physics::material_formula_text(material)));
+                             emit formula_edit->editingFinished();
+                             return;
+                         }
+                     });
+}
+
 void _connect_autofill(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit) {
+    _offer_known_materials(formula_edit);
     QObject::connect(formula_edit, &QLineEdit::editingFinished, formula_edit,
                      [formula_edit, density_edit, moment_edit] {
                          _autofill_properties(formula_edit, density_edit, moment_edit);

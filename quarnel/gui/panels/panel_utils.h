@@ -76,7 +76,10 @@ QString _neutron_sld_info(const elements::Element& item);
 
 // Fills blank density (and moment) fields with estimates from the formula field.
 void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit = nullptr);
-// Runs _autofill_properties whenever the formula field finishes editing.
+// Offers the known materials by name in a formula field; choosing one writes
+// its formula with "@density".
+void _offer_known_materials(QLineEdit* formula_edit);
+// Offers the known materials and runs _autofill_properties whenever the formula field finishes editing.
 void _connect_autofill(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit = nullptr);
 
 // "(" + trimmed formula + ")" + coefficient text.
