@@ -62,58 +62,58 @@ void _draw_sld_profile(QPainter& painter, const QRectF& rect) {
     }
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(mitre_pen(with_alpha(_ACCENT, 28), 7.0));
+    painter.setPen(mitre_pen(with_alpha(SPLASH_ACCENT, 28), 7.0));
     painter.drawPath(path);
-    painter.setPen(mitre_pen(with_alpha(_ACCENT, 175), 1.8));
+    painter.setPen(mitre_pen(with_alpha(SPLASH_ACCENT, 175), 1.8));
     painter.drawPath(path);
     QPainterPath area = path;
     area.lineTo(x0 + w, y_b);
     area.lineTo(x0, y_b);
     area.closeSubpath();
-    painter.fillPath(area, with_alpha(_ACCENT, 10));
+    painter.fillPath(area, with_alpha(SPLASH_ACCENT, 10));
     painter.restore();
 }
 
 QPixmap _make_splash_pixmap() {
-    QPixmap pixmap(_W, _H);
+    QPixmap pixmap(SPLASH_W, SPLASH_H);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
 
-    QLinearGradient gradient(0, 0, 0, _H);
-    gradient.setColorAt(0.0, _BG_TOP);
-    gradient.setColorAt(1.0, _BG_BOT);
-    painter.fillRect(QRect(0, 0, _W, _H), gradient);
+    QLinearGradient gradient(0, 0, 0, SPLASH_H);
+    gradient.setColorAt(0.0, SPLASH_BG_TOP);
+    gradient.setColorAt(1.0, SPLASH_BG_BOT);
+    painter.fillRect(QRect(0, 0, SPLASH_W, SPLASH_H), gradient);
 
-    painter.fillRect(QRect(0, 0, _W, 4), _ACCENT);
+    painter.fillRect(QRect(0, 0, SPLASH_W, 4), SPLASH_ACCENT);
 
     painter.setPen(QPen(QColor(255, 255, 255, 5), 1));
-    for (int x = 40; x <= 600; x += 40) painter.drawLine(QPointF(x, 4), QPointF(x, _H));
+    for (int x = 40; x <= 600; x += 40) painter.drawLine(QPointF(x, 4), QPointF(x, SPLASH_H));
 
     _draw_sld_profile(painter, QRectF(308, 158, 292, 142));
 
     const QFont bold = segoe(54, QFont::Bold);
     const QFont light = segoe(54, QFont::Light);
-    const QString first = QString::fromUtf8(_TITLE_FIRST_RUN);
-    const QString second = QString::fromUtf8(_TITLE_SECOND_RUN);
+    const QString first = QString::fromUtf8(SPLASH_TITLE_FIRST_RUN);
+    const QString second = QString::fromUtf8(SPLASH_TITLE_SECOND_RUN);
     painter.setFont(bold);
-    painter.setPen(_ACCENT);
+    painter.setPen(SPLASH_ACCENT);
     painter.drawText(QPointF(48, 156), first);
     const double advance = QFontMetricsF(bold, &pixmap).horizontalAdvance(first);
     painter.setFont(light);
-    painter.setPen(_TEXT_MAIN);
-    painter.drawText(QPointF(48 + advance + _TITLE_GAP, 156), second);
+    painter.setPen(SPLASH_TEXT_MAIN);
+    painter.drawText(QPointF(48 + advance + SPLASH_TITLE_GAP, 156), second);
 
-    painter.setPen(QPen(with_alpha(_ACCENT, 65), 1));
+    painter.setPen(QPen(with_alpha(SPLASH_ACCENT, 65), 1));
     painter.drawLine(QPointF(48, 169), QPointF(284, 169));
 
     painter.setFont(segoe(11));
-    painter.setPen(_TEXT_DIM);
+    painter.setPen(SPLASH_TEXT_DIM);
     painter.drawText(QPointF(50, 197), QStringLiteral("Neutron scattering length density calculator"));
 
     painter.setFont(segoe(9));
-    painter.setPen(_TEXT_DIM2);
+    painter.setPen(SPLASH_TEXT_DIM2);
     painter.drawText(QPointF(48, 324), QStringLiteral("Version 1.0.5"));
     painter.end();
     return pixmap;
@@ -123,7 +123,7 @@ void _draw_icon_background(QPainter& painter, int size) {
     const double radius = std::max(2.0, 0.14 * size);
     painter.save();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(_ICON_BG);
+    painter.setBrush(SPLASH_ICON_BG);
     painter.drawRoundedRect(QRectF(0, 0, size, size), radius, radius);
     painter.restore();
 }
@@ -143,7 +143,7 @@ void _draw_icon_profile_line(QPainter& painter, int size, double base_ratio) {
     }
     painter.save();
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(mitre_pen(with_alpha(_ACCENT, 170), std::max(1.0, 0.025 * size)));
+    painter.setPen(mitre_pen(with_alpha(SPLASH_ACCENT, 170), std::max(1.0, 0.025 * size)));
     painter.drawPath(path);
     painter.restore();
 }
@@ -161,7 +161,7 @@ QPixmap _make_icon_pixmap(int size) {
     const int width = QFontMetrics(font, &pixmap).horizontalAdvance(text);
     const int left = static_cast<int>(std::floor((size - width) / 2.0));
     painter.setFont(font);
-    painter.setPen(_ACCENT);
+    painter.setPen(SPLASH_ACCENT);
     painter.drawText(QPoint(left, static_cast<int>(std::floor(0.6 * size))), text);
 
     if (size >= 32) _draw_icon_profile_line(painter, size, 0.82);

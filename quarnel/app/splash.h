@@ -9,20 +9,23 @@
 class QPainter;
 class QSplashScreen;
 
-inline constexpr int _W = 640;
-inline constexpr int _H = 340;
-inline const QColor _ACCENT{0xff, 0xb7, 0x03};
-inline const QColor _BG_TOP{0x13, 0x16, 0x1e};
-inline const QColor _BG_BOT{0x0b, 0x0e, 0x14};
-inline const QColor _TEXT_MAIN{0xe8, 0xea, 0xf0};
-inline const QColor _TEXT_DIM{0x88, 0x92, 0xa0};
-inline const QColor _TEXT_DIM2{0x50, 0x58, 0x64};
-inline const QColor _ICON_BG{0x1c, 0x1f, 0x26};
+// Splash size in pixels and the colours of both drawings (earlier names in
+// the comments: _W, _H, _ACCENT, ...; a leading underscore before a capital
+// letter is reserved for the implementation, so the names carry SPLASH_).
+inline constexpr int SPLASH_W = 640;                        // _W
+inline constexpr int SPLASH_H = 340;                        // _H
+inline const QColor SPLASH_ACCENT{0xff, 0xb7, 0x03};        // _ACCENT
+inline const QColor SPLASH_BG_TOP{0x13, 0x16, 0x1e};        // _BG_TOP
+inline const QColor SPLASH_BG_BOT{0x0b, 0x0e, 0x14};        // _BG_BOT
+inline const QColor SPLASH_TEXT_MAIN{0xe8, 0xea, 0xf0};     // _TEXT_MAIN
+inline const QColor SPLASH_TEXT_DIM{0x88, 0x92, 0xa0};      // _TEXT_DIM
+inline const QColor SPLASH_TEXT_DIM2{0x50, 0x58, 0x64};     // _TEXT_DIM2
+inline const QColor SPLASH_ICON_BG{0x1c, 0x1f, 0x26};       // _ICON_BG
 
 // The product name in the splash title: an accent initial, then the rest.
-inline const char* const _TITLE_FIRST_RUN = "Q";
-inline const char* const _TITLE_SECOND_RUN = "uarnel";
-inline constexpr int _TITLE_GAP = 10;
+inline const char* const SPLASH_TITLE_FIRST_RUN = "Q";      // _TITLE_FIRST_RUN
+inline const char* const SPLASH_TITLE_SECOND_RUN = "uarnel";  // _TITLE_SECOND_RUN
+inline constexpr int SPLASH_TITLE_GAP = 10;                 // _TITLE_GAP
 
 // A splash screen on top of other windows; the caller shows and finishes it.
 QSplashScreen* create_splash();

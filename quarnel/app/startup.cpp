@@ -27,10 +27,14 @@ bool wants_message_box() {
 
 }  // namespace
 
-void report_fatal_error(const QString& message) {
+void write_error_line(const QString& message) {
     const QByteArray line = (message + QLatin1Char('\n')).toLocal8Bit();
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
     std::fflush(stderr);
+}
+
+void report_fatal_error(const QString& message) {
+    write_error_line(message);
     if (wants_message_box()) QMessageBox::critical(nullptr, QStringLiteral("Quarnel"), message);
 }
 

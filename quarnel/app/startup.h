@@ -10,5 +10,9 @@ class QApplication;
 int run_quarnel(QApplication& application);
 
 // Reports a fatal start-up error on standard error and, when nobody would
-// see standard error, in a message box as well.
+// see standard error, in a message box as well. Needs the application object.
 void report_fatal_error(const QString& message);
+
+// Writes `message` as one line on standard error; usable before the
+// application object exists.
+void write_error_line(const QString& message);

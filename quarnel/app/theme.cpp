@@ -20,10 +20,15 @@ QString apply_selected_theme(QApplication& application) {
     application.setProperty("quarnelThemeLabel", THEME_LABEL);
     QApplication::setStyle(QStringLiteral("Fusion"));
 
+    // The system's reason alone ("Permission denied") would not say which file.
+    const auto unreadable = [&path](const QFile& file) {
+        return FatalStartupError(QStringLiteral("Theme file cannot be read: ") + path + QStringLiteral(" (") +
+                                 file.errorString() + QLatin1Char(')'));
+    };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw FatalStartupError(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) throw unreadable(file);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw FatalStartupError(file.errorString());
+    if (file.error() != QFileDevice::NoError) throw unreadable(file);
     auto decoder = QStringDecoder(QStringDecoder::Utf8);
     const QString sheet = decoder.decode(bytes);
     if (decoder.hasError())

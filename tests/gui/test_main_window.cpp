@@ -262,9 +262,9 @@ private slots:
         QCOMPARE(image.size(), QSize(640, 340));
         for (int y = 0; y < image.height(); y += 7)
             for (int x = 0; x < image.width(); x += 7) QCOMPARE(image.pixelColor(x, y).alpha(), 255);
-        QCOMPARE(image.pixelColor(320, 1), _ACCENT);
+        QCOMPARE(image.pixelColor(320, 1), SPLASH_ACCENT);
         const QColor bottom = image.pixelColor(5, 339);
-        QVERIFY(std::abs(bottom.red() - _BG_BOT.red()) <= 2 && std::abs(bottom.blue() - _BG_BOT.blue()) <= 2);
+        QVERIFY(std::abs(bottom.red() - SPLASH_BG_BOT.red()) <= 2 && std::abs(bottom.blue() - SPLASH_BG_BOT.blue()) <= 2);
     }
 };
 

@@ -1,0 +1,189 @@
+// Start-up faults the user meets before the window: no display to open, an
+// unreadable style sheet; and the About box, whose text must show whole.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include <unistd.h>
+
+#include "quarnel/app/display_check.h"
+#include "quarnel/app/theme.h"
+#include "quarnel/gui/main_window.h"
+
+namespace {
+
+QProcessEnvironment environment_of(const QStringList& assignments) {
+    QProcessEnvironment env;
+    for (const QString& assignment : assignments)
+        env.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+    return env;
+}
+
+QString apply_theme_failure() {
+    try {
+        apply_selected_theme(*qApp);
+    } catch (const FatalStartupError& error) {
+        return QString::fromStdString(error.what());
+    }
+    return QString();
+}
+
+// What a message box gives its text: the text, the size it needs in the
+// label's font and wrapping, the room inside the label, and whether the label lies
+// inside the box.
+struct TextRoom {
+    QString text;
+    QSize needed;
+    QSize room;
+    bool label_inside_box = false;
+};
+
+// Runs `action`, which opens a modal message box, measures the box once it
+// is on screen and closes it.
+TextRoom message_box_text_room(const std::function<void()>& action) {
+    TextRoom result;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            result.text = label->text();
+            result.room = label->contentsRect().size();
+            // A box on a narrow screen lets the label break lines at word
+            // boundaries; that still shows the whole text.
+            const int flags = label->wordWrap() ? Qt::TextWordWrap : 0;
+            result.needed =
+                label->fontMetrics().boundingRect(QRect(QPoint(0, 0), QSize(result.room.width(), 100000)), flags,
+                                                  result.text).size();
+            result.label_inside_box = box->rect().contains(QRect(label->mapTo(box, QPoint(0, 0)), label->size()));
+        }
+        box->done(0);
+    });
+    poll.start();
+    action();
+    return result;
+}
+
+}  // namespace
+
+class TestStartUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR)); }
+
+    void display_decision_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("error");   // empty: start-up goes on
+
+        const QString none = QStringLiteral("Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        const QString xcb = QStringLiteral("Cannot open a display: the platform xcb needs DISPLAY, which is not set");
+        QTest::newRow("nothing set") << QStringList{"quarnel"} << QStringList{} << none;
+        QTest::newRow("empty variables") << QStringList{"quarnel"}
+                                         << QStringList{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="} << none;
+        QTest::newRow("X display") << QStringList{"quarnel"} << QStringList{"DISPLAY=:0"} << QString();
+        QTest::newRow("Wayland display") << QStringList{"quarnel"} << QStringList{"WAYLAND_DISPLAY=wayland-1"}
+                                         << QString();
+        QTest::newRow("-display option") << QStringList{"quarnel", "-display", ":1"} << QStringList{} << QString();
+        QTest::newRow("offscreen variable") << QStringList{"quarnel"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+                                            << QString();
+        QTest::newRow("platform option") << QStringList{"quarnel", "-platform", "offscreen"} << QStringList{}
+                                         << QString();
+        QTest::newRow("--platform option") << QStringList{"quarnel", "--platform", "minimal"} << QStringList{}
+                                           << QString();
+        QTest::newRow("option beats variable") << QStringList{"quarnel", "-platform", "xcb"}
+                                               << QStringList{"QT_QPA_PLATFORM=offscreen"} << xcb;
+        QTest::newRow("xcb without DISPLAY") << QStringList{"quarnel"}
+                                             << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-1"} << xcb;
+        QTest::newRow("xcb with options") << QStringList{"quarnel"}
+                                          << QStringList{"QT_QPA_PLATFORM=xcb:nomitshm", "DISPLAY=:0"} << QString();
+        QTest::newRow("list, none usable")
+            << QStringList{"quarnel"} << QStringList{"QT_QPA_PLATFORM=wayland;xcb"}
+            << QStringLiteral("Cannot open a display: the platform wayland needs WAYLAND_DISPLAY, which is not set; "
+                              "the platform xcb needs DISPLAY, which is not set");
+        QTest::newRow("list, second usable") << QStringList{"quarnel"}
+                                             << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:0"} << QString();
+        QTest::newRow("option name as last argument") << QStringList{"quarnel", "-platform"} << QStringList{}
+                                                      << none;
+    }
+
+    void display_decision() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, environment);
+        QFETCH(QString, error);
+        const std::optional<QString> found = display_start_up_error(arguments, environment_of(environment));
+        QCOMPARE(found.value_or(QString()), error);
+    }
+
+    void no_display_ends_start_up_with_status_1() {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUARNEL_PROGRAM_DIR "/quarnel"), {});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+                 QStringLiteral("Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"));
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
+
+    void unreadable_style_sheet_names_the_file() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("themes")));
+        const QString path = dir.filePath(QStringLiteral("themes/quarnel_theme_graphite.qss"));
+        // Permissions do not stop root from reading a file, but a write-only
+        // kernel setting refuses reading even to root.
+        if (::geteuid() == 0) {
+            QVERIFY(QFile::link(QStringLiteral("/proc/sys/vm/compact_memory"), path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        }
+        if (QFile probe(path); probe.open(QIODevice::ReadOnly)) QSKIP("no unreadable file available here");
+
+        const QString sheet_before = qApp->styleSheet();
+        MainWindow::_set_program_folder(dir.path());
+        const QString failure = apply_theme_failure();
+        MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR));
+        QCOMPARE(failure, QStringLiteral("Theme file cannot be read: ") + path + QStringLiteral(" (Permission denied)"));
+        QCOMPARE(qApp->styleSheet(), sheet_before);
+    }
+
+    void dialogs_show_their_whole_text() {
+        QCOMPARE(apply_selected_theme(*qApp), QStringLiteral("graphite"));
+        MainWindow w;
+        const TextRoom about = message_box_text_room([&] { w.about_action->trigger(); });
+        QTemporaryDir empty;
+        MainWindow::_set_program_folder(empty.path());
+        const TextRoom missing = message_box_text_room([&] { w.theory_action->trigger(); });
+        MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR));
+
+        QVERIFY(about.text.startsWith(QStringLiteral("Quarnel\nVersion")));
+        QVERIFY(missing.text.startsWith(QStringLiteral("theory.html")));
+        for (const TextRoom& box : {about, missing}) {
+            QVERIFY2(box.needed.width() <= box.room.width() && box.needed.height() <= box.room.height(),
+                     qPrintable(QStringLiteral("text of %1x%2 px in a label of %3x%4 px")
+                                    .arg(box.needed.width())
+                                    .arg(box.needed.height())
+                                    .arg(box.room.width())
+                                    .arg(box.room.height())));
+            QVERIFY(box.label_inside_box);
+        }
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "test_start_up.moc"
