@@ -210,14 +210,16 @@ void TestElementsTab::formula_autofill() {
     ElementsCompoundsTab tab;
     widget<QLineEdit>(tab, "formula_edit")->setText("H2O");
     emit widget<QLineEdit>(tab, "formula_edit")->editingFinished();
-    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), estimated_density("H2O"));
+    // Water is a known material: its real density, not the additive estimate.
+    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), QString("1"));
+    QVERIFY(estimated_density("H2O") != QString("1"));
     QCOMPARE(widget<QLineEdit>(tab, "moment_edit")->text(), QString());  // no magnetic atom
     QCOMPARE(tab.last_compound_formula(), QString("H2O"));
 
     // A new formula replaces the previous estimate.
     widget<QLineEdit>(tab, "formula_edit")->setText("D2O");
     emit widget<QLineEdit>(tab, "formula_edit")->editingFinished();
-    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), estimated_density("D2O"));
+    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), QString("1.112"));   // water's, scaled by mass
 
     // Leaving the field again with the same formula keeps the user's edit.
     widget<QLineEdit>(tab, "density_edit")->setText("1.107");

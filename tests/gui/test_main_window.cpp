@@ -154,10 +154,13 @@ private slots:
 
         QStringList actions;
         for (QAction* a : w.toolbar->actions()) actions << a->text();
-        QCOMPARE(actions, (QStringList{"Instructions", "Theory", "About"}));
+        // The help actions, then (after a separator) the export actions.
+        QCOMPARE(actions, (QStringList{"Instructions", "Theory", "About", "", "Export plot\u2026", "Copy plot",
+                                       "Export data\u2026"}));
+        QCOMPARE(w.export_plot_action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
 
         QVERIFY(w.tabs->expanding());
-        QVERIFY(!w.tabs->usesScrollButtons());
+        QVERIFY(w.tabs->usesScrollButtons());
         QVERIFY(!w.tabs->drawBase());
         QStringList texts;
         for (int i = 0; i < w.tabs->count(); ++i) texts << w.tabs->tabText(i);

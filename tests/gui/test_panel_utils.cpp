@@ -123,7 +123,7 @@ void TestPanelUtils::autofill_data() {
     QTest::newRow("heavy water, scaled by mass") << "D2O" << "" << "" << true << "1.112" << "";
     QTest::newRow("formula's own density") << "H2O@0.9" << "" << "" << true << "0.9" << "";
     // No known material: additive molar volumes of the elements' densities.
-    QTest::newRow("both estimated") << "Fe3Si" << "" << "" << true << "6.8" << "6.66";
+    QTest::newRow("both estimated") << "Fe3Si" << "" << "" << true << "5.869" << "6.66";
     QTest::newRow("no magnetic atom") << "Si" << "" << "" << true << "2.33" << "";
     QTest::newRow("typed density wins") << "Fe" << "7.0" << "  " << true << "7.0" << "2.22";
     QTest::newRow("typed moment wins") << "Fe" << "" << "1.5" << true << "7.874" << "1.5";
