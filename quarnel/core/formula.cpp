@@ -269,6 +269,8 @@ private:
         skip_space();
         if (pos_ == text_.size() || at(pos_, ')') || at(pos_, '/') || at(pos_, '@'))
             fail("Missing formula after " + quoted(physics::trimmed(text_.substr(amount_start, pos_ - amount_start))));
+        if (amount_follows(pos_))
+            fail("Expected a formula or a mixture in parentheses at " + quoted(text_.substr(pos_)));
         part.begin = pos_;
         part.formula = parse_item(depth + 1);
         part.end = pos_;
@@ -339,9 +341,7 @@ private:
             for (double& amount : amounts) amount = (amount / total) * 100.0;
             by_volume = first_kind == AmountKind::thickness;
         }
-        ParsedFormula result = mix(parts, amounts, by_volume, written);
-        check_representable(result.atom_counts);
-        return result;
+        return mix(parts, amounts, by_volume, written);
     }
 
     // Whether the amount at p is a percentage.
@@ -385,6 +385,7 @@ private:
                 add_atom(result.atom_counts, 0, atom, factor * count);
             if (all_densities) volume += by_volume ? amounts[i] : amounts[i] / *parts[i].formula.density;
         }
+        check_representable(result.atom_counts);
         if (all_densities) {
             const double density = formula_mass_of(result.atom_counts) / (volume / scale);
             if (!std::isfinite(density)) fail("Density of mixture " + quoted(written) + " is too large");

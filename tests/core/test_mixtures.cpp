@@ -137,6 +137,8 @@ TEST(Mixtures, RejectedTextNamesTheOffendingPart) {
         {"20%wt H2O // 30%vol D2O // C6H6", "Percentage '30%vol' differs in kind from the first part of the mixture"},
         {"5g NaCl // 3nm Si", "Amount '3nm' cannot be mixed with the first part's"},
         {"5g NaCl // H2O", "Missing amount before 'H2O'"},
+        {"50%wt 20%vol H2O@1 // D2O@1.1 // C6H6", "Expected a formula or a mixture in parentheses at '20%vol H2O@1 // D2O@1.1 ...'"},
+        {"50%wt H2O // 5g D2O", "Expected a formula or a mixture in parentheses at '5g D2O'"},
         {"20%wt H2O", "Expected '//' and the rest of the mixture after '20%wt H2O'"},
         {"20%wt H2O // 30%wt D2O", "Expected '//' and the rest of the mixture after '20%wt H2O // 30%wt D2O'"},
         {"20%wt H2O / D2O", "Expected '//' and the rest of the mixture after '20%wt H2O'"},
