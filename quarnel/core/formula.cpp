@@ -98,6 +98,8 @@ struct Part {
     double amount = 0.0;
     AmountKind kind = AmountKind::weight_percent;
     std::size_t begin = 0, end = 0;
+    double share = 0.0;   // percentage of the mixture by weight or volume
+    double factor = 0.0;  // multiplies the part's counts in the mixture
 };
 
 class Parser {
@@ -283,6 +285,7 @@ private:
         ++open_mixtures_;
         const std::size_t start = pos_;
         std::vector<Part> parts;
+        parts.reserve(4);
         parts.emplace_back();
         read_amount_kind(parts.back(), std::nullopt);
         read_part_formula(parts.back(), depth, start);
@@ -315,33 +318,32 @@ private:
             fail("Expected '//' and the rest of the mixture after " + quoted(written));
         --open_mixtures_;
 
-        std::vector<double> amounts;
-        for (const Part& part : parts) amounts.push_back(part.amount);
+        for (Part& part : parts) part.share = part.amount;
         bool by_volume = false;
         if (percent) {
             double sum = 0.0;
-            for (std::size_t i = 0; i + 1 < parts.size(); ++i) sum += amounts[i];
-            amounts.back() = 100.0 - sum;
-            if (!(amounts.back() > 0.0))
+            for (std::size_t i = 0; i + 1 < parts.size(); ++i) sum += parts[i].share;
+            parts.back().share = 100.0 - sum;
+            if (!(parts.back().share > 0.0))
                 fail("In " + quoted(written) + ", percentages must sum to less than 100%");
             by_volume = first_kind == AmountKind::volume_percent;
         } else {
             // Volumes become masses by the part's density, thicknesses are
             // volumes per area; then each amount becomes a percentage.
             double total = 0.0;
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                if (parts[i].kind == AmountKind::volume) {
-                    if (!parts[i].formula.density) fail(need_density(parts[i]));
-                    amounts[i] = amounts[i] * 1000.0 * *parts[i].formula.density;
+            for (Part& part : parts) {
+                if (part.kind == AmountKind::volume) {
+                    if (!part.formula.density) fail(need_density(part));
+                    part.share = part.share * 1000.0 * *part.formula.density;
                 }
-                total += amounts[i];
+                total += part.share;
             }
             if (!std::isfinite(total)) fail("Amounts too large in mixture " + quoted(written));
             if (!(total > 0.0)) fail("Mixture " + quoted(written) + " has no amount");
-            for (double& amount : amounts) amount = (amount / total) * 100.0;
+            for (Part& part : parts) part.share = (part.share / total) * 100.0;
             by_volume = first_kind == AmountKind::thickness;
         }
-        return mix(parts, amounts, by_volume, written);
+        return mix(parts, by_volume, written);
     }
 
     // Whether the amount at p is a percentage.
@@ -358,32 +360,33 @@ private:
     // Each part scaled so that the smallest gets a factor of 1: by weight the
     // factors are amount / formula mass, by volume amount × density / formula
     // mass. The density assumes the volumes of the parts add up.
-    ParsedFormula mix(const std::vector<Part>& parts, const std::vector<double>& amounts, bool by_volume,
-                      std::string_view written) const {
-        std::vector<double> factors(parts.size(), 0.0);
+    ParsedFormula mix(std::vector<Part>& parts, bool by_volume, std::string_view written) const {
         double scale = std::numeric_limits<double>::infinity();
         bool all_densities = true;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (!(amounts[i] > 0.0)) continue;  // a part with no amount is left out
-            const ParsedFormula& f = parts[i].formula;
+        std::size_t atoms = 0;
+        for (Part& part : parts) {
+            if (!(part.share > 0.0)) continue;  // a part with no amount is left out
+            const ParsedFormula& f = part.formula;
             const bool has_density = f.density && *f.density != 0.0;
             all_densities = all_densities && has_density;
-            if (by_volume && !has_density) fail(need_density(parts[i]));
+            if (by_volume && !has_density) fail(need_density(part));
             const double mass = formula_mass_of(f.atom_counts);
             if (!(mass > 0.0))
-                fail("Part " + quoted(physics::trimmed(text_.substr(parts[i].begin, parts[i].end - parts[i].begin))) +
+                fail("Part " + quoted(physics::trimmed(text_.substr(part.begin, part.end - part.begin))) +
                      " of a mixture has no mass");
-            factors[i] = by_volume ? amounts[i] * *f.density / mass : amounts[i] / mass;
-            scale = std::min(scale, factors[i]);
+            part.factor = by_volume ? part.share * *f.density / mass : part.share / mass;
+            scale = std::min(scale, part.factor);
+            atoms += f.atom_counts.size();
         }
         ParsedFormula result;
+        result.atom_counts.reserve(atoms);
         double volume = 0.0;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            if (!(amounts[i] > 0.0)) continue;
-            const double factor = factors[i] / scale;
-            for (const auto& [atom, count] : parts[i].formula.atom_counts)
+        for (const Part& part : parts) {
+            if (!(part.share > 0.0)) continue;
+            const double factor = part.factor / scale;
+            for (const auto& [atom, count] : part.formula.atom_counts)
                 add_atom(result.atom_counts, 0, atom, factor * count);
-            if (all_densities) volume += by_volume ? amounts[i] : amounts[i] / *parts[i].formula.density;
+            if (all_densities) volume += by_volume ? part.share : part.share / *part.formula.density;
         }
         check_representable(result.atom_counts);
         if (all_densities) {
@@ -467,6 +470,7 @@ private:
     ParsedFormula parse_compound() {
         ParsedFormula result;
         auto& list = result.atom_counts;
+        list.reserve(8);
         // Each open group is the tail of the list from its start index, so the
         // groups never need their own storage; the stack keeps the start index
         // and the position of the opening parenthesis. A count before atoms
