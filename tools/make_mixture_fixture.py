@@ -104,10 +104,11 @@ def main():
     for text in MIXTURES:
         f = formulas.formula(text)
         density = f.density
-        (re_sld, im_sld, inc_sld), _, _ = nsf.neutron_scattering(f, density=density if density else 1.0)
+        (re_sld, im_sld, inc_sld), _, _ = nsf.neutron_scattering(f, density=1.0 if density is None else density)
         atoms = " ".join("%s:%r" % (atom_symbol(atom), float(count)) for atom, count in f.atoms.items())
-        lines.append("\t".join([text, repr(float(density)) if density is not None else "none", repr(float(f.mass)), repr(float(re_sld)),
-                                repr(float(im_sld)), repr(float(inc_sld)), atoms]))
+        density_text = "none" if density is None else repr(float(density))
+        lines.append("\t".join([text, density_text, repr(float(f.mass)), repr(float(re_sld)), repr(float(im_sld)),
+                                repr(float(inc_sld)), atoms]))
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

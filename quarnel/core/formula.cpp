@@ -215,7 +215,7 @@ private:
         ++pos_;
         --open_mixture_groups_;
         skip_space();
-        if (at(pos_, '@')) mixture.density = read_density(mixture.atom_counts);
+        if (at(pos_, '@')) mixture.density = read_density(mixture.atom_counts, open);
         return mixture;
     }
 
@@ -434,7 +434,7 @@ private:
     // "@density", "@densityi" (as written) or "@densityn" (the density with
     // natural isotopes, converted by the mass ratio), at pos_. Inside a
     // mixture the density ends at "/" or ")", otherwise at the end.
-    double read_density(const AtomList& list) {
+    double read_density(const AtomList& list, std::size_t formula_start) {
         const std::size_t at_pos = pos_;
         ++pos_;
         std::size_t end = text_.size();
@@ -455,7 +455,8 @@ private:
         if (std::isinf(*density)) fail("Density " + quoted(density_text) + " is infinite");
         if (*density < 0.0) fail("Density " + quoted(density_text) + " is negative");
         if (!natural) return *density;
-        return *density / natural_mass_ratio(list, physics::trimmed(text_.substr(0, at_pos)));
+        const std::string_view written = physics::trimmed(text_.substr(formula_start, at_pos - formula_start));
+        return *density / natural_mass_ratio(list, written);
     }
 
     // Whether the formula read so far ends at pos_.
@@ -468,6 +469,7 @@ private:
     // Atoms, groups, counts before a run of atoms ("6H2O"), "+" between them,
     // and an optional "@density".
     ParsedFormula parse_compound() {
+        const std::size_t start = pos_;
         ParsedFormula result;
         auto& list = result.atom_counts;
         list.reserve(8);
@@ -554,7 +556,7 @@ private:
         if (list.empty()) unexpected();
 
         if (at(pos_, '@')) {
-            result.density = read_density(list);
+            result.density = read_density(list, start);
         } else if (list.size() == 1) {
             result.density = list.front().first->density;
         }
