@@ -1,6 +1,8 @@
 // Chemical formula parser, text form and formula arithmetic.
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <optional>
 #include <cmath>
 
 #include "quarnel/core/constants.h"
@@ -58,94 +60,77 @@ void add_atom(std::vector<std::pair<const Element*, double>>& list, std::size_t 
     list.emplace_back(atom, count);
 }
 
+using AtomList = std::vector<std::pair<const Element*, double>>;
+
+// Mixtures inside mixtures are read recursively; this bounds the depth (and
+// so the stack) whatever the text.
+constexpr int kMaxMixtureDepth = 32;
+
+enum class AmountKind { weight_percent, volume_percent, mass, volume, thickness };
+
+struct Unit {
+    std::string_view name;
+    double factor;  // to g, L or m
+    AmountKind kind;
+};
+
+constexpr Unit kUnits[] = {
+    {"ng", 1e-9, AmountKind::mass},      {"ug", 1e-6, AmountKind::mass},      {"mg", 1e-3, AmountKind::mass},
+    {"g", 1.0, AmountKind::mass},        {"kg", 1e3, AmountKind::mass},       {"nL", 1e-9, AmountKind::volume},
+    {"uL", 1e-6, AmountKind::volume},    {"mL", 1e-3, AmountKind::volume},    {"L", 1.0, AmountKind::volume},
+    {"nm", 1e-9, AmountKind::thickness}, {"um", 1e-6, AmountKind::thickness}, {"mm", 1e-3, AmountKind::thickness},
+    {"cm", 1e-2, AmountKind::thickness},
+};
+
+bool is_weight_word(std::string_view w) { return w == "w" || w == "wt" || w == "weight" || w == "m" || w == "mass"; }
+bool is_volume_word(std::string_view w) { return w == "v" || w == "vol" || w == "volume"; }
+
+double formula_mass_of(const AtomList& list) {
+    double mass = 0.0;
+    for (const auto& [atom, count] : list) mass += count * atom->mass;
+    return mass;
+}
+
+// One part of a mixture: the material, its amount as written (a percentage,
+// or converted to g, L or m) and where its text lies.
+struct Part {
+    ParsedFormula formula;
+    double amount = 0.0;
+    AmountKind kind = AmountKind::weight_percent;
+    std::size_t begin = 0, end = 0;
+    double share = 0.0;   // percentage of the mixture by weight or volume
+    double factor = 0.0;  // multiplies the part's counts in the mixture
+};
+
 class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
 
     ParsedFormula run() {
-        ParsedFormula result;
-        auto& list = result.atom_counts;
-        // Each open group is the tail of the list from its start index, so the
-        // groups never need their own storage; the stack keeps the start index
-        // and the position of the opening parenthesis.
-        std::vector<std::pair<std::size_t, std::size_t>> groups;
-
         skip_space();
         if (pos_ == text_.size()) fail("Empty formula");
         if (text_[pos_] == '@') fail("Missing formula before '@'");
-
-        while (true) {
-            skip_space();
-            if (pos_ == text_.size() || text_[pos_] == '@') break;
-            const char c = text_[pos_];
-            if (c == '(') {
-                groups.emplace_back(list.size(), pos_);
-                ++pos_;
-            } else if (c == ')') {
-                if (groups.empty()) fail("Unbalanced parentheses: unexpected ')' at " + quoted(text_.substr(pos_)));
-                const auto [start, open_pos] = groups.back();
-                groups.pop_back();
-                if (start == list.size())
-                    fail("Empty group " + quoted(text_.substr(open_pos, pos_ + 1 - open_pos)));
-                ++pos_;
-                const std::size_t count_pos = pos_;
-                const double count = read_count();
-                const std::size_t parent = groups.empty() ? 0 : groups.back().first;
-                close_group(list, parent, start, count, count_pos);
-            } else if (is_upper(c)) {
-                const Element* atom = read_atom();
-                const std::size_t count_pos = pos_;
-                const double count = read_count();
-                if (!std::isfinite(count)) fail("Count " + quoted(count_text(count_pos)) + " is too large");
-                add_atom(list, groups.empty() ? 0 : groups.back().first, atom, count);
-            } else {
-                unexpected();
-            }
-        }
-        if (!groups.empty())
-            fail("Unbalanced parentheses: missing ')' for " + quoted(text_.substr(groups.back().second)));
-
-        if (pos_ < text_.size()) {  // "@" and the density
-            const std::string_view density_text = physics::trimmed(text_.substr(pos_ + 1));
-            if (density_text.empty()) fail("Missing density after '@'");
-            const std::optional<double> density = physics::parse_real(density_text);
-            if (!density) fail("Invalid density " + quoted(density_text) + " after '@'");
-            if (std::isnan(*density)) fail("Density " + quoted(density_text) + " is not a number");
-            if (std::isinf(*density)) fail("Density " + quoted(density_text) + " is infinite");
-            if (*density < 0.0) fail("Density " + quoted(density_text) + " is negative");
-            result.density = *density;
-        } else if (list.size() == 1) {
-            result.density = list.front().first->density;
-        }
-
-        // The formula unit as written must be representable: its mass, atom
-        // count and total scattering (coherent length, cross-section).
-        double mass = 0.0;
-        double atoms = 0.0;
-        double length = 0.0;
-        double cross_section = 0.0;
-        for (const auto& [atom, count] : list) {
-            mass += count * atom->mass;
-            atoms += count;
-            if (atom->neutron && atom->neutron->scattering_known) {
-                length += count * std::abs(atom->neutron->b_c_sld);
-                cross_section += count * atom->neutron->total_xs;
-            }
-        }
-        if (!std::isfinite(mass) || !std::isfinite(atoms) || !std::isfinite(length) || !std::isfinite(cross_section))
-            fail("Counts too large in formula " + quoted(text_));
+        ParsedFormula result = parse_item(0);
+        skip_space();
+        if (pos_ < text_.size()) unexpected();
         return result;
     }
 
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    int open_mixtures_ = 0;        // mixtures being read: "//" ends a formula
+    int open_mixture_groups_ = 0;  // parenthesised mixtures being read: ")" ends a formula
 
     void skip_space() {
         while (pos_ < text_.size() && is_space(text_[pos_])) ++pos_;
     }
 
+    bool at(std::size_t p, char c) const { return p < text_.size() && text_[p] == c; }
+    bool at_separator(std::size_t p) const { return at(p, '/') && at(p + 1, '/'); }
+
     [[noreturn]] void unexpected() const {
+        if (at(pos_, '%')) fail("Expected a number before " + quoted(text_.substr(pos_)));
         fail("Unexpected text " + quoted(text_.substr(pos_)) + " in formula");
     }
 
@@ -163,6 +148,420 @@ private:
                 text_[end] == '+'))
             ++end;
         return text_.substr(from, end - from);
+    }
+
+    // End of the unsigned decimal literal at p (digits, optional point and
+    // fraction, optional exponent), or p when there is none.
+    std::size_t number_end(std::size_t p) const {
+        const std::size_t start = p;
+        std::size_t digits = 0;
+        while (p < text_.size() && is_digit(text_[p])) ++p, ++digits;
+        if (at(p, '.') && (digits > 0 || (p + 1 < text_.size() && is_digit(text_[p + 1])))) {
+            ++p;
+            while (p < text_.size() && is_digit(text_[p])) ++p, ++digits;
+        }
+        if (digits == 0) return start;
+        if (at(p, 'e')) {
+            std::size_t q = p + 1;
+            if (at(q, '+') || at(q, '-')) ++q;
+            if (q < text_.size() && is_digit(text_[q])) {
+                while (q < text_.size() && is_digit(text_[q])) ++q;
+                p = q;
+            }
+        }
+        return p;
+    }
+
+    // The unit word at p: lower-case letters and an optional "L" ("g", "mL",
+    // "L", "nm"), unless the "L" starts an element symbol ("La").
+    std::string_view unit_word(std::size_t p) const {
+        std::size_t end = p;
+        while (end < text_.size() && is_lower(text_[end])) ++end;
+        if (at(end, 'L') && !(end + 1 < text_.size() && is_lower(text_[end + 1]))) ++end;
+        return text_.substr(p, end - p);
+    }
+
+    // Whether a mixture amount starts at p: a number followed by "%" or a unit.
+    bool amount_follows(std::size_t p) const {
+        const std::size_t end = number_end(p);
+        if (end == p) return false;
+        std::size_t q = end;
+        while (q < text_.size() && is_space(text_[q])) ++q;
+        return at(q, '%') || !unit_word(q).empty();
+    }
+
+    ParsedFormula parse_item(int depth) {
+        skip_space();
+        if (amount_follows(pos_)) return parse_mixture(depth);
+        if (at(pos_, '(')) {
+            std::size_t inner = pos_ + 1;
+            while (inner < text_.size() && is_space(text_[inner])) ++inner;
+            if (amount_follows(inner)) return parse_mixture_group(depth);
+        }
+        return parse_compound();
+    }
+
+    // "(mixture)" with an optional "@density".
+    ParsedFormula parse_mixture_group(int depth) {
+        const std::size_t open = pos_;
+        ++pos_;
+        ++open_mixture_groups_;
+        ParsedFormula mixture = parse_mixture(depth);
+        skip_space();
+        if (!at(pos_, ')')) {
+            if (pos_ < text_.size()) unexpected();
+            fail("Unbalanced parentheses: missing ')' for " + quoted(text_.substr(open)));
+        }
+        ++pos_;
+        --open_mixture_groups_;
+        skip_space();
+        if (at(pos_, '@')) mixture.density = read_density(mixture.atom_counts, open);
+        return mixture;
+    }
+
+    // Reads a number at pos_ for a mixture amount.
+    double read_amount() {
+        const std::size_t start = pos_;
+        pos_ = number_end(pos_);
+        const std::string_view literal = text_.substr(start, pos_ - start);
+        const double value = physics::decimal_literal_value(literal);
+        if (!std::isfinite(value)) fail("Amount " + quoted(literal) + " is too large");
+        const std::string_view mantissa = literal.substr(0, literal.find('e'));
+        if (mantissa.find_first_of("123456789") != std::string_view::npos && !std::isnormal(value))
+            fail("Amount " + quoted(literal) + " is too small");
+        return value;
+    }
+
+    // Reads "%wt", "%vol" (and their other spellings), a plain "%" when
+    // plain_allowed, or a unit; sets the part's kind and amount.
+    void read_amount_kind(Part& part, std::optional<AmountKind> percent_kind) {
+        const std::size_t amount_start = pos_;
+        const double value = read_amount();
+        skip_space();
+        if (at(pos_, '%')) {
+            const std::string_view word = lower_run(pos_ + 1);
+            const std::string_view written = text_.substr(pos_, 1 + word.size());
+            pos_ += 1 + word.size();
+            if (is_weight_word(word)) part.kind = AmountKind::weight_percent;
+            else if (is_volume_word(word)) part.kind = AmountKind::volume_percent;
+            else if (word.empty() && percent_kind) part.kind = *percent_kind;
+            else fail("Unknown unit " + quoted(written) + ": expected %wt or %vol");
+            if (percent_kind && part.kind != *percent_kind)
+                fail("Percentage " + quoted(text_.substr(amount_start, pos_ - amount_start)) +
+                     " differs in kind from the first part of the mixture");
+            part.amount = value;
+            return;
+        }
+        const std::string_view word = unit_word(pos_);
+        for (const Unit& unit : kUnits) {
+            if (unit.name != word) continue;
+            pos_ += word.size();
+            part.kind = unit.kind;
+            part.amount = value * unit.factor;
+            if (!std::isfinite(part.amount))
+                fail("Amount " + quoted(text_.substr(amount_start, pos_ - amount_start)) + " is too large");
+            return;
+        }
+        if (word.empty()) fail("Expected a unit or a percentage after " + quoted(text_.substr(amount_start)));
+        fail("Unknown unit " + quoted(word) + ": expected g, mg, kg, mL, L, uL, nm, um, mm, cm, %wt or %vol");
+    }
+
+    // The material of a part, after its amount.
+    void read_part_formula(Part& part, int depth, std::size_t amount_start) {
+        skip_space();
+        if (pos_ == text_.size() || at(pos_, ')') || at(pos_, '/') || at(pos_, '@'))
+            fail("Missing formula after " + quoted(physics::trimmed(text_.substr(amount_start, pos_ - amount_start))));
+        if (amount_follows(pos_))
+            fail("Expected a formula or a mixture in parentheses at " + quoted(text_.substr(pos_)));
+        part.begin = pos_;
+        part.formula = parse_item(depth + 1);
+        part.end = pos_;
+    }
+
+    // Parts separated by "//": amounts in percent with a last part that takes
+    // the rest, or amounts of mass, volume or thickness for every part.
+    ParsedFormula parse_mixture(int depth) {
+        if (depth >= kMaxMixtureDepth) fail("Mixtures nested too deeply at " + quoted(text_.substr(pos_)));
+        ++open_mixtures_;
+        const std::size_t start = pos_;
+        std::vector<Part> parts;
+        parts.reserve(4);
+        parts.emplace_back();
+        read_amount_kind(parts.back(), std::nullopt);
+        read_part_formula(parts.back(), depth, start);
+        const AmountKind first_kind = parts.front().kind;
+        const bool percent = first_kind == AmountKind::weight_percent || first_kind == AmountKind::volume_percent;
+        bool has_rest = false;
+        while (true) {
+            skip_space();
+            if (!at_separator(pos_)) break;
+            pos_ += 2;
+            skip_space();
+            const std::size_t part_start = pos_;
+            Part part;
+            if (percent && !(amount_follows(pos_) && percent_follows(pos_))) {
+                read_part_formula(part, depth, part_start);
+                parts.push_back(std::move(part));
+                has_rest = true;
+                break;
+            }
+            if (!amount_follows(pos_)) fail("Missing amount before " + quoted(text_.substr(part_start)));
+            read_amount_kind(part, percent ? std::optional<AmountKind>(first_kind) : std::nullopt);
+            if (!percent && (part.kind == AmountKind::thickness) != (first_kind == AmountKind::thickness))
+                fail("Amount " + quoted(physics::trimmed(text_.substr(part_start, pos_ - part_start))) +
+                     " cannot be mixed with the first part's");
+            read_part_formula(part, depth, part_start);
+            parts.push_back(std::move(part));
+        }
+        const std::string_view written = physics::trimmed(text_.substr(start, pos_ - start));
+        if (percent && !has_rest)
+            fail("Expected '//' and the rest of the mixture after " + quoted(written));
+        --open_mixtures_;
+
+        for (Part& part : parts) part.share = part.amount;
+        bool by_volume = false;
+        if (percent) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i + 1 < parts.size(); ++i) sum += parts[i].share;
+            parts.back().share = 100.0 - sum;
+            if (!(parts.back().share > 0.0))
+                fail("In " + quoted(written) + ", percentages must sum to less than 100%");
+            by_volume = first_kind == AmountKind::volume_percent;
+        } else {
+            // Volumes become masses by the part's density, thicknesses are
+            // volumes per area; then each amount becomes a percentage.
+            double total = 0.0;
+            for (Part& part : parts) {
+                if (part.kind == AmountKind::volume) {
+                    if (!part.formula.density) fail(need_density(part));
+                    part.share = part.share * 1000.0 * *part.formula.density;
+                }
+                total += part.share;
+            }
+            if (!std::isfinite(total)) fail("Amounts too large in mixture " + quoted(written));
+            if (!(total > 0.0)) fail("Mixture " + quoted(written) + " has no amount");
+            for (Part& part : parts) part.share = (part.share / total) * 100.0;
+            by_volume = first_kind == AmountKind::thickness;
+        }
+        return mix(parts, by_volume, written);
+    }
+
+    // Whether the amount at p is a percentage.
+    bool percent_follows(std::size_t p) const {
+        std::size_t q = number_end(p);
+        while (q < text_.size() && is_space(text_[q])) ++q;
+        return at(q, '%');
+    }
+
+    std::string need_density(const Part& part) const {
+        return "Need the mass density of " + excerpt(physics::trimmed(text_.substr(part.begin, part.end - part.begin)));
+    }
+
+    // Each part scaled so that the smallest gets a factor of 1: by weight the
+    // factors are amount / formula mass, by volume amount × density / formula
+    // mass. The density assumes the volumes of the parts add up.
+    ParsedFormula mix(std::vector<Part>& parts, bool by_volume, std::string_view written) const {
+        double scale = std::numeric_limits<double>::infinity();
+        bool all_densities = true;
+        std::size_t atoms = 0;
+        for (Part& part : parts) {
+            if (!(part.share > 0.0)) continue;  // a part with no amount is left out
+            const ParsedFormula& f = part.formula;
+            const bool has_density = f.density && *f.density != 0.0;
+            all_densities = all_densities && has_density;
+            if (by_volume && !has_density) fail(need_density(part));
+            const double mass = formula_mass_of(f.atom_counts);
+            if (!(mass > 0.0))
+                fail("Part " + quoted(physics::trimmed(text_.substr(part.begin, part.end - part.begin))) +
+                     " of a mixture has no mass");
+            part.factor = by_volume ? part.share * *f.density / mass : part.share / mass;
+            scale = std::min(scale, part.factor);
+            atoms += f.atom_counts.size();
+        }
+        ParsedFormula result;
+        result.atom_counts.reserve(atoms);
+        double volume = 0.0;
+        for (const Part& part : parts) {
+            if (!(part.share > 0.0)) continue;
+            const double factor = part.factor / scale;
+            for (const auto& [atom, count] : part.formula.atom_counts)
+                add_atom(result.atom_counts, 0, atom, factor * count);
+            if (all_densities) volume += by_volume ? part.share : part.share / *part.formula.density;
+        }
+        check_representable(result.atom_counts);
+        if (all_densities) {
+            const double density = formula_mass_of(result.atom_counts) / (volume / scale);
+            if (!std::isfinite(density)) fail("Density of mixture " + quoted(written) + " is too large");
+            result.density = density;
+        }
+        return result;
+    }
+
+    // The formula unit must be representable: its mass, atom count and total
+    // scattering (coherent length, cross-section).
+    void check_representable(const AtomList& list) const {
+        double mass = 0.0;
+        double atoms = 0.0;
+        double length = 0.0;
+        double cross_section = 0.0;
+        for (const auto& [atom, count] : list) {
+            mass += count * atom->mass;
+            atoms += count;
+            if (atom->neutron && atom->neutron->scattering_known) {
+                length += count * std::abs(atom->neutron->b_c_sld);
+                cross_section += count * atom->neutron->total_xs;
+            }
+        }
+        if (!std::isfinite(mass) || !std::isfinite(atoms) || !std::isfinite(length) || !std::isfinite(cross_section))
+            fail("Counts too large in formula " + quoted(text_));
+    }
+
+    // Ratio of the mass with natural isotopes to the mass as written.
+    double natural_mass_ratio(const AtomList& list, std::string_view written) const {
+        double natural = 0.0;
+        double actual = 0.0;
+        for (const auto& [atom, count] : list) {
+            const Element* element = atom->is_isotope() ? find_element(atom->symbol) : atom;
+            natural += count * element->mass;
+            actual += count * atom->mass;
+        }
+        const double ratio = natural / actual;
+        if (!(actual > 0.0) || !std::isfinite(ratio) || !(ratio > 0.0))
+            fail("No natural density for " + quoted(written) + ": it has no mass");
+        return ratio;
+    }
+
+    // "@density", "@densityi" (as written) or "@densityn" (the density with
+    // natural isotopes, converted by the mass ratio), at pos_. Inside a
+    // mixture the density ends at "/" or ")", otherwise at the end.
+    double read_density(const AtomList& list, std::size_t formula_start) {
+        const std::size_t at_pos = pos_;
+        ++pos_;
+        std::size_t end = text_.size();
+        if (open_mixtures_ > 0 || open_mixture_groups_ > 0) end = std::min(end, text_.find_first_of("/)", pos_));
+        const std::string_view density_text = physics::trimmed(text_.substr(pos_, end - pos_));
+        pos_ = end;
+        if (density_text.empty()) fail("Missing density after '@'");
+        std::string_view number = density_text;
+        bool natural = false;
+        if (number.size() >= 2 && (number.back() == 'n' || number.back() == 'i') &&
+            (is_digit(number[number.size() - 2]) || number[number.size() - 2] == '.')) {
+            natural = number.back() == 'n';
+            number.remove_suffix(1);
+        }
+        const std::optional<double> density = physics::parse_real(number);
+        if (!density) fail("Invalid density " + quoted(density_text) + " after '@'");
+        if (std::isnan(*density)) fail("Density " + quoted(density_text) + " is not a number");
+        if (std::isinf(*density)) fail("Density " + quoted(density_text) + " is infinite");
+        if (*density < 0.0) fail("Density " + quoted(density_text) + " is negative");
+        if (!natural) return *density;
+        const std::string_view written = physics::trimmed(text_.substr(formula_start, at_pos - formula_start));
+        return *density / natural_mass_ratio(list, written);
+    }
+
+    // Whether the formula read so far ends at pos_.
+    bool at_formula_end(bool in_group) const {
+        if (pos_ == text_.size() || text_[pos_] == '@') return true;
+        if (open_mixtures_ > 0 && text_[pos_] == '/') return true;
+        return open_mixture_groups_ > 0 && !in_group && text_[pos_] == ')';
+    }
+
+    // Atoms, groups, counts before a run of atoms ("6H2O"), "+" between them,
+    // and an optional "@density".
+    ParsedFormula parse_compound() {
+        const std::size_t start = pos_;
+        ParsedFormula result;
+        auto& list = result.atom_counts;
+        list.reserve(8);
+        // Each open group is the tail of the list from its start index, so the
+        // groups never need their own storage; the stack keeps the start index
+        // and the position of the opening parenthesis. A count before atoms
+        // makes a group of the atoms that follow, up to anything else.
+        std::vector<std::pair<std::size_t, std::size_t>> groups;
+        constexpr std::size_t no_run = std::string_view::npos;
+        std::size_t run_start = no_run;  // start of the atoms a leading count applies to
+        double run_count = 1.0;
+        std::size_t run_count_pos = 0;
+        std::size_t plus_pos = std::string_view::npos;  // a "+" not yet followed by atoms or a group
+        bool after_item = false;                        // an atom or a group was the last thing read
+        const auto parent = [&] { return groups.empty() ? std::size_t{0} : groups.back().first; };
+        const auto close_run = [&] {
+            if (run_start == no_run) return;
+            close_group(list, parent(), run_start, run_count, run_count_pos);
+            run_start = no_run;
+        };
+
+        skip_space();
+        if (pos_ == text_.size()) fail("Empty formula");
+        if (text_[pos_] == '@') fail("Missing formula before '@'");
+
+        while (true) {
+            skip_space();
+            if (at_formula_end(!groups.empty())) break;
+            const char c = text_[pos_];
+            if (c == '(') {
+                close_run();
+                groups.emplace_back(list.size(), pos_);
+                ++pos_;
+                plus_pos = std::string_view::npos;
+                after_item = false;
+            } else if (c == ')') {
+                close_run();
+                if (plus_pos != std::string_view::npos) pos_ = plus_pos, unexpected();
+                if (groups.empty()) fail("Unbalanced parentheses: unexpected ')' at " + quoted(text_.substr(pos_)));
+                const auto [group_start, open_pos] = groups.back();
+                groups.pop_back();
+                if (group_start == list.size())
+                    fail("Empty group " + quoted(text_.substr(open_pos, pos_ + 1 - open_pos)));
+                ++pos_;
+                const std::size_t count_pos = pos_;
+                const double count = read_count();
+                close_group(list, parent(), group_start, count, count_pos);
+                after_item = true;
+            } else if (c == '+' && after_item) {
+                close_run();
+                plus_pos = pos_;
+                ++pos_;
+                after_item = false;
+            } else if (is_upper(c)) {
+                const Element* atom = read_atom();
+                const std::size_t count_pos = pos_;
+                const double count = read_count();
+                if (!std::isfinite(count)) fail("Count " + quoted(count_text(count_pos)) + " is too large");
+                add_atom(list, run_start != no_run ? run_start : parent(), atom, count);
+                plus_pos = std::string_view::npos;
+                after_item = true;
+            } else if (number_end(pos_) != pos_) {
+                close_run();
+                const std::size_t count_pos = pos_;
+                const double count = read_count();
+                if (!std::isfinite(count)) fail("Count " + quoted(count_text(count_pos)) + " is too large");
+                skip_space();
+                if (!(pos_ < text_.size() && is_upper(text_[pos_]))) {
+                    pos_ = plus_pos != std::string_view::npos ? plus_pos : count_pos;
+                    unexpected();
+                }
+                run_start = list.size();
+                run_count = count;
+                run_count_pos = count_pos;
+                after_item = false;
+            } else {
+                unexpected();
+            }
+        }
+        close_run();
+        if (plus_pos != std::string_view::npos) pos_ = plus_pos, unexpected();
+        if (!groups.empty())
+            fail("Unbalanced parentheses: missing ')' for " + quoted(text_.substr(groups.back().second)));
+        if (list.empty()) unexpected();
+
+        if (at(pos_, '@')) {
+            result.density = read_density(list, start);
+        } else if (list.size() == 1) {
+            result.density = list.front().first->density;
+        }
+        check_representable(list);
+        return result;
     }
 
     static bool is_count_word(std::string_view w) { return w == "nan" || w == "inf" || w == "infinity"; }
@@ -311,6 +710,17 @@ std::string ParsedFormula::text() const {
             const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, count);
             out.append(buffer, end);
         }
+    }
+    return out;
+}
+
+std::string ParsedFormula::text_with_density() const {
+    std::string out = text();
+    if (density) {
+        char buffer[32];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *density);
+        out += '@';
+        out.append(buffer, end);
     }
     return out;
 }

@@ -24,6 +24,8 @@ struct ParsedFormula {
     double unit_mass() const;           // g per formula unit: formula_mass / N_A (constants.h)
     std::string text() const;           // text form, readable back by parse_formula unless
                                         // arithmetic made a count smaller than it accepts
+    std::string text_with_density() const;  // text() and "@density" when there is one: a
+                                            // mixture written as a plain formula
 
     // Scaling multiplies every count; the sum adds the counts of both, keeping
     // the order of first appearance. Neither result has a density of its own.
@@ -33,14 +35,29 @@ struct ParsedFormula {
 };
 
 // Parses symbols (also D and T) with real counts, isotopes as Sym[A],
-// parenthesised groups with counts (fractional and zero allowed), and an
-// optional trailing "@density". Counts are decimals without sign, with an
-// optional exponent written with a lower-case e ("1.5e-3"). White space may
-// stand at both ends, between atoms and groups and around "@".
+// parenthesised groups with counts (fractional and zero allowed), a count
+// before a run of atoms ("6H2O"), "+" between atoms and groups
+// ("CaCO3+6H2O"), and an optional trailing "@density"; "@densityn" gives the
+// density of the same formula with natural isotopes (converted by the mass
+// ratio), "@densityi" the density as written. Counts are decimals without
+// sign, with an optional exponent written with a lower-case e ("1.5e-3").
+// White space may stand at both ends, between atoms and groups and around "@".
+//
+// Mixtures join parts with "//": by weight "20%wt A // 30%wt B // C" or by
+// volume "20%vol A@1 // B@2" (later percentages may be a plain "%"; the last
+// part takes the rest), or by absolute amounts "5g A // 50mL B@1" (ng, ug,
+// mg, g, kg; nL, uL, mL, L) or layer thicknesses "5nm A@2 // 3nm B@3" (nm,
+// um, mm, cm). A part is a formula or a parenthesised mixture, which may carry
+// its own "@density". The result's counts scale the parts so that the
+// smallest factor is 1; its density assumes that the parts' volumes add up
+// (by weight only when every part has a density). Volume parts need a density.
+//
 // Throws FormulaError for anything else, for a count that is not 0 but too
 // small to hold at full precision (below about 2.2e-308, also as the product
-// of nested group counts), and for counts so large that the formula unit's
-// mass, atom count, coherent scattering length or cross-section overflows.
+// of nested group counts), for counts so large that the formula unit's
+// mass, atom count, coherent scattering length or cross-section overflows,
+// and for mixtures whose percentages reach 100%, whose parts lack a needed
+// density or mass, or that nest more than 32 deep.
 ParsedFormula parse_formula(std::string_view text);
 
 }  // namespace elements

@@ -56,6 +56,11 @@ TEST(ParseFormula, AcceptedNotation) {
         {"  Fe2 O3  ", "Fe:2 O:3"},
         {"CoNiCN", "Co:1 Ni:1 C:1 N:1"},
         {"FeNaN", "Fe:1 Na:1 N:1"},               // symbols, not a count
+        {"CaCO3+6H2O", "Ca:1 C:1 O:9 H:12"},      // a count before atoms applies to the run of atoms
+        {"(2H2O)3", "H:12 O:6"},
+        {"H2 3O", "H:2 O:3"},
+        {"2H2 O(CO)", "H:4 O:3 C:1"},
+        {"Fe2 + .5Ni", "Fe:2 Ni:0.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -135,7 +140,8 @@ TEST(ParseFormula, RejectedTextNamesTheOffendingPart) {
         {"@1.0", "Missing formula before '@'"},
         {"H2O@abc", "Invalid density 'abc' after '@'"},
         {"H2O@1@2", "Invalid density '1@2' after '@'"},
-        {"H2O@1.0n", "Invalid density '1.0n' after '@'"},
+        {"H2O@1.0x", "Invalid density '1.0x' after '@'"},
+        {"H2O@nn", "Invalid density 'nn' after '@'"},
         {"H2O@-1", "Density '-1' is negative"},
         {"H2O@nan", "Density 'nan' is not a number"},
         {"H2O@inf", "Density 'inf' is infinite"},

@@ -65,6 +65,8 @@ TEST_F(QuarnelSld, PrintsFourSldsOrTheEstimates) {
         {{"--estimate", "Fe2O3"}, "5.2\t4.44\tNIST:Ferric Oxide\n"},
         {{"--estimate", "H2O@1.0"}, "1\t-\tformula\n"},
         {{"--estimate", "At"}, "-\t-\t-\n"},
+        {{"20%vol D2O@1.107 // H2O@1", "1"}, "0.8093408599\t4.846855689e-05\t18.79377582\t0\n"},
+        {{"20%vol D2O@1.107 // H2O@1"}, "0.8266607543\t4.950578401e-05\t19.19596262\t0\n"},  // its own density
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -88,6 +90,7 @@ TEST_F(QuarnelSld, BadInputGivesTheMessageAndStatusTwo) {
         {{"H2O", "inf"}, "Invalid density 'inf': expected a number of 0 or more\n"},
         {{"H2O", "1", "x"}, "Invalid moment 'x': expected a number\n"},
         {{"PoO2", "9"}, "No neutron scattering data for Po\n"},
+        {{"20%vol D2O // H2O@1"}, "Need the mass density of D2O\n"},
         {{}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
         {{"H2O", "1", "2", "3"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},
         {{"--estimate"}, "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"},

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const physics::NonFiniteResult&) {
     } catch (const std::domain_error&) {
     }
-    // The text form of a parsed formula reads back.
+    // The text form of a parsed formula reads back, with its density.
     (void)elements::parse_formula(formula.text());
+    (void)elements::parse_formula(formula.text_with_density());
     return 0;
 }
