@@ -174,6 +174,8 @@ QStringList MainWindow::_current_inputs() const {
 
 void MainWindow::_update_export_data_action() {
     const bool available = static_cast<bool>(_current_data_source());
+    // Touching the action re-lays the toolbar out: only when the state changes.
+    if (available == export_data_action->isEnabled() && !export_data_action->toolTip().isEmpty()) return;
     export_data_action->setEnabled(available);
     export_data_action->setToolTip(available ? QStringLiteral("Save what this tab computed as a CSV table")
                                              : QStringLiteral("Nothing to export yet: this tab has computed nothing"));
