@@ -25,10 +25,12 @@ void MainWindow::_set_tab_chain(const QList<QWidget*>& widgets) {
 void MainWindow::_configure_focus_traversal() {
     plot_widget->setFocusPolicy(Qt::NoFocus);
 
-    // Each panel names its own Tab chain and result areas.
+    // Each panel names its own Tab chain and result areas. A result area takes
+    // the focus on a click, so that its selection can be copied with Ctrl+C,
+    // but Tab never stops in it.
     const auto configure = [this](const auto* panel) {
         for (QWidget* area : panel->result_areas())
-            if (area) area->setFocusPolicy(Qt::NoFocus);
+            if (area) area->setFocusPolicy(Qt::ClickFocus);
         _set_tab_chain(panel->focus_chain());
     };
     configure(elements_tab);

@@ -45,6 +45,9 @@ private slots:
     void compound_without_moment_lines();
     void formula_autofill();
     void clearing_keeps_selection();
+    void element_box_finds_what_is_typed_data();
+    void element_box_finds_what_is_typed();
+    void elements_without_data_are_greyed_and_skipped();
 };
 
 void TestElementsTab::element_box_and_start() {
@@ -174,8 +177,8 @@ void TestElementsTab::compound_report() {
         "  SLD incoherent: 1.5110  (10^-6 Å^-2)",
         "  Mag. moment:    2.0 uB/f.u.",
         "  SLD magnetic:   4.5767  (10^-6 Å^-2)",
-        "  SLD nuc+mag:    12.6007  (spin up)",
-        "  SLD nuc-mag:    3.4474  (spin down)",
+        "  SLD nuc+mag:    12.6007  (10^-6 Å^-2, spin up)",
+        "  SLD nuc-mag:    3.4474  (10^-6 Å^-2, spin down)",
     };
     QCOMPARE(widget<QLabel>(tab, "compound_info")->text().split('\n'), expected);
     QCOMPARE(plot.count(), 1);
@@ -256,6 +259,47 @@ void TestElementsTab::clearing_keeps_selection() {
     QVERIFY(widget<QLineEdit>(tab, "density_edit")->text().isEmpty());
     QCOMPARE(widget<QComboBox>(tab, "combo")->currentIndex(), element_index("Ni"));
     QCOMPARE(tab.current_plot_selection()->label, QString("Ni"));
+}
+
+void TestElementsTab::element_box_finds_what_is_typed_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("symbol") << "Fe" << "Fe";
+    QTest::newRow("symbol, lower case") << "fe" << "Fe";
+    QTest::newRow("name") << "Iron" << "Fe";
+    QTest::newRow("atomic number") << "26" << "Fe";
+    QTest::newRow("one letter symbol") << "C" << "C";
+    QTest::newRow("name past a symbol") << "Gad" << "Gd";
+    QTest::newRow("two digits, other element") << "79" << "Au";
+}
+
+void TestElementsTab::element_box_finds_what_is_typed() {
+    QFETCH(QString, typed);
+    QFETCH(QString, symbol);
+    ElementsCompoundsTab tab;
+    tab.init_selection();
+    auto* combo = widget<QComboBox>(tab, "combo");
+    QTest::keyClicks(combo, typed);
+    QCOMPARE(combo->currentData().toString(), symbol);
+    QVERIFY(widget<QTextEdit>(tab, "info_text")->toPlainText().contains("(" + symbol + ")"));
+}
+
+void TestElementsTab::elements_without_data_are_greyed_and_skipped() {
+    ElementsCompoundsTab tab;
+    tab.init_selection();
+    auto* combo = widget<QComboBox>(tab, "combo");
+    int without = -1;
+    for (std::size_t i = 0; i < ELEMENTS.size() && without < 0; ++i)
+        if (!ELEMENTS[i]->sld_available()) without = static_cast<int>(i);
+    QVERIFY(without >= 0);
+    QVERIFY(combo->itemData(without, Qt::ForegroundRole).isValid());
+    QVERIFY(!combo->itemData(without, Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(!combo->itemData(element_index("Fe"), Qt::ToolTipRole).isValid());
+    // Typing its symbol selects nothing new; choosing it with the mouse still works.
+    QTest::keyClicks(combo, combo->itemData(without).toString());
+    QVERIFY(combo->currentIndex() != without);
+    combo->setCurrentIndex(without);
+    QCOMPARE(combo->currentIndex(), without);
 }
 
 QTEST_MAIN(TestElementsTab)

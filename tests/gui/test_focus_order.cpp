@@ -1,8 +1,13 @@
 // Keyboard focus order: Tab walks each panel's chain in order and never
-// lands on the plot or a read-only result area.
+// lands on the plot or a read-only result area; a click does, so that what
+// is selected there can be copied.
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTextEdit>
 #include <QStringList>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QtTest>
 
@@ -87,13 +92,49 @@ class TestFocusOrder : public QObject {
 private slots:
     void initTestCase() { MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR)); }
 
-    void plot_and_result_areas_take_no_focus() {
+    void result_areas_take_focus_by_click_only() {
         MainWindow w;
         QCOMPARE(w.plot_widget->focusPolicy(), Qt::NoFocus);
         for (QWidget* area : result_areas(w)) {
             QVERIFY(area);
-            QCOMPARE(area->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(area->focusPolicy(), Qt::ClickFocus);
         }
+    }
+
+    // Select with the mouse, Ctrl+C: the selection is on the clipboard, from
+    // every result area and from the result labels.
+    void results_are_copied_with_ctrl_c() {
+        MainWindow w;
+        w.resize(1300, 900);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto areas = result_areas(w);
+        for (int tab = 0; tab < areas.size(); ++tab) {
+            for (int page = 0; page < w.tab_stack->count(); ++page)
+                if (w.tab_stack->widget(page)->isAncestorOf(areas[tab])) w.tabs->setCurrentIndex(page);
+            auto* area = qobject_cast<QTextEdit*>(areas[tab]);
+            QVERIFY(area);
+            QApplication::clipboard()->clear();
+            area->setPlainText(QStringLiteral("result %1\t1.2345").arg(tab));
+            QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            QVERIFY(holds_focus(area));
+            area->selectAll();
+            QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("result %1\t1.2345").arg(tab));
+        }
+
+        w.tabs->setCurrentIndex(0);
+        widget<QLineEdit>(*w.elements_tab, "formula_edit")->setText("Fe");
+        widget<QLineEdit>(*w.elements_tab, "density_edit")->setText("7.874");
+        w.elements_tab->_on_calc_compound();
+        auto* label = widget<QLabel>(*w.elements_tab, "compound_info");
+        QCOMPARE(label->focusPolicy(), Qt::ClickFocus);
+        label->setSelection(0, 2);
+        label->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Fe"));
+        QVERIFY(label->text().contains(QStringLiteral("(10^-6 Å^-2)")));
     }
 
     void panels_report_their_chains_and_result_areas() {

@@ -1,11 +1,19 @@
-// The window at its smallest: every tab stays reachable.
+// The window at its smallest: every tab stays reachable, and the elements
+// panel scrolls instead of squashing its fields.
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
 #include <QTabBar>
 #include <QToolButton>
 #include <QtTest>
 
 #include "quarnel/app/theme.h"
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/elements_compounds_tab.h"
+#include "widget_lookup.h"
 
 class TestWindowLayout : public QObject {
     Q_OBJECT
@@ -36,6 +44,37 @@ private slots:
             QVERIFY2(rect.left() >= 0 && rect.right() < tabs->width() + 1, qPrintable(tabs->tabText(i)));
         }
         QCOMPARE(tabs->tabText(7), QStringLiteral("Spin Contrast"));
+    }
+
+    void elements_panel_scrolls_at_the_minimum_size() {
+        MainWindow w;
+        w.resize(900, 600);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ElementsCompoundsTab& tab = *w.elements_tab;
+        widget<QLineEdit>(tab, "formula_edit")->setText("Fe");
+        widget<QLineEdit>(tab, "density_edit")->setText("7.874");
+        widget<QLineEdit>(tab, "moment_edit")->setText("2.2");
+        tab._on_calc_compound();
+        QCoreApplication::processEvents();
+
+        // Nothing is squashed below its natural height...
+        for (const char* name : {"formula_edit", "density_edit", "moment_edit"}) {
+            auto* edit = widget<QLineEdit>(tab, name);
+            QVERIFY2(edit->height() >= edit->minimumSizeHint().height(), name);
+        }
+        QVERIFY(widget<QTextEdit>(tab, "info_text")->height() >= 210);
+        auto* result = widget<QLabel>(tab, "compound_info");
+        QTRY_VERIFY(result->height() >= result->heightForWidth(result->width()));
+        // ...and the spin-down line is reached by scrolling.
+        auto* scroll = tab.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        scroll->ensureWidgetVisible(result, 0, 0);
+        QCoreApplication::processEvents();
+        const QPoint bottom = result->mapTo(scroll->viewport(), QPoint(0, result->height() - 1));
+        QVERIFY(scroll->viewport()->rect().contains(bottom));
+        QVERIFY(result->text().endsWith(QStringLiteral("spin down)")));
     }
 };
 

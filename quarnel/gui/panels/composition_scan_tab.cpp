@@ -107,6 +107,7 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
     scan_info_->setObjectName(QStringLiteral("scan_info"));
     scan_info_->setWordWrap(true);
     scan_info_->setTextFormat(Qt::PlainText);
+    _make_selectable(scan_info_);
     box_layout->addWidget(scan_info_);
 
     scan_table_text_ = _make_result_area();
@@ -254,11 +255,6 @@ void CompositionScanTab::_on_scan() {
             return;
         } catch (const std::exception& e) {
             scan_info_->setText(error_prefix + to_qstring(e.what()));
-            return;
-        }
-        // Densities near the largest double overflow the SLD.
-        if (!std::isfinite(sld.real) || !std::isfinite(sld.imag) || !std::isfinite(sld.incoh)) {
-            scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         }
 

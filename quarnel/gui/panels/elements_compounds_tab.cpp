@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTextEdit>
@@ -18,6 +19,7 @@
 
 #include "quarnel/core/physics.h"
 #include "quarnel/gui/number_format.h"
+#include "quarnel/gui/panels/element_chooser.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
 namespace {
@@ -40,21 +42,18 @@ QHBoxLayout* labelled_row(const QString& label, QWidget* field) {
 }  // namespace
 
 ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(10);
+    // Scrollable, so that at the window's smallest size nothing is squashed.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto [scroll, content, layout] = _make_scrollable_panel(420);
+    outer->addWidget(scroll);
 
     // Element and isotope browser.
     auto* browser_box = new QGroupBox(QStringLiteral("Element / Isotope browser"));
     auto* browser = group_layout(browser_box);
-    combo_ = new QComboBox;
+    combo_ = new ElementChooser;
     combo_->setObjectName(QStringLiteral("combo"));
-    for (const auto* element : ELEMENTS) {
-        const QString text = align_right(QString::number(element->number), 3) + QStringLiteral("  ") +
-                             align_left(to_qstring(element->symbol), 2) + QStringLiteral("  ") +
-                             to_qstring(element->name);
-        combo_->addItem(text, to_qstring(element->symbol));
-    }
     iso_combo_ = new QComboBox;
     iso_combo_->setObjectName(QStringLiteral("iso_combo"));
     info_text_ = _make_result_area();
@@ -100,6 +99,7 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     compound_info_->setObjectName(QStringLiteral("compound_info"));
     compound_info_->setWordWrap(true);
     compound_info_->setTextFormat(Qt::PlainText);
+    _make_selectable(compound_info_);
     calc->addWidget(compound_info_);
     layout->addWidget(calc_box);
     layout->addStretch();
@@ -232,15 +232,6 @@ void ElementsCompoundsTab::_on_calc_compound() {
         compound_info_->setText(_failure_message(e));
         return;
     }
-    // A density or moment so large that the SLD overflows cannot be plotted.
-    if (!std::isfinite(sld.real) || !std::isfinite(sld.imag) || !std::isfinite(sld.incoh)) {
-        compound_info_->setText(QStringLiteral("Enter a valid density (g/cm3)."));
-        return;
-    }
-    if (!std::isfinite(sld.magnetic)) {
-        compound_info_->setText(QStringLiteral("Enter a valid magnetic moment."));
-        return;
-    }
 
     compound_points_.append(PlotPoint{sld.real, sld.imag, formula});
 
@@ -254,9 +245,9 @@ void ElementsCompoundsTab::_on_calc_compound() {
         lines << QStringLiteral("  Mag. moment:    ") + format_shortest(moment) + QStringLiteral(" uB/f.u.");
         lines << QStringLiteral("  SLD magnetic:   ") + format_fixed(sld.magnetic, 4) + unit;
         lines << QStringLiteral("  SLD nuc+mag:    ") + format_fixed(sld.real + sld.magnetic, 4) +
-                     QStringLiteral("  (spin up)");
+                     QStringLiteral("  (10^-6 Å^-2, spin up)");
         lines << QStringLiteral("  SLD nuc-mag:    ") + format_fixed(sld.real - sld.magnetic, 4) +
-                     QStringLiteral("  (spin down)");
+                     QStringLiteral("  (10^-6 Å^-2, spin down)");
     }
     compound_info_->setText(lines.join(QLatin1Char('\n')));
     emit plot_changed();

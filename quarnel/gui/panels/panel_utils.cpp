@@ -78,6 +78,12 @@ std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_
     return {scroll, content, layout};
 }
 
+void _make_selectable(QLabel* label) {
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFocusPolicy(Qt::ClickFocus);
+    label->setCursor(Qt::IBeamCursor);
+}
+
 QLineEdit* _make_line_edit(const char* object_name, const QString& placeholder) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QLatin1String(object_name));

@@ -16,6 +16,7 @@
 
 class QFormLayout;
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 
@@ -36,6 +37,9 @@ QString isotope_text(const elements::Element& isotope);
 QString _failure_message(const std::exception& error);
 
 QFrame* _make_separator();
+// A result label whose text the mouse selects and Ctrl+C copies; it takes the
+// focus on a click only, so the Tab chains pass it by.
+void _make_selectable(QLabel* label);
 QFormLayout* _configure_form_layout(QFormLayout* form);
 // The scroll area, its content widget and the content widget's vertical layout.
 std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_width = 420);
