@@ -48,6 +48,7 @@ private slots:
     void element_box_finds_what_is_typed_data();
     void element_box_finds_what_is_typed();
     void elements_without_data_are_greyed_and_skipped();
+    void density_hint_names_the_source();
 };
 
 void TestElementsTab::element_box_and_start() {
@@ -300,6 +301,37 @@ void TestElementsTab::elements_without_data_are_greyed_and_skipped() {
     QVERIFY(combo->currentIndex() != without);
     combo->setCurrentIndex(without);
     QCOMPARE(combo->currentIndex(), without);
+}
+
+void TestElementsTab::density_hint_names_the_source() {
+    ElementsCompoundsTab tab;
+    auto* formula = widget<QLineEdit>(tab, "formula_edit");
+    auto* density = widget<QLineEdit>(tab, "density_edit");
+    auto* hint = widget<QLabel>(tab, "density_edit_hint");
+    QVERIFY(hint->isHidden());
+
+    const auto finish = [&](const char* text) {
+        formula->setText(text);
+        tab._on_formula_edit_finished();
+    };
+    finish("D2O");
+    QVERIFY(!hint->isHidden());
+    QVERIFY(hint->text().endsWith("from NIST: Water, Liquid"));
+    QCOMPARE(hint->text(), density->toolTip());
+    finish("Fe3Si");
+    QVERIFY(hint->text().endsWith("estimated from the elements' densities: check it"));
+
+    // A typed density is the user's own: no source is claimed for it.
+    QTest::keyClick(density, Qt::Key_Backspace);
+    QVERIFY(hint->isHidden());
+    QVERIFY(density->toolTip().isEmpty());
+    finish("Fe3Si");  // the same formula again keeps the typed value
+    QVERIFY(hint->isHidden());
+    finish("");
+    QVERIFY(hint->isHidden() && density->text().isEmpty());
+
+    // The formula field offers the known materials by name.
+    QVERIFY(formula->completer());
 }
 
 QTEST_MAIN(TestElementsTab)

@@ -77,6 +77,8 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Density:"), density_edit_);
     form->addRow(QStringLiteral("Mag. moment:"), moment_edit_);
     calc->addLayout(form);
+    _attach_density_hint(density_edit_);
+    _offer_known_materials(formula_edit_);
 
     auto* note = new QLabel(QStringLiteral(
         "Note: density and magnetic moment for compounds are estimates. Use known/measured values when available."));

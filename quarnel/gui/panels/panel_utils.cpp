@@ -187,6 +187,47 @@ QString _neutron_sld_info(const elements::Element& item) {
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+
+constexpr const char* DENSITY_HINT = "quarnel_density_hint";
+
+QLabel* density_hint(const QLineEdit* density_edit) {
+    return qobject_cast<QLabel*>(density_edit->property(DENSITY_HINT).value<QObject*>());
+}
+
+}  // namespace
+
+QLabel* _attach_density_hint(QLineEdit* density_edit) {
+    QWidget* owner = density_edit->parentWidget();
+    if (!owner) return nullptr;
+    for (auto* form : owner->findChildren<QFormLayout*>()) {
+        int row = -1;
+        QFormLayout::ItemRole role{};
+        form->getWidgetPosition(density_edit, &row, &role);
+        if (row < 0) continue;
+        auto* hint = new QLabel;
+        hint->setObjectName(density_edit->objectName() + QStringLiteral("_hint"));
+        hint->setTextFormat(Qt::PlainText);
+        hint->setWordWrap(true);
+        hint->setStyleSheet(QStringLiteral("color: gray; font-style: italic;"));
+        hint->hide();
+        form->insertRow(row + 1, QString(), hint);
+        density_edit->setProperty(DENSITY_HINT, QVariant::fromValue<QObject*>(hint));
+        // A value the user typed, or an emptied field, is no estimate any more.
+        const auto forget = [density_edit, hint] {
+            hint->clear();
+            hint->hide();
+            density_edit->setToolTip(QString());
+        };
+        QObject::connect(density_edit, &QLineEdit::textEdited, hint, forget);
+        QObject::connect(density_edit, &QLineEdit::textChanged, hint, [density_edit, forget](const QString& text) {
+            if (text.trimmed().isEmpty()) forget();
+        });
+        return hint;
+    }
+    return nullptr;
+}
+
 void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit) {
     const QString text = formula_edit->text().trimmed();
     if (text.isEmpty()) return;
@@ -224,6 +265,10 @@ void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLin
                 break;
             }
             density_edit->setToolTip(source);
+            if (auto* hint = density_hint(density_edit)) {
+                hint->setText(source);
+                hint->show();
+            }
         }
     }
     if (moment_edit && moment_edit->text().trimmed().isEmpty()) {
@@ -261,6 +306,7 @@ void _offer_known_materials(QLineEdit* formula_edit) {
 
 void _connect_autofill(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit) {
     _offer_known_materials(formula_edit);
+    _attach_density_hint(density_edit);
     QObject::connect(formula_edit, &QLineEdit::editingFinished, formula_edit,
                      [formula_edit, density_edit, moment_edit] {
                          _autofill_properties(formula_edit, density_edit, moment_edit);

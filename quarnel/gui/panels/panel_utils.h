@@ -78,7 +78,13 @@ QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);
 // Details text of an element or isotope record (lines joined by "\n").
 QString _neutron_sld_info(const elements::Element& item);
 
-// Fills blank density (and moment) fields with estimates from the formula field.
+// Adds a hint line below a density field of a form layout: it says where a
+// filled-in density came from, and disappears once the user types a value.
+// Returns the hint, or null when the field sits in no form layout.
+QLabel* _attach_density_hint(QLineEdit* density_edit);
+
+// Fills blank density (and moment) fields with estimates from the formula field;
+// the density field's tooltip and hint line name the estimate's source.
 void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit = nullptr);
 // Offers the known materials by name in a formula field; choosing one writes
 // its formula with "@density".
