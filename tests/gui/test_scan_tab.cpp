@@ -10,6 +10,7 @@
 #include <QTextEdit>
 
 #include "quarnel/core/elements.h"
+#include "quarnel/core/physics.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/number_format.h"
 #include "widget_lookup.h"
@@ -39,6 +40,7 @@ private slots:
     void messages();
     void two_step_scan_with_endpoint_densities();
     void estimated_densities_and_labels();
+    void mixtures_as_components();
     void preset_fills_fields_and_names_curve();
     void long_formula_is_cut_in_table();
     void formula_preview_data();
@@ -141,6 +143,30 @@ void TestScanTab::estimated_densities_and_labels() {
     QCOMPARE(tab.scan_curves().size(), 2);
     QVERIFY(widget<QLabel>(tab, "scan_info")->text().startsWith("Co-Ti: 3 points"));
     QCOMPARE(widget<QTextEdit>(tab, "scan_table_text")->toPlainText().split('\n').size(), 5);
+}
+
+// Components that are mixtures or carry their own density: the ends are the
+// components themselves, at their own densities in the estimate mode.
+void TestScanTab::mixtures_as_components() {
+    const char* mixture = "20%vol D2O@1.107 // H2O@1";
+    CompositionScanTab tab;
+    fill(tab, mixture, "H2O@1", "", "", "3");
+    tab._on_scan();
+    QCOMPARE(tab.scan_curves().size(), 1);
+    const ScanCurve& curve = tab.scan_curves()[0];
+    const auto parsed = elements::parse_formula(mixture);
+    const double mixture_sld = physics::_compute_compound_sld(parsed, *parsed.density).real;
+    const double water_sld = physics::_compute_compound_sld("H2O", 1.0).real;
+    QVERIFY(qAbs(curve.re[2] - mixture_sld) < 1e-12 * qAbs(mixture_sld));
+    QVERIFY(qAbs(curve.re[0] - water_sld) < 1e-12 * qAbs(water_sld));
+    QVERIFY(curve.re[1] > qMin(water_sld, mixture_sld) && curve.re[1] < qMax(water_sld, mixture_sld));
+    QCOMPARE(curve.formulas[1], QString("(20%vol D2O@1.107 // H2O@1)0.50(H2O@1)0.50"));
+
+    // With end densities given, the mixture scans like any formula.
+    fill(tab, mixture, "Si", "1.2", "2.33", "2");
+    tab._on_scan();
+    QCOMPARE(tab.scan_curves().size(), 2);
+    QVERIFY(qAbs(tab.scan_curves()[1].re[1] - physics::_compute_compound_sld(parsed, 1.2).real) < 1e-12);
 }
 
 void TestScanTab::preset_fills_fields_and_names_curve() {

@@ -37,6 +37,45 @@ struct TableRow {
     double incoh;
 };
 
+// The two components parsed on their own. A component that is a mixture or
+// carries its own density ("20%vol D2O@1.107 // H2O@1", "H2O@1") cannot stand
+// inside the scan's "(A)x(B)1-x" text; such a step is combined from the parts.
+struct ScanParts {
+    elements::ParsedFormula a;
+    elements::ParsedFormula b;
+};
+
+std::optional<ScanParts> parse_parts(const QString& a, const QString& b) {
+    try {
+        return ScanParts{elements::parse_formula(a.toStdString()), elements::parse_formula(b.toStdString())};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Density of wa units of A with wb units of B when their volumes add up; each
+// part's own density, or else its estimate from the elements' densities.
+std::optional<double> additive_density(const ScanParts& parts, double wa, double wb) {
+    double mass = 0.0;
+    double volume = 0.0;
+    for (const auto& [part, weight] : {std::pair{&parts.a, wa}, std::pair{&parts.b, wb}}) {
+        if (weight == 0.0) continue;
+        std::optional<double> rho = part->density;
+        if (!rho) {
+            try {
+                rho = physics::_estimate_formula_density(*part);
+            } catch (const std::exception&) {
+            }
+        }
+        if (!rho || !(*rho > 0.0)) return std::nullopt;
+        mass += weight * part->formula_mass();
+        volume += weight * part->formula_mass() / *rho;
+    }
+    const double density = mass / volume;
+    if (!std::isfinite(density) || !(density > 0.0)) return std::nullopt;
+    return density;
+}
+
 }  // namespace
 
 CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
@@ -210,6 +249,7 @@ void CompositionScanTab::_on_scan() {
     }
     const int n = static_cast<int>(*steps);
 
+    const std::optional<ScanParts> parts = parse_parts(comp_a, comp_b);
     const double step = 1.0 / (n - 1);
     ScanCurve curve;
     curve.re.reserve(n);
@@ -224,21 +264,33 @@ void CompositionScanTab::_on_scan() {
         const QString formula = _build_composition_scan_formula(comp_a, comp_b, x);
 
         elements::ParsedFormula parsed;
+        std::optional<double> parts_density;
+        bool from_parts = false;
         try {
             parsed = elements::parse_formula(formula.toStdString());
         } catch (const std::exception& e) {
-            scan_info_->setText(error_prefix + to_qstring(e.what()));
-            return;
+            if (!parts) {
+                scan_info_->setText(error_prefix + to_qstring(e.what()));
+                return;
+            }
+            // The same amounts as the text shows, taken from the parsed parts.
+            const double wa = x_text.toDouble();
+            const double wb = format_fixed(1.0 - x, 2).toDouble();
+            parsed = wa * parts->a + wb * parts->b;
+            parts_density = additive_density(*parts, wa, wb);
+            from_parts = true;
         }
 
         double density = 0.0;
         if (linear) {
             density = d0 * (1.0 - x) + d1 * x;
         } else {
-            std::optional<double> estimate;
-            try {
-                estimate = physics::_estimate_formula_density(parsed);
-            } catch (const std::exception&) {
+            std::optional<double> estimate = parts_density;
+            if (!from_parts) {
+                try {
+                    estimate = physics::_estimate_formula_density(parsed);
+                } catch (const std::exception&) {
+                }
             }
             if (!estimate) {
                 scan_info_->setText(error_prefix + QStringLiteral("could not estimate density from formula."));
