@@ -33,6 +33,8 @@ namespace {
 QStringList hostile_texts() {
     QString long_formula;
     for (int i = 0; i < 2500; ++i) long_formula += QStringLiteral("FeO2");   // 10,000 characters
+    QString deep_mixture = QStringLiteral("Fe");
+    for (int i = 0; i < 40; ++i) deep_mixture = QStringLiteral("50%wt (") + deep_mixture + QStringLiteral(") // Si");
     return {
         QString(),
         QStringLiteral("   "),
@@ -55,6 +57,14 @@ QStringList hostile_texts() {
         QStringLiteral("0"),
         QStringLiteral("-1"),
         QStringLiteral("1e-320"),
+        QStringLiteral("%wt"),
+        QStringLiteral("//"),
+        QStringLiteral("100%wt Fe // Si"),
+        QStringLiteral("1e400%vol H2O@1 // D2O@1"),
+        QStringLiteral("5g"),
+        QStringLiteral("20%vol D2O // H2O"),
+        QStringLiteral("20%vol D2O@1.107 // H2O@1"),
+        deep_mixture,
     };
 }
 
