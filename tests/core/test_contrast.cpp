@@ -11,6 +11,7 @@
 #include "hand_calc.h"
 #include "quarnel/core/contrast.h"
 #include "quarnel/core/elements.h"
+#include "quarnel/core/physics.h"
 #include "quarnel/core/errors.h"
 #include "quarnel/core/sampling.h"
 
@@ -278,6 +279,18 @@ TEST(ContrastMatch, TwoPhaseLinearCurvesAndMatches) {
         EXPECT_NEAR(row.sld_b_mix, row.sld_a_mix, 1e-9);
     }
     EXPECT_EQ(r.table_rows.front().x, 0.0);
+}
+
+TEST(ContrastMatch, MixturesStandForTheirPlainFormula) {
+    // A solvent typed as a volume mixture gives the numbers of the same
+    // mixture written out as a plain formula.
+    const std::string mixture = "20%vol D2O@1.107 // H2O@1";
+    const std::string plain = elements::parse_formula(mixture).text();
+    const auto r = contrast::compute_contrast_match(two_phase("Fe", 7.87, mixture, 1.02, "Ti", 4.51));
+    const auto expected = contrast::compute_contrast_match(two_phase("Fe", 7.87, plain, 1.02, "Ti", 4.51));
+    EXPECT_NEAR(r.sld_b0, expected.sld_b0, 1e-12);
+    EXPECT_NEAR(r.sld_b0, physics::_compute_compound_sld(plain, 1.02).real, 1e-9);
+    EXPECT_EQ(r.table_rows.size(), expected.table_rows.size());
 }
 
 TEST(ContrastMatch, TwoPhaseSpinChannelActsOnAOnly) {
