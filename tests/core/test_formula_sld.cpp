@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "quarnel/core/elements.h"
+#include "reference_table.h"
 
 namespace {
 
@@ -19,25 +18,11 @@ struct Reference {
 };
 
 std::vector<Reference> load_references() {
-    std::ifstream in(std::string(QUARNEL_TEST_DATA_DIR) + "/formula_sld_reference.tsv");
     std::vector<Reference> refs;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Reference r;
-        std::getline(fields, r.formula, '\t');
-        fields >> r.density >> r.mass >> r.real >> r.imag >> r.incoh;
-        refs.push_back(r);
-    }
+    for (const auto& f : reference_rows("formula_sld_reference.tsv"))
+        refs.push_back({f.at(0), std::stod(f.at(1)), std::stod(f.at(2)), std::stod(f.at(3)), std::stod(f.at(4)),
+                        std::stod(f.at(5))});
     return refs;
-}
-
-::testing::AssertionResult agrees(double actual, double expected) {
-    const double tolerance = 1e-9 * std::abs(expected);
-    if (std::abs(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "actual " << actual << " expected " << expected << " (relative error "
-                                         << std::abs(actual - expected) / std::abs(expected) << ")";
 }
 
 TEST(FormulaSld, AgreesWithReferenceTable) {

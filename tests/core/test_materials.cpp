@@ -19,6 +19,7 @@
 
 #include "quarnel/core/materials.h"
 #include "quarnel/core/physics.h"
+#include "reference_table.h"
 
 namespace {
 
@@ -31,20 +32,10 @@ struct Reference {
 };
 
 std::vector<Reference> load_references() {
-    std::ifstream in(std::string(QUARNEL_TEST_DATA_DIR) + "/material_reference.tsv");
     std::vector<Reference> refs;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Reference r;
-        std::string field;
-        std::getline(fields, r.name, '\t');
-        std::getline(fields, field, '\t');
-        r.density = std::stod(field);
-        std::string symbol;
-        while (std::getline(fields, symbol, '\t') && std::getline(fields, field, '\t'))
-            r.mass_fractions[symbol] = std::stod(field);
+    for (const auto& f : reference_rows("material_reference.tsv")) {
+        Reference r{.name = f.at(0), .density = std::stod(f.at(1)), .mass_fractions = {}};
+        for (std::size_t i = 2; i + 1 < f.size(); i += 2) r.mass_fractions[f[i]] = std::stod(f[i + 1]);
         refs.push_back(r);
     }
     return refs;

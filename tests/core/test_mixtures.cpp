@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "quarnel/core/elements.h"
+#include "reference_table.h"
 
 namespace {
 
@@ -27,21 +27,16 @@ struct Reference {
 };
 
 std::vector<Reference> load_references() {
-    std::ifstream in(std::string(QUARNEL_TEST_DATA_DIR) + "/mixture_reference.tsv");
     std::vector<Reference> refs;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Reference r;
-        std::string density, atoms;
-        std::getline(fields, r.text, '\t');
-        std::getline(fields, density, '\t');
-        if (density != "none") r.density = std::stod(density);
-        fields >> r.mass >> r.real >> r.imag >> r.incoh;
-        fields.ignore(1);
-        std::getline(fields, atoms);
-        std::istringstream items(atoms);
+    for (const auto& f : reference_rows("mixture_reference.tsv")) {
+        Reference r{.text = f.at(0),
+                    .density = f.at(1) == "none" ? std::nullopt : std::optional(std::stod(f.at(1))),
+                    .mass = std::stod(f.at(2)),
+                    .real = std::stod(f.at(3)),
+                    .imag = std::stod(f.at(4)),
+                    .incoh = std::stod(f.at(5)),
+                    .atoms = {}};
+        std::istringstream items(f.at(6));
         std::string item;
         while (items >> item) {
             const auto colon = item.rfind(':');
@@ -61,12 +56,6 @@ std::map<std::string, double> atoms_of(const elements::ParsedFormula& f) {
         atoms[key] += count;
     }
     return atoms;
-}
-
-::testing::AssertionResult agrees(double actual, double expected) {
-    const double tolerance = 1e-9 * std::abs(expected);
-    if (std::abs(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "actual " << actual << " expected " << expected;
 }
 
 TEST(Mixtures, AgreeWithReferenceTable) {
