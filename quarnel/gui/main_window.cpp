@@ -1,6 +1,7 @@
 // The window frame: toolbar with the help actions, tab bar, panel stack and
 // the splitter that holds the panels and the shared plot.
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/main_tab_bar.h"
 #include "quarnel/gui/export/plot_export.h"
 #include "quarnel/gui/export/plot_export_dialog.h"
 #include "quarnel/gui/export/provenance.h"
@@ -108,7 +109,7 @@ void MainWindow::_build_frame() {
     layout->setSpacing(8);
     setCentralWidget(central);
 
-    tabs = new QTabBar(central);
+    tabs = new MainTabBar(central);
     tabs->setObjectName(QStringLiteral("main_tabs"));
     tabs->setExpanding(true);
     // In a narrow window the texts shorten first and scroll buttons appear

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "quarnel/app/theme.h"
+#include "quarnel/gui/main_tab_bar.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "widget_lookup.h"
@@ -44,6 +45,33 @@ private slots:
             QVERIFY2(rect.left() >= 0 && rect.right() < tabs->width() + 1, qPrintable(tabs->tabText(i)));
         }
         QCOMPARE(tabs->tabText(7), QStringLiteral("Spin Contrast"));
+    }
+
+    // The current tab's text is drawn heavier than the others: it is shortened
+    // for that weight and never runs over the tab's edges (the theme pads 12 px).
+    void current_tab_text_fits_its_tab_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("minimum") << 900;
+        QTest::newRow("medium") << 1040;
+        QTest::newRow("wide") << 1600;
+    }
+    void current_tab_text_fits_its_tab() {
+        QFETCH(int, width);
+        MainWindow w;
+        w.resize(width, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* tabs = qobject_cast<MainTabBar*>(w.tabs);
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QString drawn = tabs->shown_text(i);
+            drawn.replace(QStringLiteral("&&"), QStringLiteral("&"));
+            const int text_width = QFontMetrics(tabs->shown_font(i)).horizontalAdvance(drawn);
+            QVERIFY2(text_width + 24 <= tabs->tabRect(i).width(), qPrintable(tabs->shown_text(i)));
+            QVERIFY(tabs->shown_font(i).weight() > tabs->font().weight());
+        }
     }
 
     void elements_panel_scrolls_at_the_minimum_size() {

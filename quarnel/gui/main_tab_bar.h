@@ -1,0 +1,25 @@
+#pragma once
+// The window's tab bar. The theme draws the current tab's text in a heavier
+// weight than the others; QTabBar measures and shortens every text in its own
+// font, so the current tab's text would run over its edges. This bar sizes the
+// tabs and shortens the current text for the heavier weight.
+#include <QTabBar>
+
+class MainTabBar : public QTabBar {
+    Q_OBJECT
+
+public:
+    using QTabBar::QTabBar;
+
+    // The text drawn on tab `index` (shortened with "…" where it does not fit),
+    // and the font it is drawn in.
+    QString shown_text(int index) const;
+    QFont shown_font(int index) const;
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    void initStyleOption(QStyleOptionTab* option, int index) const override;
+
+private:
+    QFont current_font() const;
+};
