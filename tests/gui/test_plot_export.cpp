@@ -80,6 +80,19 @@ private slots:
         // The non-magnetic pairs are grey circles: one drawn mark each.
         const auto marks = svg.count(QRegularExpression(QStringLiteral("fill=\"#b4b4b4\"")));
         QCOMPARE(marks, 3 + 1);   // the three points and the legend's sample
+
+        // For print the light grey marks turn dark, and come back on screen.
+        QCOMPARE(export_plot(d.canvas, path, {.format = PlotFileFormat::Svg, .white_background = true, .provenance = {}}),
+                 QString());
+        const QString print = QString::fromUtf8(read_all(path));
+        QCOMPARE(print.count(QStringLiteral("fill=\"#b4b4b4\"")), 0);
+        QVERIFY(print.count(QStringLiteral("fill=\"#14181e\"")) >= 3 + 1);
+        const auto* non_magnetic = d.canvas.plot()->graph(0);
+        QVERIFY(non_magnetic);
+        bool restored = false;
+        for (int i = 0; i < d.canvas.plot()->graphCount(); ++i)
+            restored = restored || d.canvas.plot()->graph(i)->scatterStyle().brush().color().rgb() == QColor("#b4b4b4").rgb();
+        QVERIFY(restored);
     }
 
     void png_scale_and_print_background() {

@@ -260,6 +260,27 @@ private slots:
         QCOMPARE(title->textColor(), QColor("#eef3f7"));
     }
 
+    // A title wider than a narrow plot wraps between words, every line inside
+    // the plot; widening the plot puts it back on one line.
+    void long_title_wraps_to_the_plot_width() {
+        PlotCanvas canvas;
+        canvas.resize(360, 300);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        const QString full = QStringLiteral("Contrast Matching (Nuclear only) - Two-phase linear SLD (volume mixing)");
+        canvas.set_title(full);
+        auto* title = qobject_cast<QCPTextElement*>(canvas.plot()->plotLayout()->element(0, 0));
+        QCOMPARE(canvas.title(), full);
+        const QStringList lines = title->text().split('\n');
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(lines.join(' '), full);
+        for (const QString& line : lines)
+            QVERIFY(QFontMetrics(title->font()).horizontalAdvance(line) <= canvas.plot()->width());
+        canvas.resize(1400, 300);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(title->text(), full);
+    }
+
     void drag_line_goes_with_the_drawing_and_the_window() {
         auto w = std::make_unique<MainWindow>();
         ContrastTab* tab = w->contrast_tab;

@@ -69,25 +69,29 @@ public:
                 title->setTextColor(ink);
             }
         }
-        // Light texts and lines of the drawing (the theme's text, muted text and
-        // guide colours) become dark; coloured marks keep their colour.
-        const auto light = [](const QColor& c) { return c.lightnessF() > 0.7 && c.saturationF() < 0.25; };
+        // Light greys of the drawing (the theme's text, muted text, guide and
+        // element colours: texts, lines, marks and their fills) become dark
+        // enough to read on white; coloured marks keep their colour.
         for (int i = 0; i < plot->itemCount(); ++i) {
             QCPAbstractItem* item = plot->item(i);
             if (auto* text = qobject_cast<QCPItemText*>(item)) {
                 const QColor color = text->color();
-                if (!light(color)) continue;
+                if (on_white(color) == color) continue;
                 restore_.push_back([=] { text->setColor(color); });
-                text->setColor(ink);
+                text->setColor(on_white(color));
             } else if (auto* line = qobject_cast<QCPItemStraightLine*>(item)) {
-                recolor_pen(line->pen(), [line](const QPen& p) { line->setPen(p); }, grey, light);
+                recolor_pen(line->pen(), [line](const QPen& p) { line->setPen(p); });
             } else if (auto* segment = qobject_cast<QCPItemLine*>(item)) {
-                recolor_pen(segment->pen(), [segment](const QPen& p) { segment->setPen(p); }, ink, light);
+                recolor_pen(segment->pen(), [segment](const QPen& p) { segment->setPen(p); });
             }
         }
         for (int i = 0; i < plot->plottableCount(); ++i) {
             QCPAbstractPlottable* plottable = plot->plottable(i);
-            recolor_pen(plottable->pen(), [plottable](const QPen& p) { plottable->setPen(p); }, grey, light);
+            recolor_pen(plottable->pen(), [plottable](const QPen& p) { plottable->setPen(p); });
+            if (auto* graph = qobject_cast<QCPGraph*>(plottable))
+                recolor_scatter(graph->scatterStyle(), [graph](const QCPScatterStyle& s) { graph->setScatterStyle(s); });
+            else if (auto* curve = qobject_cast<QCPCurve*>(plottable))
+                recolor_scatter(curve->scatterStyle(), [curve](const QCPScatterStyle& s) { curve->setScatterStyle(s); });
         }
     }
 
@@ -100,12 +104,37 @@ public:
     PrintColors& operator=(const PrintColors&) = delete;
 
 private:
-    template <class Light>
-    void recolor_pen(const QPen& pen, std::function<void(const QPen&)> set, const QColor& to, Light light) {
-        if (pen.style() == Qt::NoPen || !light(pen.color())) return;
+    // A grey that is light on the theme's dark background, darkened for white
+    // paper (its transparency kept); any other colour as it is.
+    static QColor on_white(const QColor& c) {
+        if (c.hslSaturationF() >= 0.25 || c.lightnessF() <= 0.45) return c;
+        QColor dark = c.lightnessF() > 0.7 ? QColor(20, 24, 30) : QColor(90, 98, 108);
+        dark.setAlpha(c.alpha());
+        return dark;
+    }
+
+    void recolor_pen(const QPen& pen, std::function<void(const QPen&)> set) {
+        if (pen.style() == Qt::NoPen || on_white(pen.color()) == pen.color()) return;
         restore_.push_back([=] { set(pen); });
         QPen dark = pen;
-        dark.setColor(to);
+        dark.setColor(on_white(pen.color()));
+        set(dark);
+    }
+
+    void recolor_scatter(const QCPScatterStyle& style, std::function<void(const QCPScatterStyle&)> set) {
+        QCPScatterStyle dark = style;
+        if (style.isPenDefined() && style.pen().style() != Qt::NoPen) {
+            QPen pen = style.pen();
+            pen.setColor(on_white(pen.color()));
+            dark.setPen(pen);
+        }
+        if (style.brush().style() != Qt::NoBrush) {
+            QBrush brush = style.brush();
+            brush.setColor(on_white(brush.color()));
+            dark.setBrush(brush);
+        }
+        if (dark.pen() == style.pen() && dark.brush() == style.brush()) return;
+        restore_.push_back([=] { set(style); });
         set(dark);
     }
 

@@ -291,10 +291,37 @@ void PlotCanvas::set_title(const QString& title) {
     font.setPointSize(13);
     title_->setFont(font);
     title_->setTextColor(theme_colors().value(QStringLiteral("text")));
-    title_->setText(title);
+    full_title_ = title;
+    fit_title();
 }
 
-QString PlotCanvas::title() const { return title_->text(); }
+QString PlotCanvas::title() const { return full_title_; }
+
+void PlotCanvas::fit_title() {
+    // A title wider than the plot breaks between words onto further lines; a
+    // single word wider than the plot is shortened with "…".
+    const QFontMetrics metrics(title_->font());
+    const int available = std::max(plot_->width() - 16, 80);
+    // A plot not yet on screen has no width of its own to wrap to.
+    if (!plot_->isVisible() || metrics.horizontalAdvance(full_title_) <= available) {
+        title_->setText(full_title_);
+        return;
+    }
+    QStringList lines;
+    QString line;
+    for (const QString& word : full_title_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= available) {
+            line = longer;
+            continue;
+        }
+        lines.append(line);
+        line = word;
+    }
+    lines.append(line);
+    for (QString& text : lines) text = metrics.elidedText(text, Qt::ElideRight, available);
+    title_->setText(lines.join(QLatin1Char('\n')));
+}
 
 void PlotCanvas::set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
                                  const QString& left_unit) {
@@ -428,6 +455,9 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Leave:
         set_crosshair_visible(false);
+        break;
+    case QEvent::Resize:
+        fit_title();
         break;
     default:
         break;

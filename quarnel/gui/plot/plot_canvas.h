@@ -75,7 +75,7 @@ public:
     void adopt(QObject* object);
 
     void set_title(const QString& title);
-    QString title() const;
+    QString title() const;   // as set, whatever the wrapping on screen
     // Axis titles; a non-empty unit is shown after the title in parentheses.
     void set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
                          const QString& left_unit);
@@ -123,6 +123,7 @@ private:
     View& view() { return views_[static_cast<std::size_t>(kind_)]; }
     const View& view() const { return views_[static_cast<std::size_t>(kind_)]; }
     void create_crosshair();
+    void fit_title();
     void set_crosshair_visible(bool visible, bool repaint = true);
     void on_mouse_moved(QMouseEvent* event);
     void on_axis_range_changed(bool horizontal);
@@ -133,6 +134,7 @@ private:
 
     QCustomPlot* plot_ = nullptr;
     QCPTextElement* title_ = nullptr;
+    QString full_title_;   // the title as set; title_ shows it wrapped to the plot's width
     QCPLayer* crosshair_layer_ = nullptr;
     QCPItemStraightLine* vline_ = nullptr;
     QCPItemStraightLine* hline_ = nullptr;
