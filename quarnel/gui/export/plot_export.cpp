@@ -107,7 +107,7 @@ private:
     // A grey that is light on the theme's dark background, darkened for white
     // paper (its transparency kept); any other colour as it is.
     static QColor on_white(const QColor& c) {
-        if (c.hslSaturationF() >= 0.25 || c.lightnessF() <= 0.45) return c;
+        if (c.saturationF() >= 0.25 || c.lightnessF() <= 0.45) return c;
         QColor dark = c.lightnessF() > 0.7 ? QColor(20, 24, 30) : QColor(90, 98, 108);
         dark.setAlpha(c.alpha());
         return dark;
