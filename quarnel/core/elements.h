@@ -141,10 +141,10 @@ SldTriple formula_sld(const ParsedFormula& formula, double density,
 
 // SLDs (the same numbers as formula_sld), macroscopic cross-sections and the
 // 1/e penetration depth of a formula at a mass density (g/cm³) and a neutron
-// wavelength (Å). A formula of zero mass, or a density of zero, gives zeros
-// and no penetration depth. Throws as formula_sld does, and
-// physics::NonFiniteResult (quantity cross_section) when a cross-section or
-// the penetration depth would not be a finite number.
+// wavelength (Å). A formula of zero mass, or a density of zero, gives zeros and no
+// penetration depth. Throws as formula_sld does, physics::InputError for a negative
+// density, and physics::NonFiniteResult (quantity cross_section) when a
+// cross-section or the penetration depth would not be a finite number.
 Scattering formula_scattering(const ParsedFormula& formula, double density,
                               double wavelength = physics::DEFAULT_WAVELENGTH);
 
