@@ -50,13 +50,28 @@ std::string field_count_reason(std::string_view line) {
     return "Expected 2 or 3 tab-separated fields (FORMULA, DENSITY, MOMENT), found " + std::to_string(count);
 }
 
+// Computes one line and writes it; returns whether it was computed.
+bool compute_line(OutputBuffer& out, BatchFormat format, BatchColumns columns, const Beam& beam,
+                  const BatchLine& line) {
+    if (columns == BatchColumns::scattering) {
+        const MaterialScattering result = line.fields ? material_scattering(*line.fields, beam)
+                                                      : MaterialScattering{std::nullopt, 0.0, field_count_reason(line.text)};
+        write_batch_line(out, format, line, result);
+        return result.scattering.has_value();
+    }
+    const MaterialSld result =
+        line.fields ? material_sld(*line.fields, beam.wavelength) : MaterialSld{std::nullopt, field_count_reason(line.text)};
+    write_batch_line(out, format, line, result);
+    return result.sld.has_value();
+}
+
 // Streams the lines of fd through the computation; returns whether every line
 // was computed. Throws std::system_error when reading fails.
-bool process(int fd, BatchFormat format, OutputBuffer& out) {
+bool process(int fd, BatchFormat format, BatchColumns columns, const Beam& beam, OutputBuffer& out) {
     LineReader reader(fd);
     bool all_computed = true;
     bool first_line = true;
-    write_batch_header(out, format);
+    write_batch_header(out, format, columns);
     while (const std::optional<std::string_view> read = reader.next()) {
         std::string_view line = *read;
         if (first_line && line.starts_with(kUtf8Bom)) line.remove_prefix(kUtf8Bom.size());
@@ -66,10 +81,8 @@ bool process(int fd, BatchFormat format, OutputBuffer& out) {
         if (content.empty() || content.front() == '#') continue;
 
         const BatchLine batch_line{.text = line, .fields = split_fields(line)};
-        const MaterialSld result =
-            batch_line.fields ? material_sld(*batch_line.fields) : MaterialSld{std::nullopt, field_count_reason(line)};
-        all_computed = all_computed && result.sld.has_value();
-        write_batch_line(out, format, batch_line, result);
+        const bool computed = compute_line(out, format, columns, beam, batch_line);
+        all_computed = all_computed && computed;
         if (out.error() != 0) break;
     }
     return all_computed;
@@ -77,7 +90,7 @@ bool process(int fd, BatchFormat format, OutputBuffer& out) {
 
 }  // namespace
 
-int run_batch(std::string_view path, BatchFormat format) {
+int run_batch(std::string_view path, BatchFormat format, BatchColumns columns, const Beam& beam) {
     int fd = STDIN_FILENO;
     if (path != "-") {
         fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
@@ -92,7 +105,7 @@ int run_batch(std::string_view path, BatchFormat format) {
     std::string read_failure;
     OutputBuffer out(STDOUT_FILENO);
     try {
-        all_computed = process(fd, format, out);
+        all_computed = process(fd, format, columns, beam, out);
     } catch (const std::system_error& e) {
         read_failure = "Cannot read " + quoted_path(path) + ": " + std::strerror(e.code().value());
     }

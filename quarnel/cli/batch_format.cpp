@@ -1,6 +1,9 @@
 #include "quarnel/cli/batch_format.h"
 
+#include <array>
 #include <cstdint>
+#include <iterator>
+#include <span>
 
 namespace cli {
 
@@ -9,20 +12,39 @@ namespace {
 constexpr std::string_view kCsvHeader =
     "formula,density_g_cm^-3,moment_muB,re_sld_1e-6_A^-2,im_sld_1e-6_A^-2,incoh_sld_1e-6_A^-2,"
     "mag_sld_1e-6_A^-2,error\r\n";
+constexpr std::string_view kScatteringCsvHeader =
+    "formula,density_g_cm^-3,moment_muB,re_sld_1e-6_A^-2,im_sld_1e-6_A^-2,incoh_sld_1e-6_A^-2,"
+    "coh_xs_cm^-1,abs_xs_cm^-1,incoh_xs_cm^-1,penetration_cm,transmission,error\r\n";
 
-void write_tsv(OutputBuffer& out, const BatchLine& line, const MaterialSld& result) {
+// The JSON names of the computed columns, in output order.
+constexpr std::string_view kSldNames[] = {"real", "imaginary", "incoherent", "magnetic"};
+constexpr std::string_view kScatteringNames[] = {"real",          "imaginary",     "incoherent",
+                                                 "coherent_xs",   "absorption_xs", "incoherent_xs",
+                                                 "penetration",   "transmission"};
+constexpr std::size_t kMaxColumns = std::size(kScatteringNames);
+
+// The computed columns of one line, by name; a column without a value is a
+// number that does not exist (the penetration depth of vacuum). The writers
+// take them with whether the line was computed and, if not, the reason.
+struct Columns {
+    std::span<const std::string_view> names;
+    std::array<std::optional<double>, kMaxColumns> values{};
+};
+
+void write_tsv(OutputBuffer& out, const BatchLine& line, const Columns& columns, bool computed,
+               std::string_view reason) {
     out.append(line.text);
     out.append('\t');
-    if (result.sld) {
-        out.append_number(result.sld->real);
-        out.append('\t');
-        out.append_number(result.sld->imag);
-        out.append('\t');
-        out.append_number(result.sld->incoh);
-        out.append('\t');
-        out.append_number(result.sld->magnetic);
+    if (computed) {
+        for (std::size_t i = 0; i < columns.names.size(); ++i) {
+            if (i > 0) out.append('\t');
+            if (columns.values[i])
+                out.append_number(*columns.values[i]);
+            else
+                out.append('-');
+        }
     } else {
-        out.append(result.reason);
+        out.append(reason);
     }
     out.append('\n');
 }
@@ -42,7 +64,8 @@ void append_csv_field(OutputBuffer& out, std::string_view text) {
     out.append('"');
 }
 
-void write_csv(OutputBuffer& out, const BatchLine& line, const MaterialSld& result) {
+void write_csv(OutputBuffer& out, const BatchLine& line, const Columns& columns, bool computed,
+               std::string_view reason) {
     if (line.fields) {
         append_csv_field(out, line.fields->formula);
         out.append(',');
@@ -53,17 +76,13 @@ void write_csv(OutputBuffer& out, const BatchLine& line, const MaterialSld& resu
         append_csv_field(out, line.text);
         out.append(",,");
     }
-    if (result.sld) {
-        for (const double value : {result.sld->real, result.sld->imag, result.sld->incoh, result.sld->magnetic}) {
-            out.append(',');
-            out.append_number(value);
-        }
-        out.append(",\r\n");
-    } else {
-        out.append(",,,,,");
-        append_csv_field(out, result.reason);
-        out.append("\r\n");
+    for (std::size_t i = 0; i < columns.names.size(); ++i) {
+        out.append(',');
+        if (computed && columns.values[i]) out.append_number(*columns.values[i]);
     }
+    out.append(',');
+    if (!computed) append_csv_field(out, reason);
+    out.append("\r\n");
 }
 
 // Length of the valid UTF-8 sequence at the start of text, or 0 when it is not
@@ -132,7 +151,8 @@ void append_json_string(OutputBuffer& out, std::string_view text) {
     out.append('"');
 }
 
-void write_json(OutputBuffer& out, const BatchLine& line, const MaterialSld& result) {
+void write_json(OutputBuffer& out, const BatchLine& line, const Columns& columns, bool computed,
+                std::string_view reason) {
     out.append("{\"formula\":");
     if (line.fields) {
         append_json_string(out, line.fields->formula);
@@ -147,20 +167,30 @@ void write_json(OutputBuffer& out, const BatchLine& line, const MaterialSld& res
         append_json_string(out, line.text);
         out.append(",\"density\":null,\"moment\":null");
     }
-    if (result.sld) {
-        out.append(",\"real\":");
-        out.append_number(result.sld->real);
-        out.append(",\"imaginary\":");
-        out.append_number(result.sld->imag);
-        out.append(",\"incoherent\":");
-        out.append_number(result.sld->incoh);
-        out.append(",\"magnetic\":");
-        out.append_number(result.sld->magnetic);
+    if (computed) {
+        for (std::size_t i = 0; i < columns.names.size(); ++i) {
+            out.append(",\"");
+            out.append(columns.names[i]);
+            out.append("\":");
+            if (columns.values[i])
+                out.append_number(*columns.values[i]);
+            else
+                out.append("null");
+        }
     } else {
         out.append(",\"error\":");
-        append_json_string(out, result.reason);
+        append_json_string(out, reason);
     }
     out.append("}\n");
+}
+
+void write_line(OutputBuffer& out, BatchFormat format, const BatchLine& line, const Columns& columns, bool computed,
+                std::string_view reason) {
+    switch (format) {
+        case BatchFormat::tsv: write_tsv(out, line, columns, computed, reason); return;
+        case BatchFormat::csv: write_csv(out, line, columns, computed, reason); return;
+        case BatchFormat::json: write_json(out, line, columns, computed, reason); return;
+    }
 }
 
 }  // namespace
@@ -172,16 +202,23 @@ std::optional<BatchFormat> batch_format_from_name(std::string_view text) {
     return std::nullopt;
 }
 
-void write_batch_header(OutputBuffer& out, BatchFormat format) {
-    if (format == BatchFormat::csv) out.append(kCsvHeader);
+void write_batch_header(OutputBuffer& out, BatchFormat format, BatchColumns columns) {
+    if (format == BatchFormat::csv) out.append(columns == BatchColumns::scattering ? kScatteringCsvHeader : kCsvHeader);
 }
 
 void write_batch_line(OutputBuffer& out, BatchFormat format, const BatchLine& line, const MaterialSld& result) {
-    switch (format) {
-        case BatchFormat::tsv: write_tsv(out, line, result); return;
-        case BatchFormat::csv: write_csv(out, line, result); return;
-        case BatchFormat::json: write_json(out, line, result); return;
-    }
+    Columns columns{.names = kSldNames};
+    if (result.sld) columns.values = {result.sld->real, result.sld->imag, result.sld->incoh, result.sld->magnetic};
+    write_line(out, format, line, columns, result.sld.has_value(), result.reason);
+}
+
+void write_batch_line(OutputBuffer& out, BatchFormat format, const BatchLine& line,
+                      const MaterialScattering& result) {
+    Columns columns{.names = kScatteringNames};
+    if (const auto& s = result.scattering)
+        columns.values = {s->real,      s->imag,      s->incoh,      s->sigma_coh,
+                          s->sigma_abs, s->sigma_inc, s->penetration, result.transmission};
+    write_line(out, format, line, columns, result.scattering.has_value(), result.reason);
 }
 
 }  // namespace cli

@@ -1,6 +1,6 @@
 #pragma once
 // The three output formats of a batch and how one material line is written in
-// each of them.
+// each of them, with the four SLDs or (--scattering) the scattering columns.
 #include <optional>
 #include <string_view>
 
@@ -8,6 +8,13 @@
 #include "quarnel/cli/output_buffer.h"
 
 namespace cli {
+
+// What each line of a batch computes.
+enum class BatchColumns {
+    sld,            // the real, imaginary, incoherent and magnetic SLD
+    scattering,     // the real, imaginary and incoherent SLD, the coherent, absorption and
+                    // incoherent cross-section, the penetration depth and the transmission
+};
 
 enum class BatchFormat {
     tsv,   // the input line, then the four SLDs or the reason, tab-separated
@@ -25,11 +32,15 @@ struct BatchLine {
 };
 
 // What comes before the first line: the CSV header row, nothing otherwise.
-void write_batch_header(OutputBuffer& out, BatchFormat format);
+void write_batch_header(OutputBuffer& out, BatchFormat format, BatchColumns columns = BatchColumns::sld);
 
 // One output line. CSV and JSON give each line the fields formula, density,
-// moment, the four SLDs and error; a line that did not split into its fields
-// keeps its whole text as the formula.
+// moment, the computed columns and error; a line that did not split into its
+// fields keeps its whole text as the formula. A material without penetration
+// depth (nothing attenuates) gets '-' in TSV, an empty CSV field and null in
+// JSON for it.
 void write_batch_line(OutputBuffer& out, BatchFormat format, const BatchLine& line, const MaterialSld& result);
+void write_batch_line(OutputBuffer& out, BatchFormat format, const BatchLine& line,
+                      const MaterialScattering& result);
 
 }  // namespace cli

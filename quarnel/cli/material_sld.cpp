@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "quarnel/core/numeric_text.h"
+#include "quarnel/core/wavelength.h"
 
 namespace cli {
 
@@ -21,32 +22,61 @@ bool all_finite(const physics::CompoundSld& sld) {
            std::isfinite(sld.magnetic);
 }
 
-MaterialSld failure(std::string reason) { return {std::nullopt, std::move(reason)}; }
+// The fields read as numbers, or the reason why they cannot be.
+struct Material {
+    elements::ParsedFormula formula;
+    double density = 0.0;
+    double moment = 0.0;
+    std::string reason = {};
+};
+
+// Throws the parser's error for a formula it cannot read.
+Material read_material(const MaterialText& text) {
+    Material m{.formula = elements::parse_formula(text.formula)};
+    const std::optional<double> density = finite_number(text.density);
+    if (!density || *density < 0.0) {
+        m.reason = "Invalid density '" + std::string(text.density) + "': expected a number of 0 or more";
+        return m;
+    }
+    m.density = *density;
+    if (text.moment) {
+        const std::optional<double> value = finite_number(*text.moment);
+        if (!value) {
+            m.reason = "Invalid moment '" + std::string(*text.moment) + "': expected a number";
+            return m;
+        }
+        m.moment = *value;
+    }
+    return m;
+}
 
 }  // namespace
 
-MaterialSld material_sld(const MaterialText& text) {
+MaterialSld material_sld(const MaterialText& text, double wavelength) {
     try {
-        const elements::ParsedFormula formula = elements::parse_formula(text.formula);
-        const std::optional<double> density = finite_number(text.density);
-        if (!density || *density < 0.0)
-            return failure("Invalid density '" + std::string(text.density) + "': expected a number of 0 or more");
-        double moment = 0.0;
-        if (text.moment) {
-            const std::optional<double> value = finite_number(*text.moment);
-            if (!value) return failure("Invalid moment '" + std::string(*text.moment) + "': expected a number");
-            moment = *value;
-        }
-        const physics::CompoundSld sld = physics::_compute_compound_sld(formula, *density, moment);
+        const Material m = read_material(text);
+        if (!m.reason.empty()) return {std::nullopt, m.reason};
+        const physics::CompoundSld sld = physics::_compute_compound_sld(m.formula, m.density, m.moment, wavelength);
         if (!all_finite(sld)) {
             std::string reason = "The SLD of '" + std::string(text.formula) + "' at density " +
                                  std::string(text.density);
             if (text.moment) reason += " and moment " + std::string(*text.moment);
-            return failure(reason + " is not a finite number");
+            return {std::nullopt, reason + " is not a finite number"};
         }
         return {sld, {}};
     } catch (const std::exception& e) {
-        return failure(e.what());
+        return {std::nullopt, e.what()};
+    }
+}
+
+MaterialScattering material_scattering(const MaterialText& text, const Beam& beam) {
+    try {
+        const Material m = read_material(text);
+        if (!m.reason.empty()) return {std::nullopt, 0.0, m.reason};
+        const elements::Scattering s = elements::formula_scattering(m.formula, m.density, beam.wavelength);
+        return {s, physics::transmission(s.penetration, beam.thickness), {}};
+    } catch (const std::exception& e) {
+        return {std::nullopt, 0.0, e.what()};
     }
 }
 

@@ -1,5 +1,11 @@
 #include "quarnel/cli/options.h"
 
+#include <cmath>
+#include <exception>
+
+#include "quarnel/core/numeric_text.h"
+#include "quarnel/core/wavelength.h"
+
 namespace cli {
 
 namespace {
@@ -10,13 +16,26 @@ bool is_option(std::string_view argument) { return argument.starts_with("--") ||
 bool fits_usage(const Options& options, bool mode_given_twice) {
     if (mode_given_twice) return false;
     const std::size_t operands = options.operands.size();
+    const bool beam_options = options.wavelength || options.energy || options.thickness;
+    if (options.thickness && !options.scattering) return false;
     switch (options.mode) {
-        case Mode::help: return operands == 0 && !options.format;
-        case Mode::estimate: return operands == 1 && !options.format;
+        case Mode::help: return operands == 0 && !options.format && !options.scattering && !beam_options;
+        case Mode::estimate: return operands == 1 && !options.format && !options.scattering && !beam_options;
         case Mode::batch: return operands == 0;
-        case Mode::sld: return operands >= 1 && operands <= 3 && !options.format;
+        case Mode::sld: return operands >= 1 && operands <= (options.scattering ? 2u : 3u) && !options.format;
     }
     return false;
+}
+
+// A finite number above 0 from an option's text, or no value.
+std::optional<double> positive_number(std::string_view text) {
+    const std::optional<double> value = physics::parse_real(text);
+    if (!value || !std::isfinite(*value) || !(*value > 0.0)) return std::nullopt;
+    return value;
+}
+
+std::string invalid(const char* what, std::string_view text) {
+    return "Invalid " + std::string(what) + " '" + std::string(text) + "': expected a number above 0";
 }
 
 }  // namespace
@@ -56,6 +75,13 @@ std::optional<Options> parse_options(std::span<char* const> arguments, std::stri
             if (!path) return std::nullopt;
             set_mode(Mode::batch);
             options.batch_path = *path;
+        } else if (name == "--scattering" && !value) {
+            options.scattering = true;
+        } else if (name == "--wavelength" || name == "--energy" || name == "--thickness") {
+            const std::optional<std::string_view> text = take_value();
+            if (!text) return std::nullopt;
+            (name == "--wavelength" ? options.wavelength : name == "--energy" ? options.energy : options.thickness) =
+                *text;
         } else if (name == "--format") {
             const std::optional<std::string_view> format_name = take_value();
             if (!format_name) return std::nullopt;
@@ -68,8 +94,45 @@ std::optional<Options> parse_options(std::span<char* const> arguments, std::stri
             return std::nullopt;
         }
     }
+    if (options.wavelength && options.energy) {
+        message = "Give the wavelength or the energy, not both";
+        return std::nullopt;
+    }
     if (!fits_usage(options, mode_given_twice)) return std::nullopt;
     return options;
+}
+
+std::optional<Beam> beam_of(const Options& options, std::string& message) {
+    Beam beam;
+    if (options.wavelength) {
+        const std::optional<double> wavelength = positive_number(*options.wavelength);
+        if (!wavelength) {
+            message = invalid("wavelength", *options.wavelength);
+            return std::nullopt;
+        }
+        beam.wavelength = *wavelength;
+    } else if (options.energy) {
+        const std::optional<double> energy = positive_number(*options.energy);
+        if (!energy) {
+            message = invalid("energy", *options.energy);
+            return std::nullopt;
+        }
+        try {
+            beam.wavelength = physics::energy_meV_to_wavelength(*energy);
+        } catch (const std::exception& e) {
+            message = e.what();
+            return std::nullopt;
+        }
+    }
+    if (options.thickness) {
+        const std::optional<double> thickness = positive_number(*options.thickness);
+        if (!thickness) {
+            message = invalid("thickness", *options.thickness);
+            return std::nullopt;
+        }
+        beam.thickness = *thickness;
+    }
+    return beam;
 }
 
 }  // namespace cli

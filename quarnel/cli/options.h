@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quarnel/cli/batch_format.h"
+#include "quarnel/cli/material_sld.h"
 
 namespace cli {
 
@@ -25,11 +26,22 @@ struct Options {
     std::vector<std::string_view> operands;
     std::string_view batch_path;                // --batch
     std::optional<BatchFormat> format;          // --format; batch only
+    bool scattering = false;                    // --scattering: cross-sections instead of the four SLDs
+    std::optional<std::string_view> wavelength; // --wavelength, Å, as typed
+    std::optional<std::string_view> energy;     // --energy, meV, as typed; not with --wavelength
+    std::optional<std::string_view> thickness;  // --thickness, cm, as typed; with --scattering only
 };
 
 // What the command line asks for, or no value for a command line that does
 // not fit the usage; message then holds a one-line reason, or stays empty
 // when the usage text says enough.
 std::optional<Options> parse_options(std::span<char* const> arguments, std::string& message);
+
+// The beam that the options ask for: the wavelength of --wavelength, or of
+// --energy, or the default wavelength; the thickness of --thickness, or
+// 0.1 cm. No value for a value that is not a finite number above 0 (or an
+// energy too small to have a finite wavelength); message then holds the
+// one-line reason.
+std::optional<Beam> beam_of(const Options& options, std::string& message);
 
 }  // namespace cli

@@ -1,4 +1,5 @@
-// quarnel-sld: the SLD of a chemical formula, or its estimated density and
+// quarnel-sld: the SLD of a chemical formula at any neutron wavelength, its
+// cross-sections, penetration depth and transmission, or its estimated density and
 // moment, on the command line; also a whole file of materials at once.
 #include <cstdio>
 #include <exception>
@@ -13,6 +14,7 @@
 #include "quarnel/cli/options.h"
 #include "quarnel/core/materials.h"
 #include "quarnel/core/physics.h"
+#include "quarnel/core/wavelength.h"
 
 namespace {
 
@@ -21,9 +23,11 @@ constexpr int kExitBadInput = 2;
 constexpr const char* kUsage =
     "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"
     "       quarnel-sld FORMULA@DENSITY\n"
+    "       quarnel-sld --scattering [--thickness T] FORMULA DENSITY\n"
     "       quarnel-sld --estimate FORMULA\n"
-    "       quarnel-sld --batch FILE [--format tsv|csv|json]\n"
-    "       quarnel-sld --help\n";
+    "       quarnel-sld --batch FILE [--format tsv|csv|json] [--scattering [--thickness T]]\n"
+    "       quarnel-sld --help\n"
+    "Every form but --estimate takes --wavelength L or --energy E.\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -38,6 +42,22 @@ constexpr const char* kHelp =
     "      The same at the formula's own density: written after '@' (H2O@1.0),\n"
     "      or the tabulated density of a single element (Fe). Without one the\n"
     "      exit status is 2.\n"
+    "  --wavelength L\n"
+    "      Computes at the neutron wavelength L in A (default 1.798). The\n"
+    "      scattering lengths of the resonant rare earths (Sm, Eu, Gd, Er, Yb,\n"
+    "      Lu and some of their isotopes) change with it; absorption grows in\n"
+    "      proportion to it for every atom.\n"
+    "  --energy E\n"
+    "      Computes at the wavelength of neutrons of energy E in meV\n"
+    "      (25.3 meV is about 1.798 A). Not together with --wavelength.\n"
+    "  --scattering [--thickness T] FORMULA DENSITY\n"
+    "      Prints one line with the real, imaginary and incoherent SLD\n"
+    "      (10^-6 1/A^2), the coherent, absorption and incoherent macroscopic\n"
+    "      cross-sections (1/cm), the 1/e penetration depth of the beam (cm,\n"
+    "      from absorption and all scattering) and the transmission of a slab\n"
+    "      T cm thick (default 0.1), separated by tabs. A material that does\n"
+    "      not attenuate (density 0) has '-' for the penetration depth and\n"
+    "      transmission 1. FORMULA@DENSITY works here too.\n"
     "  --estimate FORMULA\n"
     "      Prints the estimated density (g/cm3), the magnetic moment (Bohr\n"
     "      magnetons per formula unit) and where the density comes from,\n"
@@ -54,22 +74,29 @@ constexpr const char* kHelp =
     "      be computed (bad formula, density or moment, not two or three fields,\n"
     "      a result that is not a finite number) gets the input line and the\n"
     "      reason instead of the SLDs; the batch goes on. The numbers are the\n"
-    "      same as for FORMULA DENSITY [MOMENT].\n"
+    "      same as for FORMULA DENSITY [MOMENT]. --wavelength or --energy holds\n"
+    "      for every line. With --scattering each line gets the columns of\n"
+    "      --scattering instead of the four SLDs (a MOMENT field is checked but\n"
+    "      changes none of them), with the transmission of --thickness.\n"
     "  --format tsv|csv|json\n"
     "      Output of --batch. tsv: as above (default). csv: RFC 4180 with a\n"
-    "      header row; columns formula, density, moment, the four SLDs and\n"
-    "      error. json: one object per line with the input texts \"formula\",\n"
-    "      \"density\" and \"moment\" (null when not given), then the numbers\n"
-    "      \"real\", \"imaginary\", \"incoherent\" and \"magnetic\", or \"error\".\n"
-    "      A line that does not split into two or three fields keeps its whole\n"
-    "      text as the formula.\n"
+    "      header row; columns formula, density, moment, the four SLDs (or the\n"
+    "      scattering columns) and error. json: one object per line with the\n"
+    "      input texts \"formula\", \"density\" and \"moment\" (null when not\n"
+    "      given), then the numbers \"real\", \"imaginary\", \"incoherent\" and\n"
+    "      \"magnetic\" (with --scattering \"real\", \"imaginary\", \"incoherent\",\n"
+    "      \"coherent_xs\", \"absorption_xs\", \"incoherent_xs\", \"penetration\",\n"
+    "      \"transmission\"), or \"error\". A penetration depth that does not\n"
+    "      exist is an empty CSV field and null in JSON. A line that does not\n"
+    "      split into two or three fields keeps its whole text as the formula.\n"
     "\n"
     "Formulas: element symbols with counts (H2O), D and T for deuterium and\n"
     "tritium (D2O), isotopes as symbol and mass number in brackets (B[11]4C),\n"
     "groups in parentheses with counts, also fractional or zero\n"
     "(Fe0.85(B[11]4C)0.15), and an optional density after '@' (H2O@1.0).\n"
     "\n"
-    "Exit status: 0 on success; 2 for bad input, with the reason on standard\n"
+    "Exit status: 0 on success; 2 for bad input (also a wavelength, energy or\n"
+    "thickness that is not a number above 0), with the reason on standard\n"
     "error. A batch exits with 2 when any of its lines failed or when FILE\n"
     "cannot be read.\n";
 
@@ -86,24 +113,44 @@ int usage_error(const std::string& message) {
 
 std::string optional_text(const std::optional<double>& value) { return value ? cli::number_text(*value) : "-"; }
 
-int run_sld(const cli::MaterialText& text) {
-    const cli::MaterialSld result = cli::material_sld(text);
-    if (!result.sld) return bad_input(result.reason);
-    const physics::CompoundSld& sld = *result.sld;
+void print_sld(const physics::CompoundSld& sld) {
     std::printf("%s\t%s\t%s\t%s\n", cli::number_text(sld.real).c_str(), cli::number_text(sld.imag).c_str(),
                 cli::number_text(sld.incoh).c_str(), cli::number_text(sld.magnetic).c_str());
+}
+
+int run_sld(const cli::MaterialText& text, double wavelength) {
+    const cli::MaterialSld result = cli::material_sld(text, wavelength);
+    if (!result.sld) return bad_input(result.reason);
+    print_sld(*result.sld);
     return 0;
 }
 
-// The SLD line at the formula's own density ("@" or a single element's
+void print_scattering(const elements::Scattering& s, double transmission) {
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", cli::number_text(s.real).c_str(), cli::number_text(s.imag).c_str(),
+                cli::number_text(s.incoh).c_str(), cli::number_text(s.sigma_coh).c_str(),
+                cli::number_text(s.sigma_abs).c_str(), cli::number_text(s.sigma_inc).c_str(),
+                optional_text(s.penetration).c_str(), cli::number_text(transmission).c_str());
+}
+
+int run_scattering(const cli::MaterialText& text, const cli::Beam& beam) {
+    const cli::MaterialScattering result = cli::material_scattering(text, beam);
+    if (!result.scattering) return bad_input(result.reason);
+    print_scattering(*result.scattering, result.transmission);
+    return 0;
+}
+
+// The line at the formula's own density ("@" or a single element's
 // tabulated density), for a formula given without DENSITY.
-int run_sld_own_density(std::string_view formula_text) {
+int run_own_density(std::string_view formula_text, bool scattering, const cli::Beam& beam) {
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
     if (!formula.density)
         return bad_input("No density for '" + std::string(formula_text) + "': give DENSITY or write FORMULA@DENSITY");
-    const physics::CompoundSld sld = physics::_compute_compound_sld(formula, *formula.density);
-    std::printf("%s\t%s\t%s\t%s\n", cli::number_text(sld.real).c_str(), cli::number_text(sld.imag).c_str(),
-                cli::number_text(sld.incoh).c_str(), cli::number_text(sld.magnetic).c_str());
+    if (scattering) {
+        const elements::Scattering s = elements::formula_scattering(formula, *formula.density, beam.wavelength);
+        print_scattering(s, physics::transmission(s.penetration, beam.thickness));
+    } else {
+        print_sld(physics::_compute_compound_sld(formula, *formula.density, 0.0, beam.wavelength));
+    }
     return 0;
 }
 
@@ -129,6 +176,8 @@ int main(int argc, char** argv) {
         const std::optional<cli::Options> options =
             cli::parse_options(std::span<char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), message);
         if (!options) return usage_error(message);
+        const std::optional<cli::Beam> beam = cli::beam_of(*options, message);
+        if (!beam) return bad_input(message);
         const std::vector<std::string_view>& operands = options->operands;
         switch (options->mode) {
             case cli::Mode::help:
@@ -138,12 +187,18 @@ int main(int argc, char** argv) {
             case cli::Mode::estimate:
                 return run_estimate(operands[0]);
             case cli::Mode::batch:
-                return cli::run_batch(options->batch_path, options->format.value_or(cli::BatchFormat::tsv));
+                return cli::run_batch(options->batch_path, options->format.value_or(cli::BatchFormat::tsv),
+                                      options->scattering ? cli::BatchColumns::scattering : cli::BatchColumns::sld,
+                                      *beam);
             case cli::Mode::sld:
-                if (operands.size() == 1) return run_sld_own_density(operands[0]);
+                if (operands.size() == 1) return run_own_density(operands[0], options->scattering, *beam);
+                if (options->scattering)
+                    return run_scattering({.formula = operands[0], .density = operands[1], .moment = std::nullopt},
+                                          *beam);
                 return run_sld({.formula = operands[0],
                                 .density = operands[1],
-                                .moment = operands.size() == 3 ? std::optional(operands[2]) : std::nullopt});
+                                .moment = operands.size() == 3 ? std::optional(operands[2]) : std::nullopt},
+                               beam->wavelength);
         }
         return kExitBadInput;
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
+#include "quarnel/core/wavelength.h"
 
 namespace bilayer {
 
@@ -29,12 +30,14 @@ double element_magnetic_sld(const elements::Element& element) {
 
 }  // namespace
 
-std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements) {
+std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements,
+                                                          double wavelength) {
+    physics::check_wavelength(wavelength);
     std::vector<PairEntry> entries;
     entries.reserve(elements.size());
     for (const elements::Element* element : elements) {
         if (!element->sld_available()) continue;
-        entries.push_back({element->symbol, element->element_sld().real, element_magnetic_sld(*element)});
+        entries.push_back({element->symbol, element->element_sld(wavelength).real, element_magnetic_sld(*element)});
     }
 
     std::vector<ElementPairRow> rows;
@@ -58,9 +61,11 @@ std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elemen
 
 BilayerResult compute_bilayer_result(const BilayerParams& params) {
     // Layer 1 first, so that its error is the one reported when both fail.
-    const physics::CompoundSld layer1 =
-        physics::_compute_compound_sld(params.layer1_formula, params.layer1_density, params.layer1_moment);
-    const physics::CompoundSld layer2 = physics::_compute_compound_sld(params.layer2_formula, params.layer2_density, 0.0);
+    physics::check_wavelength(params.wavelength);
+    const physics::CompoundSld layer1 = physics::_compute_compound_sld(params.layer1_formula, params.layer1_density,
+                                                                       params.layer1_moment, params.wavelength);
+    const physics::CompoundSld layer2 =
+        physics::_compute_compound_sld(params.layer2_formula, params.layer2_density, 0.0, params.wavelength);
     return bilayer_result_from_slds(params, layer1, layer2);
 }
 
@@ -72,6 +77,7 @@ BilayerResult bilayer_result_from_slds(const BilayerParams& params, const physic
     r.l1_density = params.layer1_density;
     r.l2_density = params.layer2_density;
     r.l1_moment = params.layer1_moment;
+    r.wavelength = params.wavelength;
     r.sld1_nuc = layer1.real;
     r.sld1_imag = layer1.imag;
     r.sld1_incoh = layer1.incoh;

@@ -21,7 +21,10 @@ struct ElementPairRow {
     double contrast(int channel) const { return channel == 1 ? spin_up : channel == 2 ? spin_down : nuclear; }
 };
 
-std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements);
+// The elements' nuclear SLDs are taken at the neutron wavelength (Å); a
+// wavelength that is not a finite number above 0 throws physics::InputError.
+std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements,
+                                                          double wavelength = physics::DEFAULT_WAVELENGTH);
 
 // Parameters of compute_bilayer_result, passed by name.
 struct BilayerParams {
@@ -30,6 +33,7 @@ struct BilayerParams {
     double layer1_moment;
     std::string layer2_formula;
     double layer2_density;
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // neutron wavelength, Å
 };
 
 // The four spin members have a value only when layer 1 is magnetic.
@@ -52,6 +56,7 @@ struct BilayerResult {
     std::optional<double> sld1_down;
     std::optional<double> contrast_up;
     std::optional<double> contrast_down;
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // Å, at which the SLDs were computed
 };
 
 BilayerResult compute_bilayer_result(const BilayerParams& params);

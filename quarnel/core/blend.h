@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "quarnel/core/constants.h"
 #include "quarnel/core/errors.h"
 
 namespace blend {
@@ -26,6 +27,7 @@ struct BlendParams {
     double add_a_density_scale;
     double add_b_density_scale;
     double a_moment_scale;
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // neutron wavelength, Å
 };
 
 struct BlendResult {
@@ -55,8 +57,11 @@ struct BlendResult {
     double add_b_density = 0.0;
     double a_moment = 0.0;
     bool zero_density_clamped = false;
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // Å, at which every SLD was computed
 };
 
+// Throws physics::InputError for missing formulas, an additive-B density that
+// is not a number and a wavelength that is not a finite number above 0.
 BlendResult compute_blend_result(const BlendParams& params);
 
 }  // namespace blend

@@ -1,9 +1,13 @@
 #include "quarnel/core/elements.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
+
+#include "quarnel/core/wavelength.h"
 
 namespace elements {
 
@@ -41,6 +45,48 @@ struct RawRecord {
 
 #include "quarnel/core/element_data.inc"
 
+// Where an atom's rows are in kScatteringLengthRows.
+struct ScatteringLengthTableRef {
+    const char* formula_symbol;
+    std::size_t first;
+    std::size_t count;
+};
+
+#include "quarnel/core/scattering_length_tables.inc"
+
+static_assert(kTableWavelength == physics::DEFAULT_WAVELENGTH,
+              "the element table's scattering values belong to the default wavelength");
+static_assert(std::string_view(QUARNEL_SCATTERING_LENGTH_TABLES_SOURCE) == QUARNEL_ELEMENT_DATA_SOURCE,
+              "the scattering length tables come from the same export as the element table");
+
+constexpr double k4Pi100 = 4.0 * std::numbers::pi / 100.0;   // barn per fm²
+
+std::span<const ScatteringLengthRow> scattering_length_table(std::string_view formula_symbol) {
+    for (const ScatteringLengthTableRef& ref : kScatteringLengthTables)
+        if (formula_symbol == ref.formula_symbol)
+            return std::span<const ScatteringLengthRow>(kScatteringLengthRows).subspan(ref.first, ref.count);
+    return {};
+}
+
+std::complex<double> value_of(const ScatteringLengthRow& row) { return {row.re, row.im}; }
+
+// b at a wavelength: linear between rows, the end rows' values beyond them.
+// The steps are those of the package the tables come from (the slope as the
+// difference times the inverse of the row spacing), so that the values agree
+// with it to the last bit.
+std::complex<double> interpolate(std::span<const ScatteringLengthRow> rows, double wavelength) {
+    if (wavelength < rows.front().wavelength) return value_of(rows.front());
+    if (wavelength >= rows.back().wavelength) return value_of(rows.back());
+    const auto after = std::upper_bound(rows.begin(), rows.end(), wavelength,
+                                        [](double w, const ScatteringLengthRow& row) { return w < row.wavelength; });
+    const ScatteringLengthRow& lo = *(after - 1);
+    const ScatteringLengthRow& hi = *after;
+    if (lo.wavelength == wavelength) return value_of(lo);
+    const double inverse_spacing = 1.0 / (hi.wavelength - lo.wavelength);
+    const double offset = wavelength - lo.wavelength;
+    return {(hi.re - lo.re) * inverse_spacing * offset + lo.re, (hi.im - lo.im) * inverse_spacing * offset + lo.im};
+}
+
 std::optional<double> to_optional(Opt o) { return o.present ? std::optional<double>(o.value) : std::nullopt; }
 
 Element make_record(const RawRecord& raw) {
@@ -66,6 +112,7 @@ Element make_record(const RawRecord& raw) {
                              std::isfinite(raw.total_xs);
         n.b_c_sld = {raw.b_sld_re, raw.b_sld_im};
         n.total_xs = raw.total_xs;
+        n.b_table = scattering_length_table(raw.formula_symbol);
         e.neutron = n;
     }
     e.formula_symbol = raw.formula_symbol;
@@ -115,16 +162,50 @@ const NeutronData& neutron_of(const Element& e) {
 
 }  // namespace
 
+BoundScattering NeutronData::at(double wavelength) const {
+    if (b_table.empty()) return {b_c_sld, total_xs};
+    const std::complex<double> b = interpolate(b_table, wavelength);
+    const double modulus = std::abs(b);
+    return {b, k4Pi100 * (modulus * modulus)};
+}
+
+bool NeutronData::varies_between(double wavelength1, double wavelength2) const {
+    if (b_table.empty()) return false;
+    const double lo = std::min(wavelength1, wavelength2);
+    const double hi = std::max(wavelength1, wavelength2);
+    // b is linear between rows, so it is constant on the band exactly when
+    // its values at both ends and at every row inside are equal.
+    const std::complex<double> first = interpolate(b_table, lo);
+    if (interpolate(b_table, hi) != first) return true;
+    for (const ScatteringLengthRow& row : b_table)
+        if (row.wavelength > lo && row.wavelength < hi && value_of(row) != first) return true;
+    return false;
+}
+
 bool Element::sld_available() const {
     return neutron && neutron->scattering_known && density.has_value();
 }
 
-SldTriple Element::element_sld() const {
-    if (!sld_available()) throw NoNeutronData("No SLD data for " + formula_symbol);
+namespace {
+
+ParsedFormula single_atom(const Element& e) {
+    if (!e.sld_available()) throw NoNeutronData("No SLD data for " + e.formula_symbol);
     ParsedFormula f;
-    f.atom_counts.emplace_back(this, 1.0);
-    f.density = density;
-    return formula_sld(f, *density);
+    f.atom_counts.emplace_back(&e, 1.0);
+    f.density = e.density;
+    return f;
+}
+
+}  // namespace
+
+SldTriple Element::element_sld(double wavelength) const {
+    const ParsedFormula f = single_atom(*this);
+    return formula_sld(f, *f.density, wavelength);
+}
+
+Scattering Element::element_scattering(double wavelength) const {
+    const ParsedFormula f = single_atom(*this);
+    return formula_scattering(f, *f.density, wavelength);
 }
 
 std::optional<double> Element::coherent_length() const { return neutron_of(*this).b_c; }
@@ -164,5 +245,16 @@ const std::vector<const Element*>& neutron_elements() {
 }
 
 std::string_view data_source_version() { return QUARNEL_ELEMENT_DATA_SOURCE; }
+
+std::vector<const Element*> atoms_varying_between(const ParsedFormula& formula, double wavelength1,
+                                                  double wavelength2) {
+    physics::check_wavelength(wavelength1);
+    physics::check_wavelength(wavelength2);
+    std::vector<const Element*> atoms;
+    for (const auto& [atom, count] : formula.atom_counts)
+        if (count != 0.0 && atom->neutron && atom->neutron->varies_between(wavelength1, wavelength2))
+            atoms.push_back(atom);
+    return atoms;
+}
 
 }  // namespace elements

@@ -1,9 +1,18 @@
 #pragma once
 // Element data service: the element and isotope table with neutron data, and
-// the SLD of a formula (formula.h) at a mass density.
+// the SLD and neutron cross-sections of a formula (formula.h) at a mass
+// density and a neutron wavelength.
 //
 // The table is exported from the periodictable package by
 // tools/export_elements.py and compiled in; no data file is read at run time.
+//
+// Scattering at a wavelength λ (Å): an atom with an energy-dependent table
+// (the resonant rare earths) has the coherent length b(λ) interpolated
+// linearly in its table, held at the end rows beyond them, and the total
+// bound cross-section σ_s = 4π|b(λ)|²/100 barn; every other atom keeps its
+// values at 1.798 Å. A formula averages b and σ_s over its atoms; from the
+// averages come σ_c = 4π|b|²/100, σ_i = max(σ_s − σ_c, 0) and the absorption
+// σ_a = 2000·|Im b|·λ (barn), which grows with the wavelength.
 #include <complex>
 #include <optional>
 #include <span>
@@ -11,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quarnel/core/constants.h"
 #include "quarnel/core/errors.h"
 #include "quarnel/core/formula.h"
 
@@ -23,6 +33,34 @@ struct SldTriple {
     double incoh = 0.0;
 };
 
+// Neutron scattering of a material at one wavelength.
+struct Scattering {
+    double real = 0.0;                      // SLDs, 10^-6 Å^-2
+    double imag = 0.0;
+    double incoh = 0.0;
+    double sigma_coh = 0.0;                 // macroscopic cross-sections, 1/cm: coherent,
+    double sigma_inc = 0.0;                 // incoherent,
+    double sigma_abs = 0.0;                 // absorption,
+    double sigma_s = 0.0;                   // total scattering (coherent and incoherent)
+    std::optional<double> penetration;      // 1/e penetration depth 1/(Σ_abs + Σ_s), cm;
+                                            // no value when nothing attenuates (no atoms, density 0)
+
+    SldTriple sld() const { return {real, imag, incoh}; }
+};
+
+// One row of an energy-dependent scattering length table.
+struct ScatteringLengthRow {
+    double wavelength;      // Å
+    double re;              // fm
+    double im;              // fm
+};
+
+// Coherent scattering length and total bound cross-section of one atom.
+struct BoundScattering {
+    std::complex<double> b;     // fm
+    double sigma_s = 0.0;       // barn
+};
+
 // Neutron data of one element or isotope.
 struct NeutronData {
     std::optional<double> b_c;                          // tabulated coherent length, fm
@@ -31,6 +69,16 @@ struct NeutronData {
     std::complex<double> b_c_sld;                       // complex coherent length at 1.798 Å, fm
     double total_xs = 0.0;                              // total bound scattering cross-section at 1.798 Å, barn
     bool scattering_known = false;                      // b_c_sld and total_xs are known
+    std::span<const ScatteringLengthRow> b_table;       // energy-dependent b, ascending in wavelength;
+                                                        // empty for an atom whose b does not vary
+
+    bool wavelength_dependent() const { return !b_table.empty(); }
+    // b and σ_s at a wavelength (Å), as the header comment says. Meaningful
+    // only when scattering_known; the wavelength is not checked.
+    BoundScattering at(double wavelength) const;
+    // Whether b takes more than one value between the two wavelengths (Å,
+    // either order, both included): a resonance lies in that band.
+    bool varies_between(double wavelength1, double wavelength2) const;
 };
 
 // An element record, or an isotope record when mass_number has a value.
@@ -51,9 +99,13 @@ struct Element {
 
     // Whether an SLD can be given: neutron data and a density.
     bool sld_available() const;
-    // Real, imaginary and incoherent SLD at the record's own density.
-    // Throws NoNeutronData when sld_available() is false.
-    SldTriple element_sld() const;
+    // Real, imaginary and incoherent SLD at the record's own density and a
+    // wavelength (Å). Throws NoNeutronData when sld_available() is false, and
+    // as formula_sld does.
+    SldTriple element_sld(double wavelength = physics::DEFAULT_WAVELENGTH) const;
+    // SLDs, cross-sections and penetration depth at the record's own density,
+    // as formula_scattering gives them; throws as element_sld does.
+    Scattering element_scattering(double wavelength = physics::DEFAULT_WAVELENGTH) const;
 
     // Coherent scattering lengths in fm; each may be empty.
     // Reading them throws NoNeutronData for a record without neutron data.
@@ -77,12 +129,30 @@ const std::vector<const Element*>& neutron_elements();
 // Version of the periodictable package the table was exported from.
 std::string_view data_source_version();
 
-// Real, imaginary and incoherent SLD of a formula at a mass density (g/cm³).
-// Only the proportions of the counts matter: scaling every count by the same
-// factor gives the same SLD. A formula of zero mass, or a density of zero,
-// gives (0, 0, 0). Throws NoNeutronData naming an atom that has no scattering
-// data, and physics::NonFiniteResult (naming formula and density) when an SLD
-// would not be a finite number.
-SldTriple formula_sld(const ParsedFormula& formula, double density);
+// Real, imaginary and incoherent SLD of a formula at a mass density (g/cm³)
+// and a neutron wavelength (Å). Only the proportions of the counts matter:
+// scaling every count by the same factor gives the same SLD. A formula of zero
+// mass, or a density of zero, gives (0, 0, 0). Throws physics::InputError for
+// a wavelength that is not a finite number above 0, NoNeutronData naming an
+// atom that has no scattering data, and physics::NonFiniteResult (naming
+// formula and density) when an SLD would not be a finite number.
+SldTriple formula_sld(const ParsedFormula& formula, double density,
+                      double wavelength = physics::DEFAULT_WAVELENGTH);
+
+// SLDs (the same numbers as formula_sld), macroscopic cross-sections and the
+// 1/e penetration depth of a formula at a mass density (g/cm³) and a neutron
+// wavelength (Å). A formula of zero mass, or a density of zero, gives zeros and no
+// penetration depth. Throws as formula_sld does, physics::InputError for a negative
+// density, and physics::NonFiniteResult (quantity cross_section) when a
+// cross-section or the penetration depth would not be a finite number.
+Scattering formula_scattering(const ParsedFormula& formula, double density,
+                              double wavelength = physics::DEFAULT_WAVELENGTH);
+
+// The atoms of a formula (those with a count other than 0, in formula order)
+// whose scattering length varies between the two wavelengths (Å, either
+// order): the atoms with a resonance in that band. Throws physics::InputError
+// for a wavelength that is not a finite number above 0.
+std::vector<const Element*> atoms_varying_between(const ParsedFormula& formula, double wavelength1,
+                                                  double wavelength2);
 
 }  // namespace elements

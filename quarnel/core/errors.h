@@ -32,14 +32,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A computed SLD that is not a finite number: the inputs (a density, a moment)
-// are too large for the result to be represented. The message names the
-// formula and the density; quantity() tells which SLD it was.
+// A computed SLD or cross-section that is not a finite number: the inputs (a
+// density, a moment, a wavelength) are too large for the result to be
+// represented. The message names the formula and the density; quantity()
+// tells which result it was.
 class NonFiniteResult : public std::range_error {
 public:
     enum class Quantity {
         nuclear_sld,    // the real, imaginary or incoherent SLD
         magnetic_sld,
+        cross_section,  // a macroscopic cross-section or the penetration depth
     };
     NonFiniteResult(const std::string& message, Quantity quantity) : std::range_error(message), quantity_(quantity) {}
     Quantity quantity() const noexcept { return quantity_; }

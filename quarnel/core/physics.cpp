@@ -35,12 +35,13 @@ double _magnetic_sld(double moment_ub, double density, double molar_mass) {
     return n * p * 1e-10;
 }
 
-CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment) {
-    return _compute_compound_sld(elements::parse_formula(formula_input), density, moment);
+CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment, double wavelength) {
+    return _compute_compound_sld(elements::parse_formula(formula_input), density, moment, wavelength);
 }
 
-CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density, double moment) {
-    const elements::SldTriple nuclear = elements::formula_sld(formula_input, density);
+CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density, double moment,
+                                  double wavelength) {
+    const elements::SldTriple nuclear = elements::formula_sld(formula_input, density, wavelength);
     CompoundSld result{nuclear.real, nuclear.imag, nuclear.incoh, 0.0};
     if (moment != 0.0) {
         // The molar mass is unit_mass x N_A; formula_mass is that value

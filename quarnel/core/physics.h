@@ -25,12 +25,15 @@ struct CompoundSld {
 // Magnetic SLD of a material; a molar mass of 0 throws std::domain_error.
 double _magnetic_sld(double moment_ub, double density, double molar_mass);
 
-// Full SLD set of a compound. Parse errors and data errors reach the caller;
-// an SLD that would not be a finite number (a density or moment too large)
-// throws NonFiniteResult naming the formula and density.
-CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment = 0.0);
+// Full SLD set of a compound at a neutron wavelength (Å); the magnetic SLD
+// does not depend on it. Parse errors and data errors reach the caller; a
+// wavelength that is not a finite number above 0 throws InputError; an SLD
+// that would not be a finite number (a density or moment too large) throws
+// NonFiniteResult naming the formula and density.
+CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment = 0.0,
+                                  double wavelength = DEFAULT_WAVELENGTH);
 CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density,
-                                  double moment = 0.0);
+                                  double moment = 0.0, double wavelength = DEFAULT_WAVELENGTH);
 
 // Element symbol of an atom entry; an isotope gives its element's symbol.
 std::string _symbol_from_atom(const elements::Element& atom);

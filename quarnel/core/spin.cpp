@@ -5,6 +5,7 @@
 
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
+#include "quarnel/core/wavelength.h"
 
 namespace spin {
 
@@ -22,12 +23,13 @@ struct SpinEntry {
 }  // namespace
 
 SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elements,
-                                  std::string_view filter_key) {
+                                  std::string_view filter_key, double wavelength) {
+    physics::check_wavelength(wavelength);
     std::vector<SpinEntry> entries;
     entries.reserve(elements.size());
     for (const elements::Element* element : elements) {
         if (!element->sld_available()) continue;
-        const double nuclear = element->element_sld().real;
+        const double nuclear = element->element_sld(wavelength).real;
         double magnetic_sld = 0.0;
         const std::optional<double> moment = physics::MAGNETIC_MOMENTS.find(element->symbol);
         if (moment) magnetic_sld = physics::_magnetic_sld(*moment, element->density.value(), element->mass);
@@ -38,6 +40,7 @@ SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elem
     const bool by_symbol = filter_key == "Fe" || filter_key == "Co" || filter_key == "Ni";
 
     SpinPairData data;
+    data.wavelength = wavelength;
     const std::size_t n = entries.size();
     const std::size_t capacity = n * (n > 0 ? n - 1 : 0) / 2;
     data.delta_up.reserve(capacity);
@@ -85,11 +88,14 @@ SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elem
 }
 
 CustomMarker compute_custom_marker(const CustomMarkerParams& params) {
-    const physics::CompoundSld a = physics::_compute_compound_sld(params.a_formula, params.a_density, params.a_moment);
-    const physics::CompoundSld b = physics::_compute_compound_sld(params.b_formula, params.b_density, params.b_moment);
+    const physics::CompoundSld a =
+        physics::_compute_compound_sld(params.a_formula, params.a_density, params.a_moment, params.wavelength);
+    const physics::CompoundSld b =
+        physics::_compute_compound_sld(params.b_formula, params.b_density, params.b_moment, params.wavelength);
 
     CustomMarker marker;
     marker.label = params.a_formula + " / " + params.b_formula;
+    marker.wavelength = params.wavelength;
     marker.delta_up = std::abs((a.real + a.magnetic) - (b.real + b.magnetic));
     marker.delta_down = std::abs((a.real - a.magnetic) - (b.real - b.magnetic));
     marker.signed_asymmetry = marker.delta_up - marker.delta_down;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quarnel/core/constants.h"
 #include "quarnel/core/elements.h"
 
 namespace spin {
@@ -17,11 +18,15 @@ struct SpinPairData {
     std::vector<bool> has_magnetic;
     std::vector<double> asymmetry;
     std::vector<std::size_t> ranked_indices;
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // Å, at which the nuclear SLDs were computed
 };
 
 // filter_key: "all", "magnetic", "Fe", "Co" or "Ni"; any other key keeps every pair.
+// The elements' nuclear SLDs are taken at the neutron wavelength (Å); a
+// wavelength that is not a finite number above 0 throws physics::InputError.
 SpinPairData build_spin_pair_data(std::span<const elements::Element* const> elements,
-                                  std::string_view filter_key);
+                                  std::string_view filter_key,
+                                  double wavelength = physics::DEFAULT_WAVELENGTH);
 
 struct CustomMarker {
     std::string label;
@@ -30,6 +35,7 @@ struct CustomMarker {
     double signed_asymmetry = 0.0;
     double distance_diag = 0.0;
     std::string tendency;
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // Å
 };
 
 // Parameters of compute_custom_marker, passed by name.
@@ -40,6 +46,7 @@ struct CustomMarkerParams {
     std::string b_formula;
     double b_density;
     double b_moment;
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // neutron wavelength, Å
 };
 
 CustomMarker compute_custom_marker(const CustomMarkerParams& params);
