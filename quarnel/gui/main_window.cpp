@@ -101,6 +101,7 @@ void MainWindow::_build_frame() {
     toolbar->addAction(export_plot_action);
     toolbar->addAction(copy_plot_action);
     toolbar->addAction(export_data_action);
+    _build_wavelength_field();
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("main_central"));
@@ -175,6 +176,7 @@ void MainWindow::_connect_panels() {
     connect(search_tab, &SearchTab::highlight_changed, this, &MainWindow::_on_search_highlight);
     connect(tabs, &QTabBar::currentChanged, this, [this](int index) {
         tab_stack->setCurrentIndex(index);
+        _refresh_tab(static_cast<Tab>(index));
         _redraw();
     });
 }
@@ -251,7 +253,7 @@ void MainWindow::_on_export_plot() {
                                                 QStringLiteral("quarnel-plot.") + suffix, filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
-    options.provenance = provenance_lines(tabs->tabText(tabs->currentIndex())) + _current_inputs();
+    options.provenance = provenance_lines(tabs->tabText(tabs->currentIndex()), wavelength_) + _current_inputs();
     const QString failure = export_plot(*canvas, path, options);
     if (!failure.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Export failed"),
@@ -269,7 +271,7 @@ void MainWindow::_on_export_data() {
                                                 QStringLiteral("CSV table (*.csv)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
-    const QStringList provenance = provenance_lines(tabs->tabText(tabs->currentIndex())) + _current_inputs();
+    const QStringList provenance = provenance_lines(tabs->tabText(tabs->currentIndex()), wavelength_) + _current_inputs();
     const QString failure = write_text_file(path, csv_text(provenance, *table));
     if (!failure.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Export failed"),

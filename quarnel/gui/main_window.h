@@ -24,6 +24,7 @@ class PlotCanvas;
 class QCustomPlot;
 class QSplitter;
 class QStackedWidget;
+class QLineEdit;
 class QTabBar;
 class QToolBar;
 
@@ -70,6 +71,8 @@ public:
     QAction* export_plot_action = nullptr;
     QAction* copy_plot_action = nullptr;
     QAction* export_data_action = nullptr;
+    // The program's neutron wavelength in Å ("λ" in the toolbar).
+    QLineEdit* wavelength_edit = nullptr;
     QWidget* left_container = nullptr;
     QWidget* right_container = nullptr;
 
@@ -96,6 +99,12 @@ public:
 
     // The tab shown now.
     Tab current_tab() const;
+
+    // --- the program's neutron wavelength (program_wavelength.cpp) ---
+    double wavelength() const { return wavelength_; }
+    // Every SLD the program shows is computed at this wavelength (Å, 0.1 to
+    // 100): the current tab now, the others when they are next shown.
+    void set_wavelength(double wavelength);
 
     // --- plot services, forwarded to the canvas ---
     QMap<QString, QColor> _plot_theme_colors() const;
@@ -138,6 +147,14 @@ public slots:
     void _on_export_data();
 
 private:
+    void _build_wavelength_field();
+    void _on_wavelength_edited();
+    // Brings a tab's panel (and the overview's panels with it) to the program's wavelength.
+    void _refresh_tab(Tab tab);
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    QList<Tab> stale_tabs_;
+    bool refreshing_ = false;
+
     void _build_frame();
     void _build_panels();
     void _connect_panels();

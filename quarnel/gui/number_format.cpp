@@ -1,5 +1,7 @@
 #include "quarnel/gui/number_format.h"
 
+#include "quarnel/core/constants.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -95,4 +97,9 @@ std::optional<double> read_finite_number(const QString& text) {
 
 std::optional<long long> read_integer(const QString& text) {
     return physics::parse_integer(text.toStdString());
+}
+
+QString at_wavelength(double wavelength) {
+    if (wavelength == physics::DEFAULT_WAVELENGTH) return QString();
+    return QStringLiteral(" at \u03BB = ") + QString::number(wavelength, 'g', 10) + QStringLiteral(" \u00C5");
 }

@@ -16,6 +16,9 @@ QString format_general4(double value);
 QString format_shortest(double value);
 // right n / left n: padded with blanks to at least n characters, never cut.
 QString align_right(const QString& text, int width);
+// " at λ = 5 Å" for a neutron wavelength other than the default 1.798 Å, where
+// titles and reports name it; empty at the default.
+QString at_wavelength(double wavelength);
 QString align_left(const QString& text, int width);
 
 // The number in a text field, or no value (see physics::parse_real).

@@ -28,6 +28,7 @@
 Tab MainWindow::current_tab() const { return static_cast<Tab>(tabs->currentIndex()); }
 
 void MainWindow::_redraw() {
+    if (refreshing_) return;   // the refresh redraws once when it is done
     canvas->apply_theme();
     _update_export_data_action();
     switch (current_tab()) {
@@ -59,7 +60,7 @@ void MainWindow::_build_sld_data() {
     element_points.clear();
     for (const auto* element : ELEMENTS) {
         if (!element->sld_available()) continue;
-        const auto sld = element->element_sld();
+        const auto sld = element->element_sld(wavelength_);
         element_points.append({sld.real, sld.imag, QString::fromStdString(element->symbol)});
     }
 }

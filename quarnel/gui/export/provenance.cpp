@@ -7,12 +7,12 @@
 #define QUARNEL_VERSION "unknown"
 #endif
 
-QStringList provenance_lines(const QString& tab_name) {
+QStringList provenance_lines(const QString& tab_name, double wavelength) {
     return {
         QStringLiteral("program: Quarnel ") + QStringLiteral(QUARNEL_VERSION),
         QStringLiteral("element data: ") + QString::fromStdString(std::string(elements::data_source_version())),
         QStringLiteral("Avogadro's number: ") + QString::number(physics::N_A, 'g', 10) + QStringLiteral(" 1/mol"),
-        QStringLiteral("neutron wavelength: 1.798 \u212B"),
+        QStringLiteral("neutron wavelength: ") + QString::number(wavelength, 'g', 10) + QStringLiteral(" \u212B"),
         QStringLiteral("tab: ") + QString(tab_name).replace(QStringLiteral("&&"), QStringLiteral("&")),
     };
 }

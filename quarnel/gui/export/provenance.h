@@ -5,4 +5,4 @@
 #include <QStringList>
 
 // One line a fact ("program: Quarnel 1.0.5", …), without comment prefix.
-QStringList provenance_lines(const QString& tab_name);
+QStringList provenance_lines(const QString& tab_name, double wavelength = 1.798);

@@ -105,7 +105,8 @@ void BilayerRankingTab::_update_element_pair_table() {
                                                 element_pair_rows_.size());
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(k) + 4);
-    lines << QStringLiteral("Showing %1 of %2 elemental pairs").arg(k).arg(element_pair_rows_.size());
+    lines << QStringLiteral("Showing %1 of %2 elemental pairs").arg(k).arg(element_pair_rows_.size()) +
+                 at_wavelength(wavelength_);
     lines << QString();
     const QString gap = QStringLiteral("  ");
     lines << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("Nuclear"), 10) + gap +
@@ -119,4 +120,17 @@ void BilayerRankingTab::_update_element_pair_table() {
                      align_right(format_fixed(row.spin_down, 4), 10);
     }
     table_text_->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void BilayerRankingTab::set_wavelength(double wavelength) {
+    if (wavelength == wavelength_) return;
+    std::vector<bilayer::ElementPairRow> rows;
+    try {
+        rows = bilayer::build_element_pair_table_data(ELEMENTS, wavelength);
+    } catch (const std::exception&) {
+        return;   // the table stays at the wavelength it was computed at
+    }
+    wavelength_ = wavelength;
+    element_pair_rows_ = std::move(rows);
+    _update_element_pair_table();
 }

@@ -7,6 +7,8 @@
 
 #include "quarnel/core/bilayer.h"
 
+#include "quarnel/core/constants.h"
+
 class QComboBox;
 class QSpinBox;
 class QTextEdit;
@@ -15,6 +17,10 @@ class BilayerRankingTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
+    // a result computes it again at the new wavelength.
+    void set_wavelength(double wavelength);
+    double wavelength() const { return wavelength_; }
     // The table of all element pairs with neutron data.
     explicit BilayerRankingTab(QWidget* parent = nullptr);
     // The table of the given rows, in their given order.
@@ -33,4 +39,5 @@ private:
     QComboBox* table_sort_combo_ = nullptr;
     QSpinBox* table_limit_spin_ = nullptr;
     QTextEdit* table_text_ = nullptr;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };

@@ -138,6 +138,7 @@ void BilayerTab::_on_calculate() {
             .layer1_moment = moment,
             .layer2_formula = f2.toStdString(),
             .layer2_density = *d2,
+            .wavelength = wavelength_,
         });
     } catch (const physics::NonFiniteResult& e) {
         result_text_->setPlainText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
@@ -184,6 +185,7 @@ void BilayerTab::_on_calculate() {
         lines << QStringLiteral("  Spin-up:    ") + format_fixed(r.contrast_up.value_or(r.contrast_nuc), 4);
         lines << QStringLiteral("  Spin-down:  ") + format_fixed(r.contrast_down.value_or(r.contrast_nuc), 4);
     }
+    if (!at_wavelength(wavelength_).isEmpty()) lines << QString() << QStringLiteral("Computed") + at_wavelength(wavelength_) + QLatin1Char('.');
     result_text_->setPlainText(lines.join(QLatin1Char('\n')));
     bilayer_result_ = std::move(r);
     emit plot_changed();
@@ -195,4 +197,10 @@ void BilayerTab::_on_clear() {
     preset_combo_->setCurrentIndex(0);
     for (QLineEdit* field : {l1_formula_, l1_density_, l1_moment_, l2_formula_, l2_density_}) field->clear();
     emit plot_changed();
+}
+
+void BilayerTab::set_wavelength(double wavelength) {
+    if (wavelength == wavelength_) return;
+    wavelength_ = wavelength;
+    if (bilayer_result_) _on_calculate();
 }

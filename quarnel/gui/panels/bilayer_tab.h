@@ -7,6 +7,8 @@
 
 #include "quarnel/core/bilayer.h"
 
+#include "quarnel/core/constants.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -16,6 +18,10 @@ class BilayerTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
+    // a result computes it again at the new wavelength.
+    void set_wavelength(double wavelength);
+    double wavelength() const { return wavelength_; }
     explicit BilayerTab(QWidget* parent = nullptr);
 
     // The last calculated contrast of the two layers, if any.
@@ -42,4 +48,5 @@ private:
     QPushButton* calc_btn_ = nullptr;
     QPushButton* clear_btn_ = nullptr;
     QTextEdit* result_text_ = nullptr;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };

@@ -218,6 +218,7 @@ void BlendExplorerTab::_on_params_changed() {
             .add_a_density_scale = static_cast<double>(c_density_scale_->value()),
             .add_b_density_scale = static_cast<double>(d_density_scale_->value()),
             .a_moment_scale = static_cast<double>(a_moment_scale_->value()),
+            .wavelength = wavelength_,
         });
     } catch (const physics::NonFiniteResult&) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
@@ -263,6 +264,7 @@ void BlendExplorerTab::_on_params_changed() {
             "Note: zero-density slider settings are clamped internally to a tiny value for numerical stability.");
     }
     blend_result_ = std::move(r);
+    if (!at_wavelength(wavelength_).isEmpty()) lines << QString() << QStringLiteral("Computed") + at_wavelength(wavelength_) + QLatin1Char('.');
     result_text_->setPlainText(lines.join(QLatin1Char('\n')));
     emit plot_changed();
 }
@@ -297,5 +299,11 @@ void BlendExplorerTab::_on_clear_fields() {
         const QSignalBlocker block(edit);
         edit->clear();
     }
+    _on_params_changed();
+}
+
+void BlendExplorerTab::set_wavelength(double wavelength) {
+    if (wavelength == wavelength_) return;
+    wavelength_ = wavelength;
     _on_params_changed();
 }

@@ -10,6 +10,8 @@
 #include "quarnel/core/blend.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
+#include "quarnel/core/constants.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -21,6 +23,10 @@ class BlendExplorerTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
+    // a result computes it again at the new wavelength.
+    void set_wavelength(double wavelength);
+    double wavelength() const { return wavelength_; }
     explicit BlendExplorerTab(QWidget* parent = nullptr);
 
     // The blend of the current field and slider values, or no value while they
@@ -66,4 +72,5 @@ private:
     QPushButton* clear_fields_btn_ = nullptr;
     QLabel* info_label_ = nullptr;
     QTextEdit* result_text_ = nullptr;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };

@@ -207,17 +207,30 @@ void CompositionScanTab::_on_preset_changed(int index) {
 }
 
 void CompositionScanTab::_on_scan() {
+    _scan({comp_a_edit_->text(), comp_b_edit_->text(), d0_edit_->text(), d1_edit_->text(), steps_edit_->text(),
+           preset_combo_->currentIndex() > 0 ? preset_combo_->currentText() : QString()},
+          -1);
+}
+
+void CompositionScanTab::set_wavelength(double wavelength) {
+    if (wavelength == wavelength_) return;
+    wavelength_ = wavelength;
+    // Every scan again, from the fields it was made with; the last one's table stays shown.
+    for (qsizetype i = 0; i < scan_fields_.size(); ++i) _scan(scan_fields_[i], i);
+}
+
+void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     scan_table_text_->clear();
 
-    const QString comp_a = comp_a_edit_->text().trimmed();
-    const QString comp_b = comp_b_edit_->text().trimmed();
+    const QString comp_a = fields.a.trimmed();
+    const QString comp_b = fields.b.trimmed();
     if (comp_a.isEmpty() || comp_b.isEmpty()) {
         scan_info_->setText(QStringLiteral("Enter formulas for both components (e.g. Fe and Si)."));
         return;
     }
 
-    const QString d0_text = d0_edit_->text().trimmed();
-    const QString d1_text = d1_edit_->text().trimmed();
+    const QString d0_text = fields.d0.trimmed();
+    const QString d1_text = fields.d1.trimmed();
     if (d0_text.isEmpty() != d1_text.isEmpty()) {
         scan_info_->setText(
             QStringLiteral("Provide both density x=0 and x=1, or leave both empty for formula-based estimation."));
@@ -237,7 +250,7 @@ void CompositionScanTab::_on_scan() {
         d1 = *v1;
     }
 
-    const auto steps = read_integer(steps_edit_->text());
+    const auto steps = read_integer(fields.steps);
     if (!steps || *steps < 2) {
         scan_info_->setText(QStringLiteral("Steps must be an integer >= 2."));
         return;
@@ -301,7 +314,7 @@ void CompositionScanTab::_on_scan() {
 
         physics::CompoundSld sld;
         try {
-            sld = physics::_compute_compound_sld(parsed, density, 0.0);
+            sld = physics::_compute_compound_sld(parsed, density, 0.0, wavelength_);
         } catch (const physics::NonFiniteResult&) {
             scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
@@ -319,8 +332,7 @@ void CompositionScanTab::_on_scan() {
         rows.append(TableRow{x, formula, sld.real, sld.imag, sld.incoh});
     }
 
-    curve.label = preset_combo_->currentIndex() > 0 ? preset_combo_->currentText()
-                                                   : comp_a + QLatin1Char('-') + comp_b;
+    curve.label = !fields.label.isEmpty() ? fields.label : comp_a + QLatin1Char('-') + comp_b;
     curve.name_a = comp_a;
     curve.name_b = comp_b;
     const auto [lo, hi] = std::minmax_element(curve.re.cbegin(), curve.re.cend());
@@ -329,8 +341,16 @@ void CompositionScanTab::_on_scan() {
                             format_fixed(*hi, 4) + QStringLiteral("  (10^-6 Å^-2)\n") +
                             QStringLiteral("  Density mode: ") +
                             (linear ? QStringLiteral("linear endpoints")
-                                    : QStringLiteral("formula estimate (additive molar volume)"));
-    scan_curves_.append(std::move(curve));
+                                    : QStringLiteral("formula estimate (additive molar volume)")) +
+                            (at_wavelength(wavelength_).isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("\n  Computed") + at_wavelength(wavelength_) + QLatin1Char('.'));
+    if (replace >= 0) {
+        scan_curves_[replace] = std::move(curve);
+    } else {
+        scan_curves_.append(std::move(curve));
+        scan_fields_.append(fields);
+    }
     scan_info_->setText(summary);
 
     const QString gap = QStringLiteral("  ");
@@ -353,6 +373,7 @@ void CompositionScanTab::_on_scan() {
 
 void CompositionScanTab::_on_clear_scans() {
     scan_curves_.clear();
+    scan_fields_.clear();
     scan_info_->clear();
     scan_table_text_->clear();
     preset_combo_->setCurrentIndex(0);

@@ -6,6 +6,8 @@
 
 #include "quarnel/gui/plot/plot_records.h"
 
+#include "quarnel/core/constants.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -16,6 +18,10 @@ class CompositionScanTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
+    // a result computes it again at the new wavelength.
+    void set_wavelength(double wavelength);
+    double wavelength() const { return wavelength_; }
     explicit CompositionScanTab(QWidget* parent = nullptr);
 
     // The scans on the plot, in the order they were run.
@@ -33,6 +39,14 @@ public slots:
     void _on_clear_scans();
 
 private:
+    // The field texts a scan was made from (label: the preset's name, or empty).
+    struct ScanFields {
+        QString a, b, d0, d1, steps, label;
+    };
+    // Runs one scan; replace >= 0 puts it in place of that curve, -1 adds it.
+    void _scan(const ScanFields& fields, qsizetype replace);
+    QVector<ScanFields> scan_fields_;
+
     QVector<ScanCurve> scan_curves_;
     QComboBox* preset_combo_ = nullptr;
     QLineEdit* comp_a_edit_ = nullptr;
@@ -45,4 +59,5 @@ private:
     QPushButton* clear_btn_ = nullptr;
     QLabel* scan_info_ = nullptr;
     QTextEdit* scan_table_text_ = nullptr;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };

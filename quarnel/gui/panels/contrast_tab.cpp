@@ -156,6 +156,7 @@ void ContrastTab::_on_find_match() {
         .spin = spin_combo_->currentText().toStdString(),
         .frac_curve = sampling::linspace(0.0, 1.0, 201),
         .add_b_density_text = b_.additive_density->text().toStdString(),
+        .wavelength = wavelength_,
     };
 
     if (params.model_key == "two_phase") {
@@ -199,7 +200,10 @@ void ContrastTab::_on_find_match() {
             return;
         }
     }
-    result_text_->setPlainText(build_report(result));
+    QString report = build_report(result);
+    if (!at_wavelength(wavelength_).isEmpty())
+        report += QStringLiteral("\n\nComputed") + at_wavelength(wavelength_) + QLatin1Char('.');
+    result_text_->setPlainText(report);
     match_result_ = std::move(result);
     emit plot_changed();
 }
@@ -208,4 +212,10 @@ void ContrastTab::_on_clear() {
     match_result_.reset();
     result_text_->clear();
     emit plot_changed();
+}
+
+void ContrastTab::set_wavelength(double wavelength) {
+    if (wavelength == wavelength_) return;
+    wavelength_ = wavelength;
+    if (match_result_) _on_find_match();
 }

@@ -8,6 +8,8 @@
 #include "quarnel/core/contrast.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
+#include "quarnel/core/constants.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -17,6 +19,10 @@ class ContrastTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
+    // a result computes it again at the new wavelength.
+    void set_wavelength(double wavelength);
+    double wavelength() const { return wavelength_; }
     explicit ContrastTab(QWidget* parent = nullptr);
 
     // The last found match of the two materials, if any.
@@ -40,4 +46,5 @@ private:
     QPushButton* find_btn_ = nullptr;
     QPushButton* clear_btn_ = nullptr;
     QTextEdit* result_text_ = nullptr;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };

@@ -123,7 +123,7 @@ std::optional<PlotPoint> ElementsCompoundsTab::current_plot_selection() const {
     const bool is_isotope = data.isValid() && !data.isNull();
     const elements::Element& target = is_isotope ? element.isotope(data.toInt()) : element;
     if (!target.sld_available()) return std::nullopt;
-    const auto sld = target.element_sld();
+    const auto sld = target.element_sld(wavelength_);
     const QString label = is_isotope ? isotope_text(target) : to_qstring(element.symbol);
     return PlotPoint{sld.real, sld.imag, label};
 }
@@ -158,20 +158,24 @@ void ElementsCompoundsTab::_on_element_changed(int index) {
     if (index < 0 || index >= static_cast<int>(ELEMENTS.size())) return;
     const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(index)];
     _populate_isotopes(element);
-    info_text_->setPlainText(_neutron_sld_info(element));
+    _show_details();
     emit selection_changed();
+}
+
+void ElementsCompoundsTab::_show_details() {
+    const int element_index = combo_->currentIndex();
+    if (element_index < 0 || element_index >= static_cast<int>(ELEMENTS.size())) return;
+    const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(element_index)];
+    const QVariant data = iso_combo_->currentData();
+    const bool is_isotope = data.isValid() && !data.isNull();
+    info_text_->setPlainText(_neutron_sld_info(is_isotope ? element.isotope(data.toInt()) : element, wavelength_));
 }
 
 void ElementsCompoundsTab::_on_isotope_changed(int index) {
     if (index < 0) return;
     const int element_index = combo_->currentIndex();
     if (element_index < 0 || element_index >= static_cast<int>(ELEMENTS.size())) return;
-    const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(element_index)];
-    const QVariant data = iso_combo_->currentData();
-    if (!data.isValid() || data.isNull())
-        info_text_->setPlainText(_neutron_sld_info(element));
-    else
-        info_text_->setPlainText(_neutron_sld_info(element.isotope(data.toInt())));
+    _show_details();
     emit selection_changed();
 }
 
@@ -224,7 +228,7 @@ void ElementsCompoundsTab::_on_calc_compound() {
 
     physics::CompoundSld sld;
     try {
-        sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment);
+        sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment, wavelength_);
     } catch (const physics::NonFiniteResult& e) {
         compound_info_->setText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
                                    ? QStringLiteral("Enter a valid magnetic moment.")
@@ -236,7 +240,14 @@ void ElementsCompoundsTab::_on_calc_compound() {
     }
 
     compound_points_.append(PlotPoint{sld.real, sld.imag, formula});
+    compound_inputs_.append(CompoundInput{formula, *density, moment});
+    compound_info_->setText(_compound_report(compound_inputs_.back(), sld));
+    emit plot_changed();
+}
 
+QString ElementsCompoundsTab::_compound_report(const CompoundInput& input, const physics::CompoundSld& sld) const {
+    const QString& formula = input.formula;
+    const double moment = input.moment;
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
     QStringList lines;
     lines << formula;
@@ -251,12 +262,31 @@ void ElementsCompoundsTab::_on_calc_compound() {
         lines << QStringLiteral("  SLD nuc-mag:    ") + format_fixed(sld.real - sld.magnetic, 4) +
                      QStringLiteral("  (10^-6 Å^-2, spin down)");
     }
-    compound_info_->setText(lines.join(QLatin1Char('\n')));
-    emit plot_changed();
+    if (!at_wavelength(wavelength_).isEmpty()) lines << QStringLiteral("  Computed") + at_wavelength(wavelength_) + QLatin1Char('.');
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ElementsCompoundsTab::set_wavelength(double wavelength) {
+    if (wavelength == wavelength_) return;
+    wavelength_ = wavelength;
+    _show_details();
+    // Every compound again at the new wavelength; one that no longer computes keeps its point.
+    for (qsizetype i = 0; i < compound_inputs_.size(); ++i) {
+        const CompoundInput& input = compound_inputs_[i];
+        try {
+            const auto sld = physics::_compute_compound_sld(input.formula.toStdString(), input.density, input.moment,
+                                                            wavelength_);
+            compound_points_[i].re = sld.real;
+            compound_points_[i].im = sld.imag;
+            if (i == compound_inputs_.size() - 1) compound_info_->setText(_compound_report(input, sld));
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void ElementsCompoundsTab::_on_clear_compounds() {
     compound_points_.clear();
+    compound_inputs_.clear();
     compound_info_->clear();
     formula_edit_->clear();
     density_edit_->clear();

@@ -10,6 +10,8 @@
 #include "quarnel/core/elements.h"
 #include "quarnel/gui/plot/plot_records.h"
 
+#include "quarnel/core/physics.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -20,6 +22,10 @@ class ElementsCompoundsTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
+    // a result computes it again at the new wavelength.
+    void set_wavelength(double wavelength);
+    double wavelength() const { return wavelength_; }
     explicit ElementsCompoundsTab(QWidget* parent = nullptr);
 
     // The selected element or isotope as (real SLD, imaginary SLD, label), or
@@ -48,6 +54,17 @@ public slots:
     void _on_clear_compounds();
 
 private:
+    // What a compound was computed from, so that it can be computed again at
+    // another wavelength.
+    struct CompoundInput {
+        QString formula;
+        double density = 0.0;
+        double moment = 0.0;
+    };
+    void _show_details();
+    QString _compound_report(const CompoundInput& input, const physics::CompoundSld& sld) const;
+    QVector<CompoundInput> compound_inputs_;
+
     QComboBox* combo_ = nullptr;
     QComboBox* iso_combo_ = nullptr;
     QTextEdit* info_text_ = nullptr;
@@ -59,4 +76,5 @@ private:
     QLabel* compound_info_ = nullptr;
     QVector<PlotPoint> compound_points_;
     QString last_compound_formula_;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };

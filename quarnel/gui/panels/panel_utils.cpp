@@ -144,7 +144,7 @@ QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap) {
     return area;
 }
 
-QString _neutron_sld_info(const elements::Element& item) {
+QString _neutron_sld_info(const elements::Element& item, double wavelength) {
     QStringList lines;
     if (item.is_isotope()) {
         lines << QStringLiteral("Isotope: ") + isotope_text(item) + QStringLiteral(" (Z=") +
@@ -165,12 +165,21 @@ QString _neutron_sld_info(const elements::Element& item) {
         lines << QStringLiteral("b_c complex: ") + format_fixed(complex_length->real(), 4) + QLatin1Char(' ') +
                      format_signed_fixed4(complex_length->imag()) + QStringLiteral("j fm");
 
+    // An atom whose scattering length changes with the wavelength shows it at this one.
+    if (item.neutron && item.neutron->scattering_known && item.neutron->wavelength_dependent() &&
+        wavelength != physics::DEFAULT_WAVELENGTH) {
+        const auto b = item.neutron->at(wavelength).b;
+        lines << QStringLiteral("b") + at_wavelength(wavelength) + QStringLiteral(": ") + format_fixed(b.real(), 4) +
+                     QLatin1Char(' ') + format_signed_fixed4(b.imag()) + QStringLiteral("j fm");
+    }
+
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
     if (!item.sld_available()) {
         lines << QStringLiteral("SLD: not available (no density data)");
         return lines.join(QLatin1Char('\n'));
     }
-    const auto sld = item.element_sld();
+    const auto sld = item.element_sld(wavelength);
+    if (!at_wavelength(wavelength).isEmpty()) lines << QStringLiteral("SLDs") + at_wavelength(wavelength) + QLatin1Char(':');
     lines << QStringLiteral("SLD real:      ") + format_fixed(sld.real, 4) + unit;
     lines << QStringLiteral("SLD imaginary: ") + format_fixed(sld.imag, 4) + unit;
     lines << QStringLiteral("SLD incoherent:") + format_fixed(sld.incoh, 4) + unit;

@@ -76,7 +76,9 @@ std::pair<MaterialEdits, MaterialEdits> _add_material_pair_form(QVBoxLayout* lay
 QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);
 
 // Details text of an element or isotope record (lines joined by "\n").
-QString _neutron_sld_info(const elements::Element& item);
+// At a neutron wavelength other than the default the SLDs are those at that
+// wavelength, and the text says so.
+QString _neutron_sld_info(const elements::Element& item, double wavelength = physics::DEFAULT_WAVELENGTH);
 
 // Adds a hint line below a density field of a form layout: it says where a
 // filled-in density came from, and disappears once the user types a value.

@@ -107,7 +107,7 @@ void SearchTab::_on_search() {
     std::vector<Hit> hits;
     for (const auto* element : ELEMENTS) {
         if (!element->sld_available()) continue;
-        const auto sld = element->element_sld();
+        const auto sld = element->element_sld(wavelength_);
         const double value = part == 1 ? sld.imag : part == 2 ? sld.incoh : sld.real;
         if (!(*lower <= value && value <= *upper)) continue;
         hits.push_back(Hit{to_qstring(element->symbol), element->number,
@@ -132,7 +132,7 @@ void SearchTab::_on_search() {
     QStringList lines;
     lines << QStringLiteral("Found ") + QString::number(hits.size()) + QStringLiteral(" elements with ") +
                  comp_combo_->currentText() + QStringLiteral(" SLD in [") + format_shortest(*lower) +
-                 QStringLiteral(", ") + format_shortest(*upper) + QStringLiteral("]:");
+                 QStringLiteral(", ") + format_shortest(*upper) + QStringLiteral("]") + at_wavelength(wavelength_) + QStringLiteral(":");
     lines << QString();
     lines << align_right(QStringLiteral("Z"), 4) + gap + align_right(QStringLiteral("Sym"), 3) + gap +
                  align_left(QStringLiteral("Name"), 14) + gap + align_right(QStringLiteral("Re(SLD)"), 8) + gap +
@@ -156,4 +156,11 @@ void SearchTab::_on_clear() {
     result_text_->clear();
     matched_symbols_.clear();
     emit highlight_changed(matched_symbols_);
+}
+
+void SearchTab::set_wavelength(double wavelength) {
+    if (wavelength == wavelength_) return;
+    wavelength_ = wavelength;
+    // A search that was run is run again: the hits may change with the wavelength.
+    if (!result_text_->toPlainText().isEmpty()) _on_search();
 }

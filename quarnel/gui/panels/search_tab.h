@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "quarnel/core/constants.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +15,10 @@ class SearchTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
+    // a result computes it again at the new wavelength.
+    void set_wavelength(double wavelength);
+    double wavelength() const { return wavelength_; }
     explicit SearchTab(QWidget* parent = nullptr);
 
     // Symbols of the elements the last search found, in the order shown.
@@ -36,4 +42,5 @@ private:
     QPushButton* clear_btn_ = nullptr;
     QTextEdit* result_text_ = nullptr;
     QStringList matched_symbols_;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };

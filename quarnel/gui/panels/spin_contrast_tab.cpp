@@ -147,7 +147,8 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
                                                                  .a_moment = *a_moment,
                                                                  .b_formula = b.toStdString(),
                                                                  .b_density = *b_density,
-                                                                 .b_moment = *b_moment});
+                                                                 .b_moment = *b_moment,
+                                                                 .wavelength = wavelength_});
         // Values so large that the contrasts overflow give no point to show.
         if (!std::isfinite(marker.delta_up) || !std::isfinite(marker.delta_down) ||
             !std::isfinite(marker.distance_diag))
@@ -168,14 +169,14 @@ void SpinContrastTab::_on_compute() {
 
     spin::SpinPairData data;
     try {
-        data = spin::build_spin_pair_data(ELEMENTS, filter_key);
+        data = spin::build_spin_pair_data(ELEMENTS, filter_key, wavelength_);
     } catch (const std::exception&) {
         return;   // the previous report and plot stay
     }
     auto [marker, message] = _compute_custom_marker();
 
     QStringList lines;
-    lines << "Computed " + QString::number(data.labels.size()) + " element pairs.";
+    lines << "Computed " + QString::number(data.labels.size()) + " element pairs" + at_wavelength(wavelength_) + ".";
     if (message) lines << "" << *message;
     if (marker) {
         lines << "";
@@ -211,6 +212,7 @@ void SpinContrastTab::_on_compute() {
         .has_magnetic = std::move(data.has_magnetic),
         .threshold = *threshold,
         .custom_marker = std::move(marker),
+        .wavelength = wavelength_,
     };
     emit plot_changed();
 }
@@ -220,4 +222,10 @@ void SpinContrastTab::_on_clear_custom() {
                             custom_b_density_, custom_b_moment_})
         edit->clear();
     _on_compute();
+}
+
+void SpinContrastTab::set_wavelength(double wavelength) {
+    if (wavelength == wavelength_) return;
+    wavelength_ = wavelength;
+    if (pair_data_) _on_compute();
 }

@@ -10,6 +10,8 @@
 #include "quarnel/core/spin.h"
 #include "quarnel/gui/plot/plot_records.h"
 
+#include "quarnel/core/constants.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +21,10 @@ class SpinContrastTab : public QWidget {
     Q_OBJECT
 
 public:
+    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
+    // a result computes it again at the new wavelength.
+    void set_wavelength(double wavelength);
+    double wavelength() const { return wavelength_; }
     explicit SpinContrastTab(QWidget* parent = nullptr);
 
     // The spin contrasts of the element pairs and the custom pair, as last computed.
@@ -49,4 +55,5 @@ private:
     QPushButton* calc_btn_ = nullptr;
     QPushButton* clear_custom_btn_ = nullptr;
     QTextEdit* result_text_ = nullptr;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };

@@ -291,7 +291,14 @@ void PlotCanvas::set_title(const QString& title) {
     font.setPointSize(13);
     title_->setFont(font);
     title_->setTextColor(theme_colors().value(QStringLiteral("text")));
-    full_title_ = title;
+    title_base_ = title;
+    full_title_ = title + title_suffix_;
+    fit_title();
+}
+
+void PlotCanvas::set_title_suffix(const QString& suffix) {
+    title_suffix_ = suffix;
+    full_title_ = title_base_ + title_suffix_;
     fit_title();
 }
 

@@ -75,7 +75,10 @@ public:
     void adopt(QObject* object);
 
     void set_title(const QString& title);
-    QString title() const;   // as set, whatever the wrapping on screen
+    QString title() const;   // as set (with the suffix), whatever the wrapping on screen
+    // Text added to every title from now on, e.g. the wavelength the drawings
+    // were computed at; the current title takes it at once.
+    void set_title_suffix(const QString& suffix);
     // Axis titles; a non-empty unit is shown after the title in parentheses.
     void set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
                          const QString& left_unit);
@@ -134,7 +137,9 @@ private:
 
     QCustomPlot* plot_ = nullptr;
     QCPTextElement* title_ = nullptr;
-    QString full_title_;   // the title as set; title_ shows it wrapped to the plot's width
+    QString full_title_;
+    QString title_base_;
+    QString title_suffix_;   // the title as set; title_ shows it wrapped to the plot's width
     QCPLayer* crosshair_layer_ = nullptr;
     QCPItemStraightLine* vline_ = nullptr;
     QCPItemStraightLine* hline_ = nullptr;

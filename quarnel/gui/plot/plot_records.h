@@ -52,6 +52,7 @@ struct SpinPlotRecord {
     std::vector<bool> has_magnetic;
     double threshold = 3.0;
     std::optional<spin::CustomMarker> custom_marker;
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // Å, at which the pairs were computed
 };
 
 // The keys that the bilayer and blend records share, as the pair bar plot reads them.
