@@ -214,6 +214,22 @@ void BM_SpinComputeAndPlot(benchmark::State& state) {
     }
 }
 
+// Changing the program's wavelength with the spin map showing: all 4005 pairs
+// computed again at the new wavelength and the map redrawn (alternately 5 Å
+// and 1.798 Å).
+void BM_WavelengthChangeSpinMap(benchmark::State& state) {
+    static MainWindow* window = kept_window();
+    window->tabs->setCurrentIndex(7);
+    widget<QPushButton>(*window->spin_contrast_tab, "calc_btn")->click();
+    settle();
+    bool longer = false;
+    for (auto _ : state) {
+        longer = !longer;
+        window->set_wavelength(longer ? 5.0 : 1.798);
+        settle();
+    }
+}
+
 // A 1001-step composition scan between Fe and Si with linear densities,
 // table, summary and overview redraw included; the scans are cleared between runs.
 void BM_CompositionScan1001(benchmark::State& state) {
@@ -285,6 +301,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("FindMatch", BM_FindMatch)->Arg(0)->Arg(1)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("SpinComputeAndPlot", BM_SpinComputeAndPlot)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("CompositionScan1001", BM_CompositionScan1001)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("WavelengthChangeSpinMap", BM_WavelengthChangeSpinMap)->Unit(ms)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_windows.clear();
