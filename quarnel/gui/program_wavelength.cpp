@@ -113,12 +113,5 @@ void MainWindow::_refresh_tab(Tab tab) {
         refresh(Tab::SpinContrast, spin_contrast_tab);
         break;
     }
-    // A tab that shows the overview shows the overview panels' points too.
-    if (tab != Tab::Elements && tab != Tab::CompositionScan && tab != Tab::Search &&
-        stale_tabs_.contains(Tab::Elements)) {
-        refresh(Tab::Elements, elements_tab);
-        refresh(Tab::CompositionScan, comp_scan_tab);
-        refresh(Tab::Search, search_tab);
-    }
     refreshing_ = false;
 }

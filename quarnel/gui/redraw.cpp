@@ -66,6 +66,8 @@ void MainWindow::_build_sld_data() {
 }
 
 void MainWindow::_draw_sld_plot() {
+    // Whichever tab shows the overview, its points are at the program's wavelength.
+    _refresh_tab(Tab::Elements);
     draw_sld_plot(*canvas, {
                                .elements = element_points,
                                .selection = elements_tab->current_plot_selection(),
