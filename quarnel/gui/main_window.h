@@ -35,6 +35,7 @@ class BilayerTab;
 class ContrastTab;
 class BlendExplorerTab;
 class SpinContrastTab;
+class TransmissionTab;
 
 // The tabs in the order of the tab bar.
 enum class Tab {
@@ -46,6 +47,7 @@ enum class Tab {
     ContrastMatch,
     BlendExplorer,
     SpinContrast,
+    Transmission,
 };
 
 class MainWindow : public QMainWindow {
@@ -85,6 +87,7 @@ public:
     ContrastTab* contrast_tab = nullptr;
     BlendExplorerTab* blend_tab = nullptr;
     SpinContrastTab* spin_contrast_tab = nullptr;
+    TransmissionTab* transmission_tab = nullptr;
 
     PlotCanvas* canvas = nullptr;
     QCustomPlot* plot_widget = nullptr;   // the canvas's plotting widget
@@ -112,6 +115,7 @@ public:
     void _draw_bilayer_plot();
     void _draw_blend_plot();
     void _draw_spin_contrast_plot();
+    void _draw_transmission_plot();
 
     // What the current tab computed, as a CSV table; no value while it has
     // computed nothing (data_export.cpp).
