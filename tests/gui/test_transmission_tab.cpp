@@ -132,8 +132,11 @@ private slots:
         }
         const QString text = report(tab);
         QVERIFY(text.contains("Warning: a resonance lies in the band (Gd: an atom whose table varies there)."));
+        // Beyond a few Å the slab's transmission is too small for a double:
+        // the minimum still lies where absorption is strongest, the band's end.
         for (const char* part : {"Material: Gd2O3", "Thickness: 1 mm", "At 1 \u212B:", "At 20 \u212B:",
-                                 "At 1.798 \u212B (\u03BB):", "Minimum over the band: ", "\u03A3_abs: "})
+                                 "At 1.798 \u212B (\u03BB):", "Minimum over the band: < 1e-300 at 20 \u212B",
+                                 "\u03A3_abs: "})
             QVERIFY2(text.contains(QString::fromUtf8(part)), part);
         QVERIFY(!text.contains(hydrogen_warning()));
         QVERIFY(shows_no_bad_number(text));
@@ -283,6 +286,7 @@ private slots:
         draw_transmission_plot(canvas, small_record(2.5));
         QCustomPlot* plot = canvas.plot();
         QCOMPARE(plot->legend->itemCount(), 3);
+        QVERIFY(canvas.legend_below());
         QCPGraph* re = named_graph(plot, "Re(SLD)");
         QCPGraph* im = named_graph(plot, "Im(SLD)");
         QCPGraph* t = named_graph(plot, "Transmission (t = 2 mm)");
@@ -304,6 +308,9 @@ private slots:
         canvas.begin_drawing(DrawingKind::Overview);
         canvas.finish_drawing();
         QVERIFY(!canvas.right_axis_visible());
+        QVERIFY(!canvas.legend_below());
+        QCOMPARE(plot->axisRect()->insetLayout()->elementCount(), 1);
+        QCOMPARE(plot->plotLayout()->rowCount(), 2);
     }
 
     // The wheel over the right axis zooms it alone, the view keeps that range

@@ -17,6 +17,11 @@ QString depth_text(double cm) {
     return format_general4(10.0 * cm) + QStringLiteral(" mm");
 }
 
+QString transmission_text(double transmission) {
+    if (transmission < 1e-300) return QStringLiteral("< 1e-300");
+    return format_general4(transmission);
+}
+
 bool hydrogen_rich(const elements::ParsedFormula& formula) {
     double hydrogen = 0.0;
     double total = 0.0;
@@ -43,7 +48,7 @@ QStringList absorption_lines(const elements::Scattering& s, double thickness_cm,
     lines << QStringLiteral("1/e penetration depth: ") +
                  (s.penetration ? depth_text(*s.penetration) : QStringLiteral("none (nothing attenuates)"));
     lines << QStringLiteral("Transmission of ") + depth_text(thickness_cm) + QStringLiteral(": ") +
-                 format_general4(t);
+                 transmission_text(t);
     if (hydrogen_rich(formula)) lines << hydrogen_warning();
     return lines;
 }

@@ -13,6 +13,10 @@
 // "0.4 mm"), general 4 digits.
 QString depth_text(double cm);
 
+// A transmission as text, general 4 digits; one too small for a double
+// (a slab that lets practically nothing through) reads "< 1e-300".
+QString transmission_text(double transmission);
+
 // Whether more than 5 % of the formula's atoms are hydrogen (H, D, T or any
 // hydrogen isotope): the bound-atom cross-sections then understate the
 // scattering of a liquid or soft material.

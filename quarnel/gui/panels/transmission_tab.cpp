@@ -29,7 +29,7 @@ QString penetration_text(const std::optional<double>& cm) {
 
 // One row of the band table: where, the transmission, the penetration depth.
 QString band_row(const QString& where, double transmission, const std::optional<double>& penetration) {
-    return align_left(where, 20) + align_right(format_general4(transmission), 12) + QStringLiteral("   ") +
+    return align_left(where, 20) + align_right(transmission_text(transmission), 12) + QStringLiteral("   ") +
            penetration_text(penetration);
 }
 
@@ -165,7 +165,10 @@ bool TransmissionTab::compute(const Inputs& in) {
         const double step = (in.band_to - in.band_from) / (BAND_POINTS - 1);
         std::optional<double> first_penetration;
         std::optional<double> last_penetration;
+        // The lowest transmission is where the penetration depth is shortest:
+        // compared there, slabs too thick for a double's range still rank.
         qsizetype lowest = 0;
+        std::optional<double> shortest;
         for (qsizetype i = 0; i < BAND_POINTS; ++i) {
             const double wavelength = i + 1 == BAND_POINTS ? in.band_to : in.band_from + static_cast<double>(i) * step;
             const elements::Scattering s = elements::formula_scattering(in.formula, in.density, wavelength);
@@ -173,7 +176,10 @@ bool TransmissionTab::compute(const Inputs& in) {
             record.re[i] = s.real;
             record.im[i] = s.imag;
             record.transmission[i] = physics::transmission(s.penetration, thickness_cm);
-            if (record.transmission[i] < record.transmission[lowest]) lowest = i;
+            if (s.penetration && (!shortest || *s.penetration < *shortest)) {
+                shortest = s.penetration;
+                lowest = i;
+            }
             if (i == 0) first_penetration = s.penetration;
             if (i + 1 == BAND_POINTS) last_penetration = s.penetration;
         }
@@ -199,7 +205,7 @@ bool TransmissionTab::compute(const Inputs& in) {
                           last_penetration);
         lines << band_row(QStringLiteral("At ") + angstrom(wavelength_) + QStringLiteral(" (\u03BB):"),
                           record.transmission_at_wavelength, here.penetration);
-        lines << QStringLiteral("Minimum over the band: ") + format_general4(record.transmission[lowest]) +
+        lines << QStringLiteral("Minimum over the band: ") + transmission_text(record.transmission[lowest]) +
                      QStringLiteral(" at ") + angstrom(record.wavelengths[lowest]);
         if (!resonant.empty()) {
             const bool one = resonant.size() == 1;

@@ -277,6 +277,7 @@ QMap<QString, QColor> PlotCanvas::begin_drawing(DrawingKind kind) {
         axis->setTicks(true);
         axis->setTickLabels(true);
     }
+    set_legend_below(false);
     // Only a drawing that sets a right axis shows one.
     plot_->yAxis2->setVisible(false);
     plot_->yAxis2->setLabel(QString());
@@ -405,6 +406,26 @@ void PlotCanvas::set_right_axis(const QString& title, double lo, double hi) {
     else
         axis->setRange(v.right_lo, v.right_hi);
     setting_range_ = false;
+}
+
+void PlotCanvas::set_legend_below(bool below) {
+    if (below == legend_below_) return;
+    legend_below_ = below;
+    QCPLegend* legend = plot_->legend;
+    QCPLayoutInset* inset = plot_->axisRect()->insetLayout();
+    QCPLayoutGrid* layout = plot_->plotLayout();
+    if (below) {
+        inset->take(legend);
+        inset->simplify();
+        layout->addElement(layout->rowCount(), 0, legend);
+        layout->setRowStretchFactor(layout->rowCount() - 1, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    } else {
+        layout->take(legend);
+        layout->simplify();
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+        inset->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
+    }
 }
 
 bool PlotCanvas::right_axis_visible() const { return plot_->yAxis2->visible(); }

@@ -108,6 +108,11 @@ public:
     void set_right_axis(const QString& title, double lo, double hi);
     bool right_axis_visible() const;
     bool auto_fit_right() const;
+    // Puts the legend in one row below the plot (true), where it hides no
+    // line of a drawing whose lines fill the whole frame, or back in the plot
+    // area's top-left corner (false, where every drawing starts).
+    void set_legend_below(bool below);
+    bool legend_below() const { return legend_below_; }
     void apply_auto_fit();                    // fits the axes whose automatic fitting is on
     void fit_view();                          // fits both axes, automatic fitting on again
 
@@ -165,6 +170,7 @@ private:
     QVector<DynamicLabel> labels_;
     QList<QPointer<QObject>> adopted_;
     std::array<View, 5> views_{};
+    bool legend_below_ = false;
     double right_lo_ = 0.0;   // the current drawing's range of the right axis
     double right_hi_ = 1.0;
     DrawingKind kind_ = DrawingKind::Overview;

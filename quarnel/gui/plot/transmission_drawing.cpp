@@ -55,8 +55,9 @@ void draw_transmission_plot(PlotCanvas& canvas, const TransmissionRecord& record
     t->addToLegend();
 
     // The program's wavelength: a vertical line, the transmission there as a
-    // point on its curve, and a label near the bottom of the frame. The label
-    // of a wavelength outside the band stands at the band's nearer end.
+    // point on its curve, and a label beside that point, on a backing of the
+    // plot's background so that it reads over any line. The label of a
+    // wavelength outside the band stands at the band's nearer end.
     const QColor marker_color = colors.value("match_bridge");
     auto* line = new QCPItemStraightLine(plot);
     line->setPen(make_pen(marker_color, 1.5));
@@ -74,17 +75,25 @@ void draw_transmission_plot(PlotCanvas& canvas, const TransmissionRecord& record
             QCPScatterStyle(QCPScatterStyle::ssCircle, NO_OUTLINE, QBrush(marker_color), 9));
         point->setData(QVector<double>{record.wavelength}, QVector<double>{record.transmission_at_wavelength});
     }
+    const double t_here = record.transmission_at_wavelength;
     QString text = QStringLiteral("\u03BB = ") + angstrom(record.wavelength) + QStringLiteral(", T = ") +
-                   format_general4(record.transmission_at_wavelength);
+                   (t_here < 1e-300 ? QStringLiteral("< 1e-300") : format_general4(t_here));
     if (!inside) text += QStringLiteral(" (outside the band)");
     const double label_x = std::clamp(record.wavelength, from, to);
     const bool right_half = to > from && label_x > from + 0.6 * (to - from);
-    QCPItemText* label = canvas.add_text_item(text, colors.value("text"), 9, right_half ? 1.0 : 0.0, 1.0);
-    label->setPadding(right_half ? QMargins(0, 0, 6, 0) : QMargins(6, 0, 0, 0));
-    label->setColor(marker_color.lighter(140));
-    label->position->setTypeX(QCPItemPosition::ptPlotCoords);
-    label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    label->position->setCoords(label_x, 0.97);
+    // Below the point when it lies high, above it when low.
+    const bool high = t_here > 0.5;
+    QCPItemText* label =
+        canvas.add_text_item(text, marker_color.lighter(140), 9, right_half ? 1.0 : 0.0, high ? 0.0 : 1.0);
+    QColor backing = colors.value("background");
+    backing.setAlpha(220);
+    label->setBrush(backing);
+    label->position->setAxes(plot->xAxis, plot->yAxis2);
+    label->position->setCoords(label_x, t_here);
+    // The box's padding keeps the text a few pixels off the point and the line.
+    label->setPadding(QMargins(right_half ? 4 : 10, high ? 8 : 2, right_half ? 10 : 4, high ? 2 : 8));
 
+    // The three lines may run anywhere across the frame: the legend goes below it.
+    canvas.set_legend_below(true);
     canvas.finish_drawing();
 }
