@@ -87,7 +87,7 @@ void BM_StartupToWindowShown(benchmark::State& state) {
     }
 }
 
-// Switching to tab i from the tab before it (tab 0 from tab 7), each panel
+// Switching to tab i from the tab before it (tab 0 from tab 8), each panel
 // holding a result where it has one.
 void BM_TabSwitch(benchmark::State& state) {
     static MainWindow* window = nullptr;
@@ -100,7 +100,7 @@ void BM_TabSwitch(benchmark::State& state) {
         settle();
     }
     const int to = static_cast<int>(state.range(0));
-    const int from = (to + 7) % 8;
+    const int from = (to + 8) % 9;
     for (auto _ : state) {
         state.PauseTiming();
         window->tabs->setCurrentIndex(from);
@@ -269,7 +269,7 @@ void BM_PeakMemoryAfterAllTabs(benchmark::State& state) {
         widget<QPushButton>(*window->contrast_tab, "find_btn")->click();
         widget<QLineEdit>(*window->blend_tab, "a_formula")->setText("Fe");
         widget<QLineEdit>(*window->blend_tab, "b_formula")->setText("Si");
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 9; ++i) {
             window->tabs->setCurrentIndex(i);
             settle();
         }
@@ -294,7 +294,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("PeakMemoryAfterAllTabs", BM_PeakMemoryAfterAllTabs)->Iterations(1)->Repetitions(1);
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("StartupToWindowShown", BM_StartupToWindowShown)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("TabSwitch", BM_TabSwitch)->DenseRange(0, 7)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("TabSwitch", BM_TabSwitch)->DenseRange(0, 8)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BlendKeystroke", BM_BlendKeystroke)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BlendSliderStep", BM_BlendSliderStep)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("DragStep", BM_DragStep)->Unit(ms)->UseRealTime();

@@ -13,6 +13,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/transmission_tab.h"
 
 void MainWindow::_set_tab_chain(const QList<QWidget*>& widgets) {
     // A panel that has not built one of its widgets simply leaves it out.
@@ -41,4 +42,5 @@ void MainWindow::_configure_focus_traversal() {
     configure(contrast_tab);
     configure(blend_tab);
     configure(spin_contrast_tab);
+    configure(transmission_tab);
 }

@@ -29,6 +29,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/transmission_tab.h"
 
 namespace {
 
@@ -145,6 +146,8 @@ void MainWindow::_build_panels() {
     contrast_tab = new ContrastTab;
     blend_tab = new BlendExplorerTab;
     spin_contrast_tab = new SpinContrastTab;
+    transmission_tab = new TransmissionTab;
+    transmission_tab->set_wavelength(physics::DEFAULT_WAVELENGTH);
 
     const std::pair<QString, QWidget*> pages[] = {
         {QStringLiteral("Elements && Compounds"), elements_tab},
@@ -155,6 +158,7 @@ void MainWindow::_build_panels() {
         {QStringLiteral("Contrast Match"), contrast_tab},
         {QStringLiteral("Blend Explorer"), blend_tab},
         {QStringLiteral("Spin Contrast"), spin_contrast_tab},
+        {QStringLiteral("Transmission"), transmission_tab},
     };
     const QSignalBlocker block(tabs);
     for (const auto& [text, panel] : pages) {
@@ -173,6 +177,7 @@ void MainWindow::_connect_panels() {
     connect(bilayer_tab, &BilayerTab::plot_changed, this, &MainWindow::_redraw);
     connect(blend_tab, &BlendExplorerTab::plot_changed, this, &MainWindow::_redraw);
     connect(spin_contrast_tab, &SpinContrastTab::plot_changed, this, &MainWindow::_redraw);
+    connect(transmission_tab, &TransmissionTab::plot_changed, this, &MainWindow::_redraw);
     connect(search_tab, &SearchTab::highlight_changed, this, &MainWindow::_on_search_highlight);
     connect(tabs, &QTabBar::currentChanged, this, [this](int index) {
         tab_stack->setCurrentIndex(index);

@@ -36,6 +36,7 @@ class BilayerTab;
 class ContrastTab;
 class BlendExplorerTab;
 class SpinContrastTab;
+class TransmissionTab;
 
 // The tabs in the order of the tab bar.
 enum class Tab {
@@ -47,6 +48,7 @@ enum class Tab {
     ContrastMatch,
     BlendExplorer,
     SpinContrast,
+    Transmission,
 };
 
 class MainWindow : public QMainWindow {
@@ -88,6 +90,7 @@ public:
     ContrastTab* contrast_tab = nullptr;
     BlendExplorerTab* blend_tab = nullptr;
     SpinContrastTab* spin_contrast_tab = nullptr;
+    TransmissionTab* transmission_tab = nullptr;
 
     PlotCanvas* canvas = nullptr;
     QCustomPlot* plot_widget = nullptr;   // the canvas's plotting widget
@@ -121,6 +124,7 @@ public:
     void _draw_bilayer_plot();
     void _draw_blend_plot();
     void _draw_spin_contrast_plot();
+    void _draw_transmission_plot();
 
     // What the current tab computed, as a CSV table; no value while it has
     // computed nothing (data_export.cpp).

@@ -20,6 +20,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/transmission_tab.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 
 namespace {
@@ -75,8 +76,8 @@ void MainWindow::set_wavelength(double wavelength) {
     wavelength_ = wavelength;
     _build_sld_data();
     canvas->set_title_suffix(at_wavelength(wavelength_));
-    stale_tabs_ = {Tab::Elements, Tab::CompositionScan, Tab::Search,       Tab::ElementPairs,
-                   Tab::Bilayer,  Tab::ContrastMatch,   Tab::BlendExplorer, Tab::SpinContrast};
+    stale_tabs_ = {Tab::Elements,      Tab::CompositionScan, Tab::Search,       Tab::ElementPairs, Tab::Bilayer,
+                   Tab::ContrastMatch, Tab::BlendExplorer,   Tab::SpinContrast, Tab::Transmission};
     _refresh_tab(current_tab());
     _redraw();
 }
@@ -111,6 +112,9 @@ void MainWindow::_refresh_tab(Tab tab) {
         break;
     case Tab::SpinContrast:
         refresh(Tab::SpinContrast, spin_contrast_tab);
+        break;
+    case Tab::Transmission:
+        refresh(Tab::Transmission, transmission_tab);
         break;
     }
     refreshing_ = false;

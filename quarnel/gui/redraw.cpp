@@ -20,10 +20,12 @@
 #include "quarnel/gui/panels/panel_utils.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/transmission_tab.h"
 #include "quarnel/gui/plot/pair_bar_drawing.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/plot/sld_overview_drawing.h"
 #include "quarnel/gui/plot/spin_contrast_drawing.h"
+#include "quarnel/gui/plot/transmission_drawing.h"
 
 Tab MainWindow::current_tab() const { return static_cast<Tab>(tabs->currentIndex()); }
 
@@ -43,6 +45,9 @@ void MainWindow::_redraw() {
         break;
     case Tab::SpinContrast:
         if (spin_contrast_tab->pair_data()) return _draw_spin_contrast_plot();
+        break;
+    case Tab::Transmission:
+        if (transmission_tab->transmission_record()) return _draw_transmission_plot();
         break;
     case Tab::Elements:
     case Tab::CompositionScan:
@@ -99,6 +104,11 @@ void MainWindow::_draw_spin_contrast_plot() {
     if (spin_contrast_tab->pair_data()) draw_spin_contrast_plot(*canvas, *spin_contrast_tab->pair_data());
 }
 
+void MainWindow::_draw_transmission_plot() {
+    if (transmission_tab->transmission_record())
+        draw_transmission_plot(*canvas, *transmission_tab->transmission_record());
+}
+
 QMap<QString, QColor> MainWindow::_plot_theme_colors() const { return PlotCanvas::theme_colors(); }
 void MainWindow::_apply_plot_theme() { canvas->apply_theme(); }
 QMap<QString, QColor> MainWindow::_reset_plot() { return canvas->begin_drawing(DrawingKind::Overview); }
@@ -133,6 +143,9 @@ std::function<CsvTable()> MainWindow::_current_data_source() const {
     case Tab::SpinContrast:
         if (!spin_contrast_tab->pair_data()) break;
         return [this] { return spin_table(*spin_contrast_tab->pair_data()); };
+    case Tab::Transmission:
+        if (!transmission_tab->transmission_record()) break;
+        return [this] { return transmission_table(*transmission_tab->transmission_record()); };
     }
     return {};
 }
@@ -154,6 +167,7 @@ QStringList MainWindow::_current_inputs() const {
     case Tab::ContrastMatch: chain = contrast_tab->focus_chain(); break;
     case Tab::BlendExplorer: chain = blend_tab->focus_chain(); break;
     case Tab::SpinContrast: chain = spin_contrast_tab->focus_chain(); break;
+    case Tab::Transmission: chain = transmission_tab->focus_chain(); break;
     }
     QStringList lines;
     for (QWidget* widget : chain) {

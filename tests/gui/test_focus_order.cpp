@@ -22,6 +22,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/transmission_tab.h"
 #include "widget_lookup.h"
 
 namespace {
@@ -61,6 +62,8 @@ QList<QList<QWidget*>> chains(MainWindow& w) {
         named(*w.spin_contrast_tab, {"filter_combo", "threshold_edit", "custom_a_formula", "custom_a_density",
                                      "custom_a_moment", "custom_b_formula", "custom_b_density", "custom_b_moment",
                                      "calc_btn", "clear_custom_btn"}),
+        named(*w.transmission_tab, {"formula_edit", "density_edit", "thickness_edit", "band_from_edit",
+                                    "band_to_edit", "calc_btn", "clear_btn"}),
     };
 }
 
@@ -68,20 +71,21 @@ QList<QWidget*> result_areas(MainWindow& w) {
     return {widget<QWidget>(*w.elements_tab, "info_text"),      widget<QWidget>(*w.comp_scan_tab, "scan_table_text"),
             widget<QWidget>(*w.search_tab, "result_text"),      widget<QWidget>(*w.bilayer_tab, "result_text"),
             widget<QWidget>(*w.bilayer_ranking_tab, "table_text"), widget<QWidget>(*w.contrast_tab, "result_text"),
-            widget<QWidget>(*w.blend_tab, "result_text"),       widget<QWidget>(*w.spin_contrast_tab, "result_text")};
+            widget<QWidget>(*w.blend_tab, "result_text"),       widget<QWidget>(*w.spin_contrast_tab, "result_text"),
+            widget<QWidget>(*w.transmission_tab, "result_text")};
 }
 
 // What the panels report as their chains and result areas, in the same shape.
 QList<QList<QWidget*>> reported_chains(MainWindow& w) {
     return {w.elements_tab->focus_chain(),      w.comp_scan_tab->focus_chain(), w.search_tab->focus_chain(),
             w.bilayer_ranking_tab->focus_chain(), w.bilayer_tab->focus_chain(),   w.contrast_tab->focus_chain(),
-            w.blend_tab->focus_chain(),         w.spin_contrast_tab->focus_chain()};
+            w.blend_tab->focus_chain(),         w.spin_contrast_tab->focus_chain(), w.transmission_tab->focus_chain()};
 }
 
 QList<QWidget*> reported_result_areas(MainWindow& w) {
     return w.elements_tab->result_areas() + w.comp_scan_tab->result_areas() + w.search_tab->result_areas() +
            w.bilayer_tab->result_areas() + w.bilayer_ranking_tab->result_areas() + w.contrast_tab->result_areas() +
-           w.blend_tab->result_areas() + w.spin_contrast_tab->result_areas();
+           w.blend_tab->result_areas() + w.spin_contrast_tab->result_areas() + w.transmission_tab->result_areas();
 }
 
 }  // namespace

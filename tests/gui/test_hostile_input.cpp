@@ -183,7 +183,7 @@ private slots:
 
     void every_field_every_button_data() {
         QTest::addColumn<int>("tab");
-        for (int i = 0; i < 8; ++i) QTest::newRow(qPrintable(QStringLiteral("tab %1").arg(i))) << i;
+        for (int i = 0; i < 9; ++i) QTest::newRow(qPrintable(QStringLiteral("tab %1").arg(i))) << i;
     }
 
     void every_field_every_button() {
@@ -306,12 +306,12 @@ private slots:
 
     void switching_through_all_tabs() {
         for (int round = 0; round < 2; ++round) {
-            for (int i = 0; i < 8; ++i) {
+            for (int i = 0; i < 9; ++i) {
                 const QString failure = guarded([&] { window->tabs->setCurrentIndex(i); });
                 QVERIFY2(failure.isEmpty(), qPrintable(failure));
                 QCoreApplication::processEvents();
             }
-            for (int i = 7; i >= 0; --i) {
+            for (int i = 8; i >= 0; --i) {
                 const QString failure = guarded([&] { window->tabs->setCurrentIndex(i); });
                 QVERIFY2(failure.isEmpty(), qPrintable(failure));
                 QCoreApplication::processEvents();

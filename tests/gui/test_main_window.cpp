@@ -31,6 +31,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/transmission_tab.h"
 
 namespace {
 
@@ -167,12 +168,13 @@ private slots:
         QStringList texts;
         for (int i = 0; i < w.tabs->count(); ++i) texts << w.tabs->tabText(i);
         QCOMPARE(texts, (QStringList{"Elements && Compounds", "Composition scan", "SLD Search", "Element pairs",
-                                     "Bilayer Contrast", "Contrast Match", "Blend Explorer", "Spin Contrast"}));
+                                     "Bilayer Contrast", "Contrast Match", "Blend Explorer", "Spin Contrast",
+                                     "Transmission"}));
         const QList<QWidget*> panels = {w.elements_tab, w.comp_scan_tab, w.search_tab,
                                         w.bilayer_ranking_tab, w.bilayer_tab, w.contrast_tab,
-                                        w.blend_tab, w.spin_contrast_tab};
-        QCOMPARE(w.tab_stack->count(), 8);
-        for (int i = 0; i < 8; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
+                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab};
+        QCOMPARE(w.tab_stack->count(), 9);
+        for (int i = 0; i < 9; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
         QCOMPARE(w.tabs->currentIndex(), 0);
         QCOMPARE(w.tab_stack->currentIndex(), 0);
 

@@ -18,6 +18,7 @@
 #include "quarnel/gui/panels/panel_utils.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/transmission_tab.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "widget_lookup.h"
 
@@ -59,6 +60,9 @@ void fill_every_tab(MainWindow& w) {
     widget<QLineEdit>(*w.blend_tab, "c_formula")->setText("Ti");
     widget<QLineEdit>(*w.blend_tab, "c_density")->setText("4.51");
     w.spin_contrast_tab->_on_compute();
+    widget<QLineEdit>(*w.transmission_tab, "formula_edit")->setText("Gd2O3");
+    widget<QLineEdit>(*w.transmission_tab, "density_edit")->setText("7.41");
+    w.transmission_tab->_on_compute();
 }
 
 // The wavelength at which the tab's record was last computed, as the record says.
@@ -92,6 +96,8 @@ double record_wavelength(MainWindow& w, Tab tab) {
         return w.blend_tab->blend_result()->wavelength;
     case Tab::SpinContrast:
         return w.spin_contrast_tab->pair_data()->wavelength;
+    case Tab::Transmission:
+        return w.transmission_tab->transmission_record()->wavelength;
     }
     return 0.0;
 }
@@ -121,7 +127,7 @@ private slots:
             QVERIFY2(record_wavelength(w, tab) == 5.0, qPrintable(w.tabs->tabText(index)));
             QVERIFY(w.canvas->title().endsWith(" at \u03BB = 5 \u00C5"));
             // A tab that is not shown waits until it is.
-            const Tab other = index == 7 ? Tab::ContrastMatch : Tab::SpinContrast;
+            const Tab other = static_cast<Tab>(index) == Tab::SpinContrast ? Tab::ContrastMatch : Tab::SpinContrast;
             QCOMPARE(record_wavelength(w, other), physics::DEFAULT_WAVELENGTH);
             w.tabs->setCurrentIndex(static_cast<int>(other));
             QCOMPARE(record_wavelength(w, other), 5.0);

@@ -45,6 +45,7 @@ private slots:
             QVERIFY2(rect.left() >= 0 && rect.right() < tabs->width() + 1, qPrintable(tabs->tabText(i)));
         }
         QCOMPARE(tabs->tabText(7), QStringLiteral("Spin Contrast"));
+        QCOMPARE(tabs->tabText(8), QStringLiteral("Transmission"));
     }
 
     // The current tab's text is drawn heavier than the others: it is shortened

@@ -199,3 +199,15 @@ CsvTable spin_table(const SpinPlotRecord& d) {
                        csv_number(d.custom_marker->delta_up), csv_number(d.custom_marker->delta_down)});
     return t;
 }
+
+CsvTable transmission_table(const TransmissionRecord& r) {
+    CsvTable t{{QStringLiteral("wavelength_A"), QStringLiteral("re_sld") + SLD_UNIT, QStringLiteral("im_sld") + SLD_UNIT,
+                QStringLiteral("transmission_of_") + csv_number(r.thickness_mm) + QStringLiteral("_mm")},
+               {}};
+    const qsizetype n = std::min({r.wavelengths.size(), r.re.size(), r.im.size(), r.transmission.size()});
+    t.rows.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        t.rows.append({csv_number(r.wavelengths[i]), csv_number(r.re[i]), csv_number(r.im[i]),
+                       csv_number(r.transmission[i])});
+    return t;
+}

@@ -40,3 +40,4 @@ CsvTable bilayer_table(const bilayer::BilayerResult& result);
 CsvTable contrast_table(const contrast::ContrastMatchResult& result);
 CsvTable blend_table(const blend::BlendResult& result);
 CsvTable spin_table(const SpinPlotRecord& record);
+CsvTable transmission_table(const TransmissionRecord& record);

@@ -29,7 +29,7 @@ public:
         const QColor grey(90, 98, 108);
         // The background comes back with the theme (the canvas applies it).
         plot->setBackground(Qt::white);
-        for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+        for (QCPAxis* axis : {plot->xAxis, plot->yAxis, plot->yAxis2}) {
             const QPen base = axis->basePen(), tick = axis->tickPen(), sub = axis->subTickPen();
             const QColor tick_label = axis->tickLabelColor(), label = axis->labelColor();
             const QPen grid = axis->grid()->pen(), zero = axis->grid()->zeroLinePen();

@@ -56,6 +56,8 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
             [this] { on_axis_range_changed(true); });
     connect(plot_->yAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
             [this] { on_axis_range_changed(false); });
+    connect(plot_->yAxis2, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            &PlotCanvas::on_right_range_changed);
     plot_->installEventFilter(this);
     plot_->setMouseTracking(true);
 
@@ -95,8 +97,8 @@ void PlotCanvas::apply_theme() {
     plot_->setBackground(background);
     QColor grid = axis;
     grid.setAlphaF(0.3f);
-    for (QCPAxis* ax : {plot_->xAxis, plot_->yAxis}) {
-        ax->grid()->setVisible(true);
+    for (QCPAxis* ax : {plot_->xAxis, plot_->yAxis, plot_->yAxis2}) {
+        ax->grid()->setVisible(ax != plot_->yAxis2);   // the right axis draws no grid of its own
         ax->grid()->setPen(QPen(grid, 1, Qt::SolidLine));
         ax->grid()->setZeroLinePen(QPen(grid, 1, Qt::SolidLine));
         ax->setBasePen(QPen(axis, 1));
@@ -189,6 +191,9 @@ void PlotCanvas::on_mouse_moved(QMouseEvent* event) {
     hline_->point2->setCoords(1.0, cross_y_);
     cross_text_ = QStringLiteral("(") + QString::number(cross_x_, 'f', 4) + QStringLiteral(", ") +
                   QString::number(cross_y_, 'f', 6) + QStringLiteral(")");
+    // With a right axis the readout also gives its value at the pointer's height.
+    if (right_axis_visible())
+        cross_text_ += QStringLiteral("  right: ") + QString::number(plot_->yAxis2->pixelToCoord(pos.y()), 'f', 4);
     coord_label_->setText(cross_text_);
     crosshair_layer_->setVisible(true);
     crosshair_layer_->replot();
@@ -212,6 +217,14 @@ void PlotCanvas::on_axis_range_changed(bool horizontal) {
         v.y_hi = range.upper;
     }
     update_dynamic_label_positions();
+}
+
+void PlotCanvas::on_right_range_changed() {
+    View& v = view();
+    if (!setting_range_) v.auto_right = false;
+    v.has_right = true;
+    v.right_lo = plot_->yAxis2->range().lower;
+    v.right_hi = plot_->yAxis2->range().upper;
 }
 
 void PlotCanvas::clear_dynamic_labels() { labels_.clear(); }
@@ -264,6 +277,10 @@ QMap<QString, QColor> PlotCanvas::begin_drawing(DrawingKind kind) {
         axis->setTicks(true);
         axis->setTickLabels(true);
     }
+    set_legend_below(false);
+    // Only a drawing that sets a right axis shows one.
+    plot_->yAxis2->setVisible(false);
+    plot_->yAxis2->setLabel(QString());
     if (kind != kind_) {
         kind_ = kind;
         // The crosshair measured the other drawing's axes: it hides until the
@@ -378,6 +395,49 @@ void PlotCanvas::set_y_range(double lo, double hi) {
     v.y_hi = plot_->yAxis->range().upper;
 }
 
+void PlotCanvas::set_right_axis(const QString& title, double lo, double hi) {
+    QCPAxis* axis = plot_->yAxis2;
+    QFont font = plot_->font();
+    font.setPointSize(12);
+    axis->setLabelFont(font);
+    axis->setLabel(title);
+    axis->setVisible(true);
+    axis->setTicks(true);
+    axis->setTickLabels(true);
+    right_lo_ = lo;
+    right_hi_ = hi;
+    const View v = view();
+    setting_range_ = true;
+    if (v.auto_right || !v.has_right)
+        axis->setRange(lo, hi);
+    else
+        axis->setRange(v.right_lo, v.right_hi);
+    setting_range_ = false;
+}
+
+void PlotCanvas::set_legend_below(bool below) {
+    if (below == legend_below_) return;
+    legend_below_ = below;
+    QCPLegend* legend = plot_->legend;
+    QCPLayoutInset* inset = plot_->axisRect()->insetLayout();
+    QCPLayoutGrid* layout = plot_->plotLayout();
+    if (below) {
+        inset->take(legend);
+        inset->simplify();
+        layout->addElement(layout->rowCount(), 0, legend);
+        layout->setRowStretchFactor(layout->rowCount() - 1, 0.001);
+        legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    } else {
+        layout->take(legend);
+        layout->simplify();
+        legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
+        inset->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
+    }
+}
+
+bool PlotCanvas::right_axis_visible() const { return plot_->yAxis2->visible(); }
+bool PlotCanvas::auto_fit_right() const { return view().auto_right; }
+
 bool PlotCanvas::auto_fit_x() const { return view().auto_x; }
 bool PlotCanvas::auto_fit_y() const { return view().auto_y; }
 
@@ -426,18 +486,41 @@ void PlotCanvas::fit_view() {
     View& v = view();
     v.auto_x = true;
     v.auto_y = true;
+    v.auto_right = true;
     apply_auto_fit();
+    if (right_axis_visible()) {
+        setting_range_ = true;
+        plot_->yAxis2->setRange(right_lo_, right_hi_);
+        setting_range_ = false;
+    }
     update_dynamic_label_positions();
     plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
-Qt::Orientations PlotCanvas::axes_at(const QPointF& pos) const {
+PlotCanvas::Region PlotCanvas::region_at(const QPointF& pos) const {
     const QRect area = plot_->axisRect()->rect();
     const bool beside = pos.y() >= area.top() && pos.y() <= area.bottom();
     const bool below_or_above = pos.x() >= area.left() && pos.x() <= area.right();
-    if (beside && pos.x() < area.left()) return Qt::Vertical;
-    if (below_or_above && pos.y() > area.bottom()) return Qt::Horizontal;
-    return Qt::Horizontal | Qt::Vertical;
+    if (beside && pos.x() < area.left()) return Region::LeftAxis;
+    if (beside && pos.x() > area.right() && right_axis_visible()) return Region::RightAxis;
+    if (below_or_above && pos.y() > area.bottom()) return Region::BottomAxis;
+    return Region::Area;
+}
+
+void PlotCanvas::aim_interaction(const QPointF& pos, bool zoom) {
+    QCPAxisRect* rect = plot_->axisRect();
+    const Region region = region_at(pos);
+    QCPAxis* vertical = region == Region::RightAxis ? plot_->yAxis2 : plot_->yAxis;
+    Qt::Orientations orientations = Qt::Horizontal | Qt::Vertical;
+    if (region == Region::LeftAxis || region == Region::RightAxis) orientations = Qt::Vertical;
+    if (region == Region::BottomAxis) orientations = Qt::Horizontal;
+    if (zoom) {
+        rect->setRangeZoomAxes(plot_->xAxis, vertical);
+        rect->setRangeZoom(orientations);
+    } else {
+        rect->setRangeDragAxes(plot_->xAxis, vertical);
+        rect->setRangeDrag(orientations);
+    }
 }
 
 bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
@@ -454,11 +537,11 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Wheel:
         // The wheel over an axis zooms that axis alone; over the plot area both.
-        plot_->axisRect()->setRangeZoom(axes_at(static_cast<QWheelEvent*>(event)->position()));
+        aim_interaction(static_cast<QWheelEvent*>(event)->position(), true);
         break;
     case QEvent::MouseButtonPress:
         // Dragging an axis pans that axis alone; dragging the plot area pans both.
-        plot_->axisRect()->setRangeDrag(axes_at(static_cast<QMouseEvent*>(event)->position()));
+        aim_interaction(static_cast<QMouseEvent*>(event)->position(), false);
         break;
     case QEvent::Leave:
         set_crosshair_visible(false);

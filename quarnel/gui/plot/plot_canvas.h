@@ -14,6 +14,11 @@
 // range is fitted to the data automatically until the user pans or zooms that
 // axis or the drawing sets a fixed range; a double-click fits the current
 // drawing again. Switching to another kind shows that kind's last view.
+//
+// Right axis: a drawing may show a second value axis on the right with a
+// range of its own (set_right_axis); every drawing starts without it. The
+// wheel or a drag over the right axis zooms or pans that axis alone, and the
+// kind's view keeps the user's range of it as it keeps the other two.
 #include <QColor>
 #include <QList>
 #include <QMap>
@@ -32,7 +37,7 @@ class QCPTextElement;
 class QMouseEvent;
 
 // The kinds of drawing, each with a view of its own.
-enum class DrawingKind { Overview, Contrast, PairBars, SpinMap };
+enum class DrawingKind { Overview, Contrast, PairBars, SpinMap, Transmission };
 
 // A label that keeps its place relative to a data point ("data") or to the
 // visible frame ("view") while the user pans and zooms.
@@ -100,6 +105,17 @@ public:
     void set_y_range(double lo, double hi);   // exact range, automatic fitting off for y
     bool auto_fit_x() const;
     bool auto_fit_y() const;
+    // Shows the right axis with that title and the range lo..hi, unless the
+    // user has panned or zoomed it in this kind's view (then that range
+    // stays); a double-click puts lo..hi back.
+    void set_right_axis(const QString& title, double lo, double hi);
+    bool right_axis_visible() const;
+    bool auto_fit_right() const;
+    // Puts the legend in one row below the plot (true), where it hides no
+    // line of a drawing whose lines fill the whole frame, or back in the plot
+    // area's top-left corner (false, where every drawing starts).
+    void set_legend_below(bool below);
+    bool legend_below() const { return legend_below_; }
     void apply_auto_fit();                    // fits the axes whose automatic fitting is on
     void fit_view();                          // fits both axes, automatic fitting on again
 
@@ -121,7 +137,13 @@ private:
         bool has_x = false;
         bool has_y = false;
         double x_lo = 0.0, x_hi = 1.0, y_lo = 0.0, y_hi = 1.0;
+        bool auto_right = true;                  // the drawing's range of the right axis
+        bool has_right = false;
+        double right_lo = 0.0, right_hi = 1.0;   // the right axis's range as last set or chosen
     };
+    // Where the pointer is: over the left axis, the bottom axis, the right
+    // axis (when shown) or anywhere else (the plot area, the title).
+    enum class Region { LeftAxis, BottomAxis, RightAxis, Area };
 
     View& view() { return views_[static_cast<std::size_t>(kind_)]; }
     const View& view() const { return views_[static_cast<std::size_t>(kind_)]; }
@@ -130,10 +152,13 @@ private:
     void set_crosshair_visible(bool visible, bool repaint = true);
     void on_mouse_moved(QMouseEvent* event);
     void on_axis_range_changed(bool horizontal);
+    void on_right_range_changed();
     void fit_axis(bool horizontal);
-    // Which axes a wheel step or a drag at this widget position acts on: the
-    // axis under the pointer alone, or both over the plot area.
-    Qt::Orientations axes_at(const QPointF& pos) const;
+    Region region_at(const QPointF& pos) const;
+    // Points the wheel's zoom or the drag's pan at the axes that a step at
+    // this widget position acts on: the axis under the pointer alone, or the
+    // bottom and left axes over the plot area.
+    void aim_interaction(const QPointF& pos, bool zoom);
 
     QCustomPlot* plot_ = nullptr;
     QCPTextElement* title_ = nullptr;
@@ -149,7 +174,10 @@ private:
     QString cross_text_;
     QVector<DynamicLabel> labels_;
     QList<QPointer<QObject>> adopted_;
-    std::array<View, 4> views_{};
+    std::array<View, 5> views_{};
+    bool legend_below_ = false;
+    double right_lo_ = 0.0;   // the current drawing's range of the right axis
+    double right_hi_ = 1.0;
     DrawingKind kind_ = DrawingKind::Overview;
     // True while the canvas itself sets a range (fitting, or restoring a kind's
     // view), so that the change is not taken for the user's pan or zoom.

@@ -10,6 +10,7 @@
 
 #include "quarnel/core/bilayer.h"
 #include "quarnel/core/blend.h"
+#include "quarnel/core/constants.h"
 #include "quarnel/core/spin.h"
 
 // A point of the SLD overview: real and imaginary SLD (10^-6 Å^-2) and its label.
@@ -70,4 +71,18 @@ struct PairBarRecord {
 
     static PairBarRecord from(const bilayer::BilayerResult& r);
     static PairBarRecord from(const blend::BlendResult& r);
+};
+
+// What the transmission drawing shows: a material's SLDs and the share of the
+// beam that a slab of it transmits, over a band of wavelengths, with the
+// program's wavelength marked.
+struct TransmissionRecord {
+    QVector<double> wavelengths;    // Å, evenly spaced over the band, ascending
+    QVector<double> re;             // real SLD at each wavelength, 10^-6 Å^-2
+    QVector<double> im;             // imaginary SLD
+    QVector<double> transmission;   // share of the beam the slab transmits, 0 to 1
+    double wavelength = physics::DEFAULT_WAVELENGTH;   // the program's wavelength, Å
+    double transmission_at_wavelength = 1.0;           // the slab's transmission there
+    QString material;               // the formula as typed
+    double thickness_mm = 1.0;
 };

@@ -1,0 +1,83 @@
+// The transmission tab on the real widgets: "Compute && plot" over the default
+// band of 2,000 wavelengths (scattering at each, report, drawing with its
+// right axis, painted), and the same record followed to a new program
+// wavelength. Each step runs from the click or the call until the plot is painted.
+//
+// Run: build/bench/bench_transmission --benchmark_repetitions=9
+//        --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+
+#include <memory>
+
+#include "quarnel/app/theme.h"
+#include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/transmission_tab.h"
+#include "tests/gui/widget_lookup.h"
+
+namespace {
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// A shown window on the transmission tab with Gd2O3, 1 mm, 1 to 20 Å in its fields.
+std::unique_ptr<MainWindow> transmission_window() {
+    auto window = std::make_unique<MainWindow>();
+    window->resize(1600, 1000);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return window;
+    window->tabs->setCurrentIndex(static_cast<int>(Tab::Transmission));
+    TransmissionTab& tab = *window->transmission_tab;
+    widget<QLineEdit>(tab, "formula_edit")->setText("Gd2O3");
+    widget<QLineEdit>(tab, "density_edit")->setText("7.407");
+    settle();
+    return window;
+}
+
+void BM_TransmissionComputeAndPlot(benchmark::State& state) {
+    auto window = transmission_window();
+    QPushButton* button = widget<QPushButton>(*window->transmission_tab, "calc_btn");
+    for (auto _ : state) {
+        button->click();
+        settle();
+    }
+    if (!window->transmission_tab->transmission_record()) state.SkipWithError("nothing was computed");
+}
+
+void BM_TransmissionNewWavelength(benchmark::State& state) {
+    auto window = transmission_window();
+    widget<QPushButton>(*window->transmission_tab, "calc_btn")->click();
+    settle();
+    bool at_five = false;
+    for (auto _ : state) {
+        at_five = !at_five;
+        window->transmission_tab->set_wavelength(at_five ? 5.0 : 1.798);
+        settle();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setStyle("Fusion");
+    QFile qss(project_resource_path({"themes", THEME_QSS}));
+    if (qss.open(QIODevice::ReadOnly)) application.setStyleSheet(QString::fromUtf8(qss.readAll()));
+
+    benchmark::Initialize(&argc, argv);
+    const auto ms = benchmark::kMillisecond;
+    benchmark::RegisterBenchmark("TransmissionComputeAndPlot", BM_TransmissionComputeAndPlot)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("TransmissionNewWavelength", BM_TransmissionNewWavelength)->Unit(ms)->UseRealTime();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

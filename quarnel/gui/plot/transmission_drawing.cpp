@@ -1,0 +1,99 @@
+#include "quarnel/gui/plot/transmission_drawing.h"
+
+#include <qcustomplot.h>
+
+#include "quarnel/gui/number_format.h"
+#include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/plot/plot_pens.h"
+
+namespace {
+
+// The right axis runs a little above full transmission, so that a slab that
+// lets nearly everything through is not drawn on the frame.
+constexpr double RIGHT_AXIS_TOP = 1.05;
+
+QString angstrom(double wavelength) { return format_general4(wavelength) + QStringLiteral(" \u212B"); }
+
+}  // namespace
+
+QString transmission_title(const TransmissionRecord& record) {
+    QString title = QStringLiteral("Transmission: ") + record.material;
+    if (record.wavelength != physics::DEFAULT_WAVELENGTH)
+        title += QStringLiteral(" at ") + angstrom(record.wavelength);
+    return title;
+}
+
+void draw_transmission_plot(PlotCanvas& canvas, const TransmissionRecord& record) {
+    QCustomPlot* plot = canvas.plot();
+    const auto colors = canvas.begin_drawing(DrawingKind::Transmission);
+    canvas.set_title(transmission_title(record));
+    canvas.set_axis_titles(QStringLiteral("Wavelength"), QStringLiteral("\u212B"), QStringLiteral("SLD"),
+                           QStringLiteral("10^-6 \u212B^-2"));
+    canvas.set_right_axis(QStringLiteral("Transmission"), 0.0, RIGHT_AXIS_TOP);
+
+    const qsizetype n = std::min({record.wavelengths.size(), record.re.size(), record.im.size(),
+                                  record.transmission.size()});
+    const QVector<double> x = record.wavelengths.first(n);
+
+    QCPGraph* re = plot->addGraph(plot->xAxis, plot->yAxis);
+    re->setData(x, record.re.first(n), true);
+    re->setPen(make_pen(colors.value("contrast_line_a"), 2));
+    re->setName(QStringLiteral("Re(SLD)"));
+    re->addToLegend();
+
+    QCPGraph* im = plot->addGraph(plot->xAxis, plot->yAxis);
+    im->setData(x, record.im.first(n), true);
+    im->setPen(make_pen(colors.value("contrast_line_b"), 2, Qt::DashLine));
+    im->setName(QStringLiteral("Im(SLD)"));
+    im->addToLegend();
+
+    const QColor transmission_color = colors.value("accent_green");
+    QCPGraph* t = plot->addGraph(plot->xAxis, plot->yAxis2);
+    t->setData(x, record.transmission.first(n), true);
+    t->setPen(make_pen(transmission_color, 2.5));
+    t->setName(QStringLiteral("Transmission (t = ") + format_general4(record.thickness_mm) + QStringLiteral(" mm)"));
+    t->addToLegend();
+
+    // The program's wavelength: a vertical line, the transmission there as a
+    // point on its curve, and a label beside that point, on a backing of the
+    // plot's background so that it reads over any line. The label of a
+    // wavelength outside the band stands at the band's nearer end.
+    const QColor marker_color = colors.value("match_bridge");
+    auto* line = new QCPItemStraightLine(plot);
+    line->setPen(make_pen(marker_color, 1.5));
+    line->setSelectable(false);
+    line->point1->setCoords(record.wavelength, 0.0);
+    line->point2->setCoords(record.wavelength, 1.0);
+
+    const double from = n > 0 ? x.first() : record.wavelength;
+    const double to = n > 0 ? x.last() : record.wavelength;
+    const bool inside = record.wavelength >= from && record.wavelength <= to;
+    if (inside) {
+        QCPGraph* point = plot->addGraph(plot->xAxis, plot->yAxis2);
+        point->setLineStyle(QCPGraph::lsNone);
+        point->setScatterStyle(
+            QCPScatterStyle(QCPScatterStyle::ssCircle, NO_OUTLINE, QBrush(marker_color), 9));
+        point->setData(QVector<double>{record.wavelength}, QVector<double>{record.transmission_at_wavelength});
+    }
+    const double t_here = record.transmission_at_wavelength;
+    QString text = QStringLiteral("\u03BB = ") + angstrom(record.wavelength) + QStringLiteral(", T = ") +
+                   (t_here < 1e-300 ? QStringLiteral("< 1e-300") : format_general4(t_here));
+    if (!inside) text += QStringLiteral(" (outside the band)");
+    const double label_x = std::clamp(record.wavelength, from, to);
+    const bool right_half = to > from && label_x > from + 0.6 * (to - from);
+    // Below the point when it lies high, above it when low.
+    const bool high = t_here > 0.5;
+    QCPItemText* label =
+        canvas.add_text_item(text, marker_color.lighter(140), 9, right_half ? 1.0 : 0.0, high ? 0.0 : 1.0);
+    QColor backing = colors.value("background");
+    backing.setAlpha(220);
+    label->setBrush(backing);
+    label->position->setAxes(plot->xAxis, plot->yAxis2);
+    label->position->setCoords(label_x, t_here);
+    // The box's padding keeps the text a few pixels off the point and the line.
+    label->setPadding(QMargins(right_half ? 4 : 10, high ? 8 : 2, right_half ? 10 : 4, high ? 2 : 8));
+
+    // The three lines may run anywhere across the frame: the legend goes below it.
+    canvas.set_legend_below(true);
+    canvas.finish_drawing();
+}

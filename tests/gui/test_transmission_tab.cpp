@@ -1,0 +1,393 @@
+// The transmission tab: a band computed against the library's scattering,
+// resonance and hydrogen warnings, its refusals, the program's wavelength
+// followed, the drawing with its right axis, and the tab in the window.
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QWheelEvent>
+#include <QtTest>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/gui/main_window.h"
+#include "quarnel/gui/number_format.h"
+#include "quarnel/gui/panels/absorption_text.h"
+#include "quarnel/gui/panels/transmission_tab.h"
+#include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/plot/transmission_drawing.h"
+#include "widget_lookup.h"
+
+namespace {
+
+void fill(TransmissionTab& tab, const QString& formula, const QString& density, const QString& thickness = "1",
+          const QString& from = "1", const QString& to = "20") {
+    widget<QLineEdit>(tab, "formula_edit")->setText(formula);
+    widget<QLineEdit>(tab, "density_edit")->setText(density);
+    widget<QLineEdit>(tab, "thickness_edit")->setText(thickness);
+    widget<QLineEdit>(tab, "band_from_edit")->setText(from);
+    widget<QLineEdit>(tab, "band_to_edit")->setText(to);
+}
+
+QString report(const TransmissionTab& tab) { return widget<QTextEdit>(tab, "result_text")->toPlainText(); }
+
+bool shows_no_bad_number(const QString& text) {
+    static const QRegularExpression bad(R"(\b(inf|nan)\b)", QRegularExpression::CaseInsensitiveOption);
+    return !bad.match(text).hasMatch();
+}
+
+// The graph that draws a named legend entry.
+QCPGraph* named_graph(QCustomPlot* plot, const QString& prefix) {
+    for (int i = 0; i < plot->graphCount(); ++i)
+        if (plot->graph(i)->name().startsWith(prefix)) return plot->graph(i);
+    return nullptr;
+}
+
+// The vertical lines other than the crosshair's.
+QList<double> marker_positions(PlotCanvas& canvas) {
+    QList<double> out;
+    QCustomPlot* plot = canvas.plot();
+    for (int i = 0; i < plot->itemCount(); ++i) {
+        auto* line = qobject_cast<QCPItemStraightLine*>(plot->item(i));
+        if (!line || line == canvas.vline() || line == canvas.hline()) continue;
+        if (line->point1->coords().x() == line->point2->coords().x()) out << line->point1->coords().x();
+    }
+    return out;
+}
+
+void send_wheel(QWidget* target, QPointF pos, int steps) {
+    QWheelEvent event(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+void send_mouse(QWidget* target, QEvent::Type type, QPointF pos, Qt::MouseButton button = Qt::NoButton) {
+    QMouseEvent event(type, pos, target->mapToGlobal(pos), button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+TransmissionRecord small_record(double wavelength) {
+    TransmissionRecord r;
+    r.wavelengths = {1.0, 2.0, 3.0, 4.0};
+    r.re = {2.0, 1.5, 1.0, 0.5};
+    r.im = {-0.1, -0.2, -0.3, -0.4};
+    r.transmission = {0.9, 0.6, 0.3, 0.1};
+    r.wavelength = wavelength;
+    r.transmission_at_wavelength = 0.45;
+    r.material = "Gd2O3";
+    r.thickness_mm = 2.0;
+    return r;
+}
+
+}  // namespace
+
+class TestTransmissionTab : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR)); }
+
+    // Gd2O3: every sample is the library's scattering at its wavelength, and
+    // Gd's resonance is named.
+    void gd2o3_over_the_default_band() {
+        TransmissionTab tab;
+        // The field fills in from the formula (an estimate here, Gd2O3 being
+        // no known material); the test then gives the oxide's real density.
+        auto* formula = widget<QLineEdit>(tab, "formula_edit");
+        auto* density_edit = widget<QLineEdit>(tab, "density_edit");
+        formula->setText("Gd2O3");
+        emit formula->editingFinished();
+        QVERIFY(read_finite_number(density_edit->text()).value_or(0.0) > 0.0);
+        QVERIFY(density_edit->toolTip().contains("estimated"));
+        density_edit->setText("7.407");
+        const double density = 7.407;
+        QSignalSpy spy(&tab, &TransmissionTab::plot_changed);
+        widget<QPushButton>(tab, "calc_btn")->click();
+        QCOMPARE(spy.count(), 1);
+
+        const auto& r = tab.transmission_record();
+        QVERIFY(r);
+        QCOMPARE(r->wavelengths.size(), 2000);
+        QCOMPARE(r->transmission.size(), 2000);
+        QCOMPARE(r->wavelengths.first(), 1.0);
+        QCOMPARE(r->wavelengths.last(), 20.0);
+        QVERIFY(std::abs(r->wavelengths[1000] - r->wavelengths[999] - 19.0 / 1999) < 1e-12);
+        QCOMPARE(r->material, QString("Gd2O3"));
+        QCOMPARE(r->thickness_mm, 1.0);
+
+        const auto parsed = elements::parse_formula("Gd2O3");
+        for (int i : {0, 42, 1000, 1999}) {
+            const double wavelength = r->wavelengths[i];
+            const auto s = elements::formula_scattering(parsed, density, wavelength);
+            QVERIFY(s.penetration);
+            QCOMPARE(r->re[i], s.real);
+            QCOMPARE(r->im[i], s.imag);
+            const double expected = std::exp(-0.1 / *s.penetration);
+            QVERIFY2(std::abs(r->transmission[i] - expected) <= 1e-12 * expected + 1e-300, qPrintable(QString::number(i)));
+        }
+        const QString text = report(tab);
+        QVERIFY(text.contains("Warning: a resonance lies in the band (Gd: an atom whose table varies there)."));
+        // Beyond a few Å the slab's transmission is too small for a double:
+        // the minimum still lies where absorption is strongest, the band's end.
+        for (const char* part : {"Material: Gd2O3", "Thickness: 1 mm", "At 1 \u212B:", "At 20 \u212B:",
+                                 "At 1.798 \u212B (\u03BB):", "Minimum over the band: < 1e-300 at 20 \u212B",
+                                 "\u03A3_abs: "})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        QVERIFY(!text.contains(hydrogen_warning()));
+        QVERIFY(shows_no_bad_number(text));
+    }
+
+    void warnings_follow_material_and_band_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("resonance");
+        QTest::addColumn<bool>("hydrogen");
+        QTest::newRow("water") << "H2O" << "1" << "1" << "20" << false << true;
+        QTest::newRow("heavy water") << "D2O" << "1.107" << "1" << "20" << false << true;
+        QTest::newRow("silicon, 4 to 10") << "Si" << "2.33" << "4" << "10" << false << false;
+        QTest::newRow("Gd in a polymer") << "Gd(C2H4)10" << "1" << "1" << "3" << true << true;
+    }
+    void warnings_follow_material_and_band() {
+        QFETCH(QString, formula);
+        QFETCH(QString, density);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, resonance);
+        QFETCH(bool, hydrogen);
+        TransmissionTab tab;
+        fill(tab, formula, density, "1", from, to);
+        tab._on_compute();
+        QVERIFY(tab.transmission_record());
+        const QString text = report(tab);
+        QCOMPARE(text.contains("Warning: a resonance"), resonance);
+        QCOMPARE(text.contains(hydrogen_warning()), hydrogen);
+        QVERIFY2(shows_no_bad_number(text), qPrintable(text));
+    }
+
+    // More than 5 % hydrogen atoms, every isotope counted; lengths in cm from 1 cm on.
+    void hydrogen_share_and_depths() {
+        const struct {
+            const char* formula;
+            bool rich;
+        } cases[] = {{"H2O", true}, {"C18H", true}, {"C19H", false}, {"C8H[2]", true}, {"Fe", false}};
+        for (const auto& c : cases)
+            QVERIFY2(hydrogen_rich(elements::parse_formula(c.formula)) == c.rich, c.formula);
+        QCOMPARE(depth_text(2.5), QString("2.5 cm"));
+        QCOMPARE(depth_text(1.0), QString("1 cm"));
+        QCOMPARE(depth_text(0.04), QString("0.4 mm"));
+
+        elements::Scattering none;   // nothing attenuates
+        const QStringList lines = absorption_lines(none, 0.1, elements::parse_formula("Si"));
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[3], QString("1/e penetration depth: none (nothing attenuates)"));
+        QCOMPARE(lines[4], QString("Transmission of 1 mm: 1"));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<QString>("thickness");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        const QString density = "Enter a valid density above 0 (g/cm3).";
+        const QString thickness = "Enter a valid thickness above 0 (mm).";
+        const QString ends = "Enter both ends of the band as numbers (\u212B).";
+        const QString range = "The band must lie within 0.1 to 100 \u212B.";
+        const QString order = "The band must start below its end.";
+        QTest::newRow("no formula") << "  " << "1" << "1" << "1" << "20" << "Enter a formula.";
+        QTest::newRow("density text") << "Si" << "abc" << "1" << "1" << "20" << density;
+        QTest::newRow("density 0") << "Si" << "0" << "1" << "1" << "20" << density;
+        QTest::newRow("density below 0") << "Si" << "-2" << "1" << "1" << "20" << density;
+        QTest::newRow("density nan") << "Si" << "nan" << "1" << "1" << "20" << density;
+        QTest::newRow("thickness 0") << "Si" << "2.33" << "0" << "1" << "20" << thickness;
+        QTest::newRow("thickness inf") << "Si" << "2.33" << "inf" << "1" << "20" << thickness;
+        QTest::newRow("band text") << "Si" << "2.33" << "1" << "one" << "20" << ends;
+        QTest::newRow("band empty") << "Si" << "2.33" << "1" << "1" << "" << ends;
+        QTest::newRow("band below 0.1") << "Si" << "2.33" << "1" << "0.05" << "20" << range;
+        QTest::newRow("band above 100") << "Si" << "2.33" << "1" << "1" << "101" << range;
+        QTest::newRow("band of one point") << "Si" << "2.33" << "1" << "5" << "5" << order;
+        QTest::newRow("band reversed") << "Si" << "2.33" << "1" << "10" << "4" << order;
+        QTest::newRow("unknown atom") << "Xx" << "1" << "1" << "1" << "20" << "Error: ";
+        QTest::newRow("density too large") << "Gd2O3" << "1e306" << "1" << "1" << "20" << "Error: ";
+    }
+    void refusals() {
+        QFETCH(QString, formula);
+        QFETCH(QString, density);
+        QFETCH(QString, thickness);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        TransmissionTab tab;
+        fill(tab, "Si", "2.33");
+        tab._on_compute();
+        const auto earlier = tab.transmission_record();
+        QVERIFY(earlier);
+        QSignalSpy spy(&tab, &TransmissionTab::plot_changed);
+        fill(tab, formula, density, thickness, from, to);
+        tab._on_compute();
+        const QString text = report(tab);
+        if (message.endsWith(": "))
+            QVERIFY2(text.startsWith(message) && !text.contains('\n'), qPrintable(text));
+        else
+            QCOMPARE(text, message);
+        QVERIFY(shows_no_bad_number(text));
+        // The earlier result stays.
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(tab.transmission_record());
+        QCOMPARE(tab.transmission_record()->transmission, earlier->transmission);
+    }
+
+    // A new program wavelength moves the marker and the report's λ line; the
+    // band itself stays as it was computed, from the inputs of that computation.
+    void wavelength_change_recomputes() {
+        MainWindow w;
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::Transmission));
+        TransmissionTab& tab = *w.transmission_tab;
+        fill(tab, "Gd2O3", "7.407");
+        tab._on_compute();
+        QCOMPARE(marker_positions(*w.canvas), QList<double>{1.798});
+        QCOMPARE(w.canvas->title(), QString("Transmission: Gd2O3"));
+        const QVector<double> band = tab.transmission_record()->transmission;
+
+        widget<QLineEdit>(tab, "formula_edit")->setText("Si");   // typed, not computed
+        QSignalSpy spy(&tab, &TransmissionTab::plot_changed);
+        tab.set_wavelength(5.0);
+        QCOMPARE(spy.count(), 1);
+        const auto& r = tab.transmission_record();
+        QVERIFY(r);
+        QCOMPARE(r->wavelength, 5.0);
+        QCOMPARE(r->transmission, band);
+        const auto s = elements::formula_scattering(elements::parse_formula("Gd2O3"), 7.407, 5.0);
+        QCOMPARE(r->transmission_at_wavelength, std::exp(-0.1 / *s.penetration));
+        QVERIFY(report(tab).contains("At 5 \u212B (\u03BB):"));
+        QVERIFY(report(tab).contains("At the program's wavelength, 5 \u212B:"));
+        QCOMPARE(marker_positions(*w.canvas), QList<double>{5.0});
+        QCOMPARE(w.canvas->title(), QString("Transmission: Gd2O3 at 5 \u212B"));
+
+        // Without a record there is nothing to recompute or redraw.
+        tab._on_clear();
+        QVERIFY(!tab.transmission_record());
+        spy.clear();
+        tab.set_wavelength(4.0);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(tab.wavelength(), 4.0);
+    }
+
+    void drawing_on_a_bare_canvas() {
+        PlotCanvas canvas;
+        draw_transmission_plot(canvas, small_record(2.5));
+        QCustomPlot* plot = canvas.plot();
+        QCOMPARE(plot->legend->itemCount(), 3);
+        QVERIFY(canvas.legend_below());
+        QCPGraph* re = named_graph(plot, "Re(SLD)");
+        QCPGraph* im = named_graph(plot, "Im(SLD)");
+        QCPGraph* t = named_graph(plot, "Transmission (t = 2 mm)");
+        QVERIFY(re && im && t);
+        QCOMPARE(re->valueAxis(), plot->yAxis);
+        QCOMPARE(im->valueAxis(), plot->yAxis);
+        QCOMPARE(t->valueAxis(), plot->yAxis2);
+        QCOMPARE(t->data()->size(), 4);
+        QVERIFY(canvas.right_axis_visible());
+        QCOMPARE(plot->yAxis2->range().lower, 0.0);
+        QCOMPARE(plot->yAxis2->range().upper, 1.05);
+        QCOMPARE(marker_positions(canvas), QList<double>{2.5});
+        QCOMPARE(canvas.title(), QString("Transmission: Gd2O3 at 2.5 \u212B"));
+        // The band fills the view; the left axis holds both SLD lines.
+        QVERIFY(plot->xAxis->range().lower < 1.0 && plot->xAxis->range().upper > 4.0);
+        QVERIFY(plot->yAxis->range().lower < -0.4 && plot->yAxis->range().upper > 2.0);
+
+        // Another kind of drawing shows no right axis.
+        canvas.begin_drawing(DrawingKind::Overview);
+        canvas.finish_drawing();
+        QVERIFY(!canvas.right_axis_visible());
+        QVERIFY(!canvas.legend_below());
+        QCOMPARE(plot->axisRect()->insetLayout()->elementCount(), 1);
+        QCOMPARE(plot->plotLayout()->rowCount(), 2);
+    }
+
+    // The wheel over the right axis zooms it alone, the view keeps that range
+    // through a redraw, a double-click puts 0 to 1.05 back, and the readout
+    // gives the right axis's value too.
+    void right_axis_interaction() {
+        PlotCanvas canvas;
+        canvas.resize(900, 600);
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        draw_transmission_plot(canvas, small_record(1.798));
+        QCustomPlot* plot = canvas.plot();
+        plot->replot();
+        const QRect area = plot->axisRect()->rect();
+        const QCPRange x = plot->xAxis->range();
+        const QCPRange y = plot->yAxis->range();
+
+        send_wheel(plot, QPointF(area.right() + 15, area.center().y()), 3);
+        QVERIFY(plot->yAxis2->range().size() < 1.0);
+        QCOMPARE(plot->xAxis->range(), x);
+        QCOMPARE(plot->yAxis->range(), y);
+        QVERIFY(!canvas.auto_fit_right());
+        const QCPRange zoomed = plot->yAxis2->range();
+
+        draw_transmission_plot(canvas, small_record(3.0));
+        QCOMPARE(plot->yAxis2->range(), zoomed);
+
+        // Over the plot area the wheel leaves the right axis alone.
+        send_wheel(plot, area.center(), 2);
+        QVERIFY(plot->xAxis->range().size() < x.size());
+        QCOMPARE(plot->yAxis2->range(), zoomed);
+
+        send_mouse(plot, QEvent::MouseButtonDblClick, area.center(), Qt::LeftButton);
+        QCOMPARE(plot->yAxis2->range().lower, 0.0);
+        QCOMPARE(plot->yAxis2->range().upper, 1.05);
+        QVERIFY(canvas.auto_fit_right() && canvas.auto_fit_x());
+
+        send_mouse(plot, QEvent::MouseMove, area.center());
+        const QString readout = canvas.coord_label()->text();
+        QVERIFY2(QRegularExpression(R"(^\(-?\d+\.\d{4}, -?\d+\.\d{6}\)  right: -?\d+\.\d{4}$)").match(readout).hasMatch(),
+                 qPrintable(readout));
+    }
+
+    // The ninth tab: its text, the overview until it has computed, its drawing
+    // after, its data table and its inputs in the provenance.
+    void ninth_tab_of_the_window() {
+        MainWindow w;
+        QCOMPARE(w.tabs->count(), 9);
+        QCOMPARE(w.tabs->tabText(8), QString("Transmission"));
+        w.tabs->setCurrentIndex(8);
+        QCOMPARE(w.current_tab(), Tab::Transmission);
+        QCOMPARE(w.canvas->kind(), DrawingKind::Overview);
+        QVERIFY(!w.export_data_action->isEnabled());
+
+        TransmissionTab& tab = *w.transmission_tab;
+        fill(tab, "H2O", "1", "2");
+        widget<QPushButton>(tab, "calc_btn")->click();
+        QCOMPARE(w.canvas->kind(), DrawingKind::Transmission);
+        QVERIFY(w.export_data_action->isEnabled());
+        const auto table = w._current_data_table();
+        QVERIFY(table);
+        QCOMPARE(table->header, (QStringList{"wavelength_A", "re_sld_1e-6_A^-2", "im_sld_1e-6_A^-2",
+                                             "transmission_of_2_mm"}));
+        QCOMPARE(table->rows.size(), 2000);
+        const auto& r = *tab.transmission_record();
+        QVERIFY(table->rows[7][0].toDouble() == r.wavelengths[7]);
+        QVERIFY(table->rows[7][3].toDouble() == r.transmission[7]);
+        const QStringList inputs = w._current_inputs();
+        for (const char* line : {"input formula_edit: H2O", "input density_edit: 1", "input thickness_edit: 2",
+                                 "input band_from_edit: 1", "input band_to_edit: 20"})
+            QVERIFY2(inputs.contains(line), line);
+
+        widget<QPushButton>(tab, "clear_btn")->click();
+        QCOMPARE(w.canvas->kind(), DrawingKind::Overview);
+        QVERIFY(!w.canvas->right_axis_visible());
+    }
+};
+
+QTEST_MAIN(TestTransmissionTab)
+#include "test_transmission_tab.moc"
