@@ -1,7 +1,9 @@
 // The transmission tab on the real widgets: "Compute && plot" over the default
 // band of 2,000 wavelengths (scattering at each, report, drawing with its
 // right axis, painted), and the same record followed to a new program
-// wavelength. Each step runs from the click or the call until the plot is painted.
+// wavelength; each of these runs from the click or the call until the plot is
+// painted. Apart from them, the computation with the report and the building
+// of the drawing alone, without the paint.
 //
 // Run: build/bench/bench_transmission --benchmark_repetitions=9
 //        --benchmark_report_aggregates_only=true
@@ -19,6 +21,8 @@
 #include "quarnel/app/theme.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/transmission_tab.h"
+#include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/plot/transmission_drawing.h"
 #include "tests/gui/widget_lookup.h"
 
 namespace {
@@ -64,6 +68,17 @@ void BM_TransmissionNewWavelength(benchmark::State& state) {
     }
 }
 
+void BM_TransmissionComputeAndDrawNoPaint(benchmark::State& state) {
+    TransmissionTab tab;
+    widget<QLineEdit>(tab, "formula_edit")->setText("Gd2O3");
+    widget<QLineEdit>(tab, "density_edit")->setText("7.407");
+    PlotCanvas canvas;
+    for (auto _ : state) {
+        tab._on_compute();
+        draw_transmission_plot(canvas, *tab.transmission_record());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +92,9 @@ int main(int argc, char** argv) {
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("TransmissionComputeAndPlot", BM_TransmissionComputeAndPlot)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("TransmissionNewWavelength", BM_TransmissionNewWavelength)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("TransmissionComputeAndDrawNoPaint", BM_TransmissionComputeAndDrawNoPaint)
+        ->Unit(ms)
+        ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,8 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/plot/plot_pens.h"
