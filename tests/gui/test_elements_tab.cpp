@@ -12,6 +12,7 @@
 
 #include "quarnel/core/elements.h"
 #include "quarnel/core/physics.h"
+#include "quarnel/core/wavelength.h"
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
@@ -181,7 +182,18 @@ void TestElementsTab::compound_report() {
         "  SLD nuc+mag:    12.6007  (10^-6 Å^-2, spin up)",
         "  SLD nuc-mag:    3.4474  (10^-6 Å^-2, spin down)",
     };
-    QCOMPARE(widget<QLabel>(tab, "compound_info")->text().split('\n'), expected);
+    const QStringList shown = widget<QLabel>(tab, "compound_info")->text().split('\n');
+    QCOMPARE(shown.mid(0, expected.size()), expected);
+    // Then the absorption of a slab of the thickness in the browser (1 mm, then 2 mm).
+    QCOMPARE(shown.value(expected.size()), QString("  Absorption:"));
+    const auto scattering = elements::formula_scattering(elements::parse_formula("Fe"), 7.874);
+    QVERIFY(shown.contains("  Transmission of 1 mm: " + format_general4(physics::transmission(scattering.penetration, 0.1))));
+    QVERIFY(shown.contains("  \u03A3_abs: " + format_general4(scattering.sigma_abs) + " 1/cm"));
+    widget<QLineEdit>(tab, "thickness_edit")->setText("2");
+    emit widget<QLineEdit>(tab, "thickness_edit")->editingFinished();
+    QVERIFY(widget<QLabel>(tab, "compound_info")->text().contains(
+        "  Transmission of 2 mm: " + format_general4(physics::transmission(scattering.penetration, 0.2))));
+    QVERIFY(widget<QTextEdit>(tab, "info_text")->toPlainText().contains("Transmission of 2 mm: "));
     QCOMPARE(plot.count(), 1);
     QCOMPARE(tab.compound_points().size(), 1);
     QCOMPARE(tab.compound_points()[0].label, QString("Fe"));
@@ -207,7 +219,11 @@ void TestElementsTab::compound_without_moment_lines() {
     widget<QLineEdit>(tab, "density_edit")->setText("1.0");
     widget<QLineEdit>(tab, "moment_edit")->setText(moment);
     tab._on_calc_compound();
-    QCOMPARE(widget<QLabel>(tab, "compound_info")->text().split('\n').size(), 4);
+    const QString text = widget<QLabel>(tab, "compound_info")->text();
+    QVERIFY(!text.contains("Mag. moment"));
+    QCOMPARE(text.split('\n').value(4), QString("  Absorption:"));
+    // Water is rich in hydrogen: its absorption lines say that the real transmission is lower.
+    QVERIFY(text.contains("underestimates hydrogen's incoherent scattering"));
 }
 
 void TestElementsTab::formula_autofill() {

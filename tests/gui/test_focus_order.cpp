@@ -45,7 +45,8 @@ QList<QWidget*> named(const QObject& panel, const QStringList& names) {
 QList<QList<QWidget*>> chains(MainWindow& w) {
     return {
         named(*w.elements_tab,
-              {"combo", "iso_combo", "formula_edit", "density_edit", "moment_edit", "calc_btn", "clear_btn"}),
+              {"combo", "iso_combo", "thickness_edit", "formula_edit", "density_edit", "moment_edit", "calc_btn",
+               "clear_btn"}),
         named(*w.comp_scan_tab, {"preset_combo", "comp_a_edit", "d1_edit", "comp_b_edit", "d0_edit", "steps_edit",
                                  "scan_btn", "clear_btn"}),
         named(*w.search_tab, {"min_edit", "max_edit", "comp_combo", "sort_combo", "search_btn", "clear_btn"}),

@@ -103,7 +103,7 @@ private slots:
         QCoreApplication::processEvents();
         const QPoint bottom = result->mapTo(scroll->viewport(), QPoint(0, result->height() - 1));
         QVERIFY(scroll->viewport()->rect().contains(bottom));
-        QVERIFY(result->text().endsWith(QStringLiteral("spin down)")));
+        QVERIFY(result->text().contains(QStringLiteral("spin down)")));
     }
 };
 

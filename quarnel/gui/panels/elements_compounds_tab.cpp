@@ -19,6 +19,7 @@
 
 #include "quarnel/core/physics.h"
 #include "quarnel/gui/number_format.h"
+#include "quarnel/gui/panels/absorption_text.h"
 #include "quarnel/gui/panels/element_chooser.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
@@ -62,6 +63,10 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     info_text_->setMaximumHeight(250);
     browser->addLayout(labelled_row(QStringLiteral("Element:"), combo_));
     browser->addLayout(labelled_row(QStringLiteral("Isotope:"), iso_combo_));
+    thickness_edit_ = _make_line_edit("thickness_edit", QStringLiteral("mm"));
+    thickness_edit_->setText(QStringLiteral("1"));
+    thickness_edit_->setToolTip(QStringLiteral("Thickness of the slab whose transmission the results give, in mm"));
+    browser->addLayout(labelled_row(QStringLiteral("Slab thickness (mm):"), thickness_edit_));
     browser->addWidget(info_text_);
     layout->addWidget(browser_box);
 
@@ -112,6 +117,7 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     connect(formula_edit_, &QLineEdit::textChanged, this, &ElementsCompoundsTab::_on_formula_changed);
     connect(formula_edit_, &QLineEdit::editingFinished, this, &ElementsCompoundsTab::_on_formula_edit_finished);
     connect(calc_btn_, &QPushButton::clicked, this, &ElementsCompoundsTab::_on_calc_compound);
+    connect(thickness_edit_, &QLineEdit::editingFinished, this, &ElementsCompoundsTab::_on_thickness_changed);
     connect(clear_btn_, &QPushButton::clicked, this, &ElementsCompoundsTab::_on_clear_compounds);
 }
 
@@ -129,7 +135,7 @@ std::optional<PlotPoint> ElementsCompoundsTab::current_plot_selection() const {
 }
 
 QList<QWidget*> ElementsCompoundsTab::focus_chain() const {
-    return {combo_, iso_combo_, formula_edit_, density_edit_, moment_edit_, calc_btn_, clear_btn_};
+    return {combo_, iso_combo_, thickness_edit_, formula_edit_, density_edit_, moment_edit_, calc_btn_, clear_btn_};
 }
 
 QList<QWidget*> ElementsCompoundsTab::result_areas() const {
@@ -168,7 +174,44 @@ void ElementsCompoundsTab::_show_details() {
     const elements::Element& element = *ELEMENTS[static_cast<std::size_t>(element_index)];
     const QVariant data = iso_combo_->currentData();
     const bool is_isotope = data.isValid() && !data.isNull();
-    info_text_->setPlainText(_neutron_sld_info(is_isotope ? element.isotope(data.toInt()) : element, wavelength_));
+    const elements::Element& item = is_isotope ? element.isotope(data.toInt()) : element;
+    QString text = _neutron_sld_info(item, wavelength_);
+    if (item.sld_available()) {
+        elements::ParsedFormula single;
+        single.atom_counts = {{&item, 1.0}};
+        single.density = item.density;
+        const QStringList lines = _absorption_report(single, *item.density);
+        if (!lines.isEmpty()) text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    }
+    info_text_->setPlainText(text);
+}
+
+QStringList ElementsCompoundsTab::_absorption_report(const elements::ParsedFormula& formula, double density) const {
+    QStringList lines{QStringLiteral("Absorption") + at_wavelength(wavelength_) + QLatin1Char(':')};
+    const auto thickness_mm = read_finite_number(thickness_edit_->text());
+    if (!thickness_mm || !(*thickness_mm > 0.0)) {
+        lines << QStringLiteral("Enter a slab thickness above 0 mm.");
+        return lines;
+    }
+    try {
+        const auto scattering = elements::formula_scattering(formula, density, wavelength_);
+        lines += absorption_lines(scattering, *thickness_mm / 10.0, formula);
+    } catch (const std::exception& e) {
+        lines << _failure_message(e);
+    }
+    return lines;
+}
+
+void ElementsCompoundsTab::_on_thickness_changed() {
+    _show_details();
+    if (compound_inputs_.isEmpty() || compound_points_.size() != compound_inputs_.size()) return;
+    const CompoundInput& input = compound_inputs_.back();
+    try {
+        const auto sld = physics::_compute_compound_sld(input.formula.toStdString(), input.density, input.moment,
+                                                        wavelength_);
+        compound_info_->setText(_compound_report(input, sld));
+    } catch (const std::exception&) {
+    }
 }
 
 void ElementsCompoundsTab::_on_isotope_changed(int index) {
@@ -263,6 +306,11 @@ QString ElementsCompoundsTab::_compound_report(const CompoundInput& input, const
                      QStringLiteral("  (10^-6 Å^-2, spin down)");
     }
     if (!at_wavelength(wavelength_).isEmpty()) lines << QStringLiteral("  Computed") + at_wavelength(wavelength_) + QLatin1Char('.');
+    try {
+        const elements::ParsedFormula parsed = elements::parse_formula(formula.toStdString());
+        for (const QString& line : _absorption_report(parsed, input.density)) lines << QStringLiteral("  ") + line;
+    } catch (const std::exception&) {
+    }
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -2,6 +2,7 @@
 // Tab 0: element and isotope browser, and the compound SLD calculator.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -62,11 +63,15 @@ private:
         double moment = 0.0;
     };
     void _show_details();
+    void _on_thickness_changed();
+    // The absorption lines of a material for the slab thickness in the field.
+    QStringList _absorption_report(const elements::ParsedFormula& formula, double density) const;
     QString _compound_report(const CompoundInput& input, const physics::CompoundSld& sld) const;
     QVector<CompoundInput> compound_inputs_;
 
     QComboBox* combo_ = nullptr;
     QComboBox* iso_combo_ = nullptr;
+    QLineEdit* thickness_edit_ = nullptr;
     QTextEdit* info_text_ = nullptr;
     QLineEdit* formula_edit_ = nullptr;
     QLineEdit* density_edit_ = nullptr;
