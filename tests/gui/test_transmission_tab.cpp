@@ -259,7 +259,7 @@ private slots:
 
         widget<QLineEdit>(tab, "formula_edit")->setText("Si");   // typed, not computed
         QSignalSpy spy(&tab, &TransmissionTab::plot_changed);
-        tab.set_wavelength(5.0);
+        w.set_wavelength(5.0);
         QCOMPARE(spy.count(), 1);
         const auto& r = tab.transmission_record();
         QVERIFY(r);
@@ -270,7 +270,7 @@ private slots:
         QVERIFY(report(tab).contains("At 5 \u212B (\u03BB):"));
         QVERIFY(report(tab).contains("At the program's wavelength, 5 \u212B:"));
         QCOMPARE(marker_positions(*w.canvas), QList<double>{5.0});
-        QCOMPARE(w.canvas->title(), QString("Transmission: Gd2O3 at 5 \u212B"));
+        QCOMPARE(w.canvas->title(), QString("Transmission: Gd2O3 at \u03BB = 5 \u00C5"));
 
         // Without a record there is nothing to recompute or redraw.
         tab._on_clear();
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(plot->yAxis2->range().lower, 0.0);
         QCOMPARE(plot->yAxis2->range().upper, 1.05);
         QCOMPARE(marker_positions(canvas), QList<double>{2.5});
-        QCOMPARE(canvas.title(), QString("Transmission: Gd2O3 at 2.5 \u212B"));
+        QCOMPARE(canvas.title(), QString("Transmission: Gd2O3"));
         // The band fills the view; the left axis holds both SLD lines.
         QVERIFY(plot->xAxis->range().lower < 1.0 && plot->xAxis->range().upper > 4.0);
         QVERIFY(plot->yAxis->range().lower < -0.4 && plot->yAxis->range().upper > 2.0);

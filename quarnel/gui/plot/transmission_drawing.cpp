@@ -18,12 +18,9 @@ QString angstrom(double wavelength) { return format_general4(wavelength) + QStri
 
 }  // namespace
 
-QString transmission_title(const TransmissionRecord& record) {
-    QString title = QStringLiteral("Transmission: ") + record.material;
-    if (record.wavelength != physics::DEFAULT_WAVELENGTH)
-        title += QStringLiteral(" at ") + angstrom(record.wavelength);
-    return title;
-}
+// The wavelength, where it is not the default, is the canvas's title suffix,
+// as for every drawing.
+QString transmission_title(const TransmissionRecord& record) { return QStringLiteral("Transmission: ") + record.material; }
 
 void draw_transmission_plot(PlotCanvas& canvas, const TransmissionRecord& record) {
     QCustomPlot* plot = canvas.plot();
