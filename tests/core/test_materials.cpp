@@ -20,6 +20,7 @@
 #include "quarnel/core/materials.h"
 #include "quarnel/core/physics.h"
 #include "reference_table.h"
+#include "tool_process.h"
 
 namespace {
 
@@ -239,31 +240,9 @@ TEST(MaterialSearch, ChosenMaterialWritesItsFormulaWithDensity) {
 // quarnel-sld, run from the program folder of the build tree.
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 ToolRun quarnel_sld(const std::vector<std::string>& args) {
-    const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program" / "quarnel-sld";
     const fs::path dir = fs::temp_directory_path() / ("quarnel_materials_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::string command = "'" + tool.string() + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    ToolRun r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_file(dir / "out");
-    r.err = read_file(dir / "err");
+    ToolRun r = run_quarnel_sld(args, dir);
     fs::remove_all(dir);
     return r;
 }

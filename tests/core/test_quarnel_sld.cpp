@@ -12,36 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "tool_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = ToolRun;
 
-fs::path tool_path() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program" / "quarnel-sld"; }
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+fs::path tool_path() { return quarnel_sld_path(); }
 
 Result run(const std::vector<std::string>& args) {
     const fs::path dir = fs::temp_directory_path() / ("quarnel_sld_test_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    std::string command = "'" + tool_path().string() + "'";
-    for (const std::string& a : args) command += " '" + a + "'";
-    command += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "'";
-    const int raw = std::system(command.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = read_file(dir / "out");
-    r.err = read_file(dir / "err");
+    Result r = run_quarnel_sld(args, dir);
     fs::remove_all(dir);
     return r;
 }

@@ -16,29 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "tool_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = ToolRun;
 
-fs::path tool_path() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program" / "quarnel-sld"; }
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    std::ofstream out(p, std::ios::binary);
-    out << text;
-}
+fs::path tool_path() { return quarnel_sld_path(); }
+void write_file(const fs::path& p, const std::string& text) { write_text_file(p, text); }
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -74,21 +61,7 @@ protected:
     // Runs the tool with arguments; stdin_text, when given, is its standard input.
     Result run(const std::vector<std::string>& args, const std::string* stdin_text = nullptr,
                const std::string& stdout_target = "") {
-        std::string command = "'" + tool_path().string() + "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        if (stdin_text) {
-            write_file(dir_ / "stdin", *stdin_text);
-            command += " <'" + (dir_ / "stdin").string() + "'";
-        }
-        const std::string out = stdout_target.empty() ? "'" + (dir_ / "out").string() + "'" : stdout_target;
-        command += " >" + out + " 2>'" + (dir_ / "err").string() + "'";
-        const int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(dir_ / "out");
-        r.err = read_file(dir_ / "err");
-        fs::remove(dir_ / "out");
-        return r;
+        return run_quarnel_sld(args, dir_, stdin_text, stdout_target);
     }
 
     fs::path dir_;

@@ -16,24 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "tool_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = ToolRun;
 
-fs::path tool_path() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "program" / "quarnel-sld"; }
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+fs::path tool_path() { return quarnel_sld_path(); }
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -79,17 +70,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Result run(const std::vector<std::string>& args) {
-        std::string command = "'" + tool_path().string() + "'";
-        for (const std::string& a : args) command += " '" + a + "'";
-        command += " >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
-        const int raw = std::system(command.c_str());
-        Result r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = read_file(dir_ / "out");
-        r.err = read_file(dir_ / "err");
-        return r;
-    }
+    Result run(const std::vector<std::string>& args) { return run_quarnel_sld(args, dir_); }
 
     fs::path input_file(const std::string& text) {
         const fs::path path = dir_ / "input.tsv";
