@@ -1,0 +1,153 @@
+#include "quarnel/core/xray.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+
+#include "quarnel/core/constants.h"
+#include "quarnel/core/elements.h"
+
+namespace physics {
+
+namespace {
+
+struct XrayFactorRow {
+    double energy;  // keV
+    double f1;
+    double f2;
+};
+
+// Where an element's rows are in kXrayFactorRows.
+struct XrayTableRef {
+    int number;
+    int first;
+    int count;
+};
+
+#include "quarnel/core/xray_tables.inc"
+
+std::string number_text(double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.10g", value);
+    return buffer;
+}
+
+bool positive_finite(double value) { return std::isfinite(value) && value > 0.0; }
+
+std::span<const XrayFactorRow> table_of(int atomic_number) {
+    const auto ref = std::find_if(std::begin(kXrayTables), std::end(kXrayTables),
+                                  [&](const XrayTableRef& r) { return r.number == atomic_number; });
+    if (ref == std::end(kXrayTables)) return {};
+    return std::span<const XrayFactorRow>(kXrayFactorRows).subspan(ref->first, ref->count);
+}
+
+std::string symbol_of(int atomic_number) {
+    const auto table = elements::element_table();
+    if (atomic_number >= 0 && atomic_number < static_cast<int>(table.size())) return table[atomic_number].symbol;
+    return "element " + std::to_string(atomic_number);
+}
+
+void check_energy(double energy_keV) {
+    if (!positive_finite(energy_keV))
+        throw InputError("Energy must be a finite number above 0 keV, not " + number_text(energy_keV));
+}
+
+}  // namespace
+
+double xray_energy(double wavelength) {
+    if (!positive_finite(wavelength))
+        throw InputError("Wavelength must be a finite number above 0 Å, not " + number_text(wavelength));
+    const double energy = kXrayHc / wavelength;
+    if (!std::isfinite(energy))
+        throw InputError("Wavelength " + number_text(wavelength) + " Å is too small: its energy is not a finite number");
+    return energy;
+}
+
+double xray_wavelength(double energy_keV) {
+    check_energy(energy_keV);
+    const double wavelength = kXrayHc / energy_keV;
+    if (!std::isfinite(wavelength))
+        throw InputError("Energy " + number_text(energy_keV) + " keV is too small: its wavelength is not a finite number");
+    return wavelength;
+}
+
+std::span<const XrayLine> xray_lines() { return kKAlphaLines; }
+
+std::optional<double> k_alpha(std::string_view anode) {
+    for (const XrayLine& line : kKAlphaLines)
+        if (anode == line.anode) return line.wavelength;
+    return std::nullopt;
+}
+
+std::optional<EnergyRange> xray_energy_range(int atomic_number) {
+    const auto rows = table_of(atomic_number);
+    if (rows.empty()) return std::nullopt;
+    return EnergyRange{rows.front().energy, rows.back().energy};
+}
+
+XrayFactors xray_factors(int atomic_number, double energy_keV) {
+    check_energy(energy_keV);
+    const auto rows = table_of(atomic_number);
+    if (rows.empty()) throw InputError("No X-ray scattering factors for " + symbol_of(atomic_number));
+    if (energy_keV < rows.front().energy || energy_keV > rows.back().energy)
+        throw InputError("X-ray energy " + number_text(energy_keV) + " keV is outside the range of " +
+                         symbol_of(atomic_number) + ", " + number_text(rows.front().energy) + " to " +
+                         number_text(rows.back().energy) + " keV");
+    if (energy_keV == rows.back().energy) return {rows.back().f1, rows.back().f2};
+    // The row pair [lo, hi) holding the energy; linear in between.
+    const auto hi = std::upper_bound(rows.begin(), rows.end(), energy_keV,
+                                     [](double e, const XrayFactorRow& row) { return e < row.energy; });
+    const XrayFactorRow& b = *hi;
+    const XrayFactorRow& a = *(hi - 1);
+    const double t = energy_keV - a.energy;
+    const double width = b.energy - a.energy;
+    return {(b.f1 - a.f1) / width * t + a.f1, (b.f2 - a.f2) / width * t + a.f2};
+}
+
+XraySld xray_sld(const elements::ParsedFormula& formula, double density, double energy_keV) {
+    check_energy(energy_keV);
+    // Shares relative to the largest count keep the sums near 1 whatever the
+    // counts; only proportions enter the results.
+    double largest = 0.0;
+    for (const auto& [atom, count] : formula.atom_counts) largest = std::max(largest, std::abs(count));
+    double mass = 0.0;
+    double f1 = 0.0;
+    double f2 = 0.0;
+    double electrons = 0.0;
+    for (const auto& [atom, count] : formula.atom_counts) {
+        if (count == 0.0) continue;
+        const XrayFactors f = xray_factors(atom->number, energy_keV);
+        const double share = count / largest;
+        mass += atom->mass * share;
+        f1 += f.f1 * share;
+        f2 += f.f2 * share;
+        electrons += atom->number * share;
+    }
+    XraySld result;
+    if (mass * density == 0.0) return result;
+    // Formula units per Å³, times r_e in Å (1e10) and 10^6 for the unit of the SLD.
+    const double units = density / mass * N_A * 1e-24;
+    const double scale = units * kElectronRadius * 1e16;
+    result.real = scale * f1;
+    result.imag = scale * f2;
+    result.electron_density = units * electrons;
+    for (const double value : {result.real, result.imag, result.electron_density})
+        if (!std::isfinite(value))
+            throw NonFiniteResult("X-ray SLD of '" + formula.text() + "' at density " + number_text(density) +
+                                      " g/cm3 is not a finite number",
+                                  NonFiniteResult::Quantity::nuclear_sld);
+    const double wavelength = kXrayHc / energy_keV;
+    if (result.real > 0.0) {
+        result.qc = 4.0 * std::sqrt(std::numbers::pi * result.real * 1e-6);
+        const double sine = *result.qc * wavelength / (4.0 * std::numbers::pi);
+        if (sine <= 1.0) result.critical_angle = std::asin(sine) * 180.0 / std::numbers::pi;
+    }
+    // Linear attenuation 2·λ·Im SLD per Å; 1 cm = 1e8 Å.
+    const double mu = 2.0 * wavelength * result.imag * 1e-6 * 1e8;
+    if (mu > 0.0 && std::isfinite(1.0 / mu)) result.attenuation_length = 1.0 / mu;
+    return result;
+}
+
+}  // namespace physics

@@ -1,0 +1,127 @@
+// X-ray SLDs and electron densities of formulas against reference values
+// computed with the periodictable package (tools/make_xray_fixture.py writes
+// tests/data/xray_reference.tsv and xray_line_reference.tsv), what follows from
+// the SLD, the refusals, and the SLD through a Probe.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/core/errors.h"
+#include "quarnel/core/formula.h"
+#include "quarnel/core/probe.h"
+#include "quarnel/core/xray.h"
+#include "reference_table.h"
+
+namespace {
+
+using elements::parse_formula;
+
+TEST(XraySld, AgreesWithReferenceAtLinesAndAcrossEdges) {
+    const auto rows = reference_rows("xray_reference.tsv");
+    ASSERT_GE(rows.size(), 60u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[0] + " @" + row[1] + " g/cm3, " + row[2] + " keV");
+        const physics::XraySld x = physics::xray_sld(parse_formula(row[0]), std::stod(row[1]), std::stod(row[2]));
+        EXPECT_TRUE(agrees(x.real, std::stod(row[3])));
+        EXPECT_TRUE(agrees(x.imag, std::stod(row[4])));
+        EXPECT_TRUE(agrees(x.electron_density, std::stod(row[5])));
+    }
+}
+
+TEST(XraySld, LinesAndEnergyWavelengthAgreeWithReference) {
+    const auto rows = reference_rows("xray_line_reference.tsv");
+    ASSERT_EQ(rows.size(), physics::xray_lines().size());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[0]);
+        const double wavelength = std::stod(row[1]);
+        ASSERT_EQ(physics::k_alpha(row[0]), wavelength);
+        EXPECT_TRUE(agrees(physics::xray_energy(wavelength), std::stod(row[2]), 1e-15));
+        EXPECT_TRUE(agrees(physics::xray_wavelength(std::stod(row[2])), wavelength, 1e-15));
+    }
+    EXPECT_FALSE(physics::k_alpha("Xx"));
+    EXPECT_FALSE(physics::k_alpha("cu"));
+}
+
+// Critical edge, critical angle and attenuation length at Cu K-alpha against
+// values a reflectometry user knows (loose: this checks units and formulas);
+// the attenuation lengths follow from the tabulated mass attenuation
+// coefficients (Si 60.6, Au 208 cm2/g).
+TEST(XraySld, DerivedQuantitiesAtCopperLine) {
+    const double energy = physics::xray_energy(*physics::k_alpha("Cu"));
+    struct Case {
+        const char* formula;
+        double density, qc, angle_deg, attenuation_um;
+    };
+    for (const Case& c : {Case{"Si", 2.33, 0.0317, 0.2245, 70.0}, Case{"Au", 19.32, 0.0805, 0.57, 2.5}}) {
+        SCOPED_TRACE(c.formula);
+        const physics::XraySld x = physics::xray_sld(parse_formula(c.formula), c.density, energy);
+        ASSERT_TRUE(x.qc && x.critical_angle && x.attenuation_length);
+        EXPECT_NEAR(*x.qc, c.qc, 0.02 * c.qc);
+        EXPECT_NEAR(*x.critical_angle, c.angle_deg, 0.03 * c.angle_deg);
+        EXPECT_NEAR(*x.attenuation_length * 1e4, c.attenuation_um, 0.1 * c.attenuation_um);
+    }
+    // Vacuum: zeros and no values rather than infinities.
+    for (const double density : {0.0, 1.0}) {
+        const physics::XraySld none =
+            physics::xray_sld(density == 0.0 ? parse_formula("H2O") : parse_formula("Fe0"), density, energy);
+        EXPECT_EQ(none.real, 0.0);
+        EXPECT_EQ(none.imag, 0.0);
+        EXPECT_FALSE(none.qc || none.critical_angle || none.attenuation_length);
+    }
+}
+
+TEST(XraySld, RefusesWhatHasNoValueNamingElementAndRange) {
+    struct Case {
+        const char* formula;
+        double energy;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"PuO2", 8.0, "No X-ray scattering factors for Pu"},
+        {"Fe2O3", 40.0, "X-ray energy 40 keV is outside the range of Fe, 0.0293 to 30 keV"},
+        {"H2O", 0.01, "X-ray energy 0.01 keV is outside the range of H, 0.0293 to 30 keV"},
+        {"D2O", 30.5, "X-ray energy 30.5 keV is outside the range of H, 0.0293 to 30 keV"},
+        {"Si", 0.0, "Energy must be a finite number above 0 keV, not 0"},
+        {"Si", -8.0, "Energy must be a finite number above 0 keV, not -8"},
+        {"Si", std::numeric_limits<double>::quiet_NaN(), "Energy must be a finite number above 0 keV, not nan"},
+        {"Si", std::numeric_limits<double>::infinity(), "Energy must be a finite number above 0 keV, not inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        try {
+            physics::xray_sld(parse_formula(c.formula), 2.0, c.energy);
+            ADD_FAILURE() << "no error";
+        } catch (const physics::InputError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+    // The ends of a table are inside it.
+    const auto range = physics::xray_energy_range(26);
+    ASSERT_TRUE(range);
+    EXPECT_NO_THROW(physics::xray_factors(26, range->low));
+    EXPECT_NO_THROW(physics::xray_factors(26, range->high));
+    EXPECT_THROW(physics::xray_wavelength(0.0), physics::InputError);
+    EXPECT_THROW(physics::xray_energy(-1.0), physics::InputError);
+}
+
+TEST(Probe, GivesTheSldOfItsKind) {
+    const auto formula = parse_formula("Fe2O3");
+    const physics::ProbeSld n = physics::probe_sld(formula, 5.24, physics::Probe::neutrons(4.0));
+    const elements::SldTriple expected_n = elements::formula_sld(formula, 5.24, 4.0);
+    EXPECT_EQ(n.real, expected_n.real);
+    EXPECT_EQ(n.imag, expected_n.imag);
+
+    const physics::Probe xray = physics::Probe::xrays(8.0);
+    const physics::ProbeSld x = physics::probe_sld(formula, 5.24, xray);
+    const physics::XraySld expected_x = physics::xray_sld(formula, 5.24, 8.0);
+    EXPECT_EQ(x.real, expected_x.real);
+    EXPECT_EQ(x.imag, expected_x.imag);
+    EXPECT_EQ(xray.wavelength(), physics::xray_wavelength(8.0));
+    EXPECT_EQ(physics::Probe{}, physics::Probe::neutrons(1.798));
+    EXPECT_THROW(physics::probe_sld(formula, 5.24, physics::Probe::xrays(50.0)), physics::InputError);
+    EXPECT_THROW(physics::Probe::neutrons(0.0).wavelength(), physics::InputError);
+}
+
+}  // namespace
