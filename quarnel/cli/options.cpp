@@ -18,6 +18,10 @@ bool fits_usage(const Options& options, bool mode_given_twice) {
     const std::size_t operands = options.operands.size();
     const bool beam_options = options.wavelength || options.energy || options.thickness;
     if (options.thickness && !options.scattering) return false;
+    // --xray: FORMULA DENSITY or FORMULA@DENSITY, nothing about neutrons.
+    if (options.xray)
+        return options.mode == Mode::sld && operands >= 1 && operands <= 2 && !options.format &&
+               !options.scattering && !beam_options;
     switch (options.mode) {
         case Mode::help: return operands == 0 && !options.format && !options.scattering && !beam_options;
         case Mode::estimate: return operands == 1 && !options.format && !options.scattering && !beam_options;
@@ -82,6 +86,11 @@ std::optional<Options> parse_options(std::span<char* const> arguments, std::stri
             if (!text) return std::nullopt;
             (name == "--wavelength" ? options.wavelength : name == "--energy" ? options.energy : options.thickness) =
                 *text;
+        } else if (name == "--xray") {
+            const std::optional<std::string_view> source = take_value();
+            if (!source) return std::nullopt;
+            mode_given_twice = mode_given_twice || options.xray.has_value();
+            options.xray = *source;
         } else if (name == "--format") {
             const std::optional<std::string_view> format_name = take_value();
             if (!format_name) return std::nullopt;

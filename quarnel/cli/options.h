@@ -30,6 +30,7 @@ struct Options {
     std::optional<std::string_view> wavelength; // --wavelength, Å, as typed
     std::optional<std::string_view> energy;     // --energy, meV, as typed; not with --wavelength
     std::optional<std::string_view> thickness;  // --thickness, cm, as typed; with --scattering only
+    std::optional<std::string_view> xray;       // --xray SOURCE, as typed: the X-ray SLD instead
 };
 
 // What the command line asks for, or no value for a command line that does

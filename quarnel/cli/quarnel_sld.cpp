@@ -1,6 +1,8 @@
 // quarnel-sld: the SLD of a chemical formula at any neutron wavelength, its
 // cross-sections, penetration depth and transmission, or its estimated density and
-// moment, on the command line; also a whole file of materials at once.
+// moment, on the command line; also a whole file of materials at once, and the
+// X-ray SLD of a formula.
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -12,9 +14,12 @@
 #include "quarnel/cli/material_sld.h"
 #include "quarnel/cli/number_text.h"
 #include "quarnel/cli/options.h"
+#include "quarnel/cli/xray_source.h"
 #include "quarnel/core/materials.h"
+#include "quarnel/core/numeric_text.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/core/wavelength.h"
+#include "quarnel/core/xray.h"
 
 namespace {
 
@@ -24,10 +29,11 @@ constexpr const char* kUsage =
     "Usage: quarnel-sld FORMULA DENSITY [MOMENT]\n"
     "       quarnel-sld FORMULA@DENSITY\n"
     "       quarnel-sld --scattering [--thickness T] FORMULA DENSITY\n"
+    "       quarnel-sld --xray SOURCE FORMULA DENSITY\n"
     "       quarnel-sld --estimate FORMULA\n"
     "       quarnel-sld --batch FILE [--format tsv|csv|json] [--scattering [--thickness T]]\n"
     "       quarnel-sld --help\n"
-    "Every form but --estimate takes --wavelength L or --energy E.\n";
+    "Every form but --xray and --estimate takes --wavelength L or --energy E.\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -58,6 +64,16 @@ constexpr const char* kHelp =
     "      T cm thick (default 0.1), separated by tabs. A material that does\n"
     "      not attenuate (density 0) has '-' for the penetration depth and\n"
     "      transmission 1. FORMULA@DENSITY works here too.\n"
+    "  --xray SOURCE FORMULA DENSITY\n"
+    "      Prints one line with the real and imaginary X-ray SLD (10^-6 1/A^2),\n"
+    "      the electron density (electrons per A^3) and the critical edge\n"
+    "      Qc = 4 sqrt(pi Re SLD) (1/A; '-' where Re SLD is not above 0),\n"
+    "      separated by tabs. SOURCE is an anode, whose K-alpha line is used\n"
+    "      (Cu, Mo, Ag, Cr, Co, Fe, W, ...), an energy in keV (8.048keV) or a\n"
+    "      wavelength in A (1.5406A). The scattering factors are tabulated for\n"
+    "      H to U from 0.0293 (H) or more to 30 keV: an energy outside an\n"
+    "      atom's table, or an atom without one, exits with 2 and the reason.\n"
+    "      FORMULA@DENSITY works here too.\n"
     "  --estimate FORMULA\n"
     "      Prints the estimated density (g/cm3), the magnetic moment (Bohr\n"
     "      magnetons per formula unit) and where the density comes from,\n"
@@ -95,8 +111,8 @@ constexpr const char* kHelp =
     "groups in parentheses with counts, also fractional or zero\n"
     "(Fe0.85(B[11]4C)0.15), and an optional density after '@' (H2O@1.0).\n"
     "\n"
-    "Exit status: 0 on success; 2 for bad input (also a wavelength, energy or\n"
-    "thickness that is not a number above 0), with the reason on standard\n"
+    "Exit status: 0 on success; 2 for bad input (also a wavelength, energy,\n"
+    "thickness or X-ray source that is not valid), with the reason on standard\n"
     "error. A batch exits with 2 when any of its lines failed or when FILE\n"
     "cannot be read.\n";
 
@@ -154,6 +170,29 @@ int run_own_density(std::string_view formula_text, bool scattering, const cli::B
     return 0;
 }
 
+// The X-ray line: real and imaginary SLD, electron density and Qc.
+int run_xray(std::string_view source, std::string_view formula_text, std::optional<std::string_view> density_text) {
+    std::string message;
+    const std::optional<double> energy = cli::xray_source_energy(source, message);
+    if (!energy) return bad_input(message);
+    const elements::ParsedFormula formula = elements::parse_formula(formula_text);
+    double density = 0.0;
+    if (density_text) {
+        const std::optional<double> value = physics::parse_real(*density_text);
+        if (!value || !std::isfinite(*value) || *value < 0.0)
+            return bad_input("Invalid density '" + std::string(*density_text) + "': expected a number of 0 or more");
+        density = *value;
+    } else if (formula.density) {
+        density = *formula.density;
+    } else {
+        return bad_input("No density for '" + std::string(formula_text) + "': give DENSITY or write FORMULA@DENSITY");
+    }
+    const physics::XraySld x = physics::xray_sld(formula, density, *energy);
+    std::printf("%s\t%s\t%s\t%s\n", cli::number_text(x.real).c_str(), cli::number_text(x.imag).c_str(),
+                cli::number_text(x.electron_density).c_str(), optional_text(x.qc).c_str());
+    return 0;
+}
+
 int run_estimate(std::string_view formula_text) {
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
     const std::optional<physics::DensityEstimate> density = physics::estimate_density(formula);
@@ -191,6 +230,9 @@ int main(int argc, char** argv) {
                                       options->scattering ? cli::BatchColumns::scattering : cli::BatchColumns::sld,
                                       *beam);
             case cli::Mode::sld:
+                if (options->xray)
+                    return run_xray(*options->xray, operands[0],
+                                    operands.size() == 2 ? std::optional(operands[1]) : std::nullopt);
                 if (operands.size() == 1) return run_own_density(operands[0], options->scattering, *beam);
                 if (options->scattering)
                     return run_scattering({.formula = operands[0], .density = operands[1], .moment = std::nullopt},
