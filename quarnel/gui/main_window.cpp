@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -66,6 +67,9 @@ MainWindow::MainWindow() {
 }
 
 MainWindow::~MainWindow() {
+    // The wavelength field reports "editing finished" when it loses the focus,
+    // which the closing window takes from it after this destructor has run.
+    if (wavelength_edit) wavelength_edit->disconnect(this);
     // The canvas goes first, while the drag state that its drag line empties
     // on deletion still exists.
     delete canvas;
