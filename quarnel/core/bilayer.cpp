@@ -32,12 +32,18 @@ double element_magnetic_sld(const elements::Element& element) {
 
 std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements,
                                                           double wavelength) {
-    physics::check_wavelength(wavelength);
+    return build_element_pair_table_data(elements, physics::Probe::neutrons(wavelength));
+}
+
+std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements,
+                                                          const physics::Probe& probe) {
+    physics::check_probe(probe);
     std::vector<PairEntry> entries;
     entries.reserve(elements.size());
     for (const elements::Element* element : elements) {
-        if (!element->sld_available()) continue;
-        entries.push_back({element->symbol, element->element_sld(wavelength).real, element_magnetic_sld(*element)});
+        const std::optional<physics::ProbeSld> sld = physics::element_probe_sld(*element, probe);
+        if (!sld) continue;
+        entries.push_back({element->symbol, sld->real, probe.is_xray() ? 0.0 : element_magnetic_sld(*element)});
     }
 
     std::vector<ElementPairRow> rows;
@@ -61,11 +67,11 @@ std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elemen
 
 BilayerResult compute_bilayer_result(const BilayerParams& params) {
     // Layer 1 first, so that its error is the one reported when both fail.
-    physics::check_wavelength(params.wavelength);
+    physics::check_probe(params.probe);
     const physics::CompoundSld layer1 = physics::_compute_compound_sld(params.layer1_formula, params.layer1_density,
-                                                                       params.layer1_moment, params.wavelength);
+                                                                       params.layer1_moment, params.probe);
     const physics::CompoundSld layer2 =
-        physics::_compute_compound_sld(params.layer2_formula, params.layer2_density, 0.0, params.wavelength);
+        physics::_compute_compound_sld(params.layer2_formula, params.layer2_density, 0.0, params.probe);
     return bilayer_result_from_slds(params, layer1, layer2);
 }
 
@@ -77,7 +83,7 @@ BilayerResult bilayer_result_from_slds(const BilayerParams& params, const physic
     r.l1_density = params.layer1_density;
     r.l2_density = params.layer2_density;
     r.l1_moment = params.layer1_moment;
-    r.wavelength = params.wavelength;
+    r.probe = params.probe;
     r.sld1_nuc = layer1.real;
     r.sld1_imag = layer1.imag;
     r.sld1_incoh = layer1.incoh;
@@ -86,7 +92,7 @@ BilayerResult bilayer_result_from_slds(const BilayerParams& params, const physic
     r.sld2_incoh = layer2.incoh;
     r.mag1 = layer1.magnetic;
     r.contrast_nuc = std::abs(r.sld1_nuc - r.sld2_nuc);
-    r.magnetic = params.layer1_moment != 0.0;
+    r.magnetic = params.layer1_moment != 0.0 && !params.probe.is_xray();
     if (!r.magnetic) return r;
 
     r.sld1_up = r.sld1_nuc + r.mag1;

@@ -7,6 +7,7 @@
 
 #include "quarnel/core/elements.h"
 #include "quarnel/core/physics.h"
+#include "quarnel/core/probe.h"
 
 namespace bilayer {
 
@@ -21,10 +22,15 @@ struct ElementPairRow {
     double contrast(int channel) const { return channel == 1 ? spin_up : channel == 2 ? spin_down : nuclear; }
 };
 
-// The elements' nuclear SLDs are taken at the neutron wavelength (Å); a
-// wavelength that is not a finite number above 0 throws physics::InputError.
+// The elements' SLDs are taken for the probe (neutrons at the default
+// wavelength unless given); an element without an SLD for it is left out. A
+// probe whose wavelength or energy is not a finite number above 0 throws
+// physics::InputError. X-rays have no magnetic SLD: the spin contrasts then
+// equal the nuclear one.
 std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements,
-                                                          double wavelength = physics::DEFAULT_WAVELENGTH);
+                                                          const physics::Probe& probe = {});
+std::vector<ElementPairRow> build_element_pair_table_data(std::span<const elements::Element* const> elements,
+                                                          double wavelength);
 
 // Parameters of compute_bilayer_result, passed by name.
 struct BilayerParams {
@@ -33,7 +39,7 @@ struct BilayerParams {
     double layer1_moment;
     std::string layer2_formula;
     double layer2_density;
-    double wavelength = physics::DEFAULT_WAVELENGTH;   // neutron wavelength, Å
+    physics::Probe probe = {};                          // neutrons or X-rays
 };
 
 // The four spin members have a value only when layer 1 is magnetic.
@@ -56,7 +62,8 @@ struct BilayerResult {
     std::optional<double> sld1_down;
     std::optional<double> contrast_up;
     std::optional<double> contrast_down;
-    double wavelength = physics::DEFAULT_WAVELENGTH;   // Å, at which the SLDs were computed
+    physics::Probe probe = {};                          // for which the SLDs were computed;
+                                                        // X-rays: never magnetic
 };
 
 BilayerResult compute_bilayer_result(const BilayerParams& params);

@@ -34,7 +34,7 @@ BlendResult compute_blend_result(const BlendParams& p) {
     const std::string add_b_trimmed(physics::trimmed(p.add_b_formula));
     if (a_formula.empty() || b_formula.empty() || add_a_formula.empty())
         throw physics::InputError("Enter formulas for A, B and additive A.");
-    physics::check_wavelength(p.wavelength);
+    physics::check_probe(p.probe);
 
     const contrast::AdditiveBInput add_b =
         contrast::resolve_additive_b_input(add_b_trimmed, p.add_b_density_text, add_a_formula, p.add_a_bulk_density);
@@ -50,11 +50,11 @@ BlendResult compute_blend_result(const BlendParams& p) {
     const double add_a_used = floored(add_a_density);
     const double add_b_used = floored(add_b_density);
 
-    const double wavelength = p.wavelength;
-    const physics::CompoundSld a = physics::_compute_compound_sld(a_formula, a_used, a_moment, wavelength);
-    const double nuc_b = physics::_compute_compound_sld(b_formula, b_used, 0.0, wavelength).real;
-    const double nuc_c = physics::_compute_compound_sld(add_a_formula, add_a_used, 0.0, wavelength).real;
-    const double nuc_d = physics::_compute_compound_sld(add_b.formula, add_b_used, 0.0, wavelength).real;
+    const physics::Probe& probe = p.probe;
+    const physics::CompoundSld a = physics::_compute_compound_sld(a_formula, a_used, a_moment, probe);
+    const double nuc_b = physics::_compute_compound_sld(b_formula, b_used, 0.0, probe).real;
+    const double nuc_c = physics::_compute_compound_sld(add_a_formula, add_a_used, 0.0, probe).real;
+    const double nuc_d = physics::_compute_compound_sld(add_b.formula, add_b_used, 0.0, probe).real;
 
     const double x = p.x;
     const double y = p.y;
@@ -87,7 +87,7 @@ BlendResult compute_blend_result(const BlendParams& p) {
     r.a_moment = a_moment;
     r.zero_density_clamped =
         clamped(a_density) || clamped(b_density) || clamped(add_a_density) || clamped(add_b_density);
-    r.wavelength = wavelength;
+    r.probe = probe;
     return r;
 }
 

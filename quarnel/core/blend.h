@@ -6,6 +6,7 @@
 
 #include "quarnel/core/constants.h"
 #include "quarnel/core/errors.h"
+#include "quarnel/core/probe.h"
 
 namespace blend {
 
@@ -27,7 +28,7 @@ struct BlendParams {
     double add_a_density_scale;
     double add_b_density_scale;
     double a_moment_scale;
-    double wavelength = physics::DEFAULT_WAVELENGTH;   // neutron wavelength, Å
+    physics::Probe probe = {};                          // neutrons or X-rays (no magnetic SLD)
 };
 
 struct BlendResult {
@@ -57,11 +58,12 @@ struct BlendResult {
     double add_b_density = 0.0;
     double a_moment = 0.0;
     bool zero_density_clamped = false;
-    double wavelength = physics::DEFAULT_WAVELENGTH;   // Å, at which every SLD was computed
+    physics::Probe probe = {};                          // for which every SLD was computed
 };
 
 // Throws physics::InputError for missing formulas, an additive-B density that
-// is not a number and a wavelength that is not a finite number above 0.
+// is not a number and a probe whose wavelength or energy is not a finite
+// number above 0.
 BlendResult compute_blend_result(const BlendParams& params);
 
 }  // namespace blend

@@ -83,8 +83,8 @@ double select_spin_sld(double sld_re, double mag_sld, std::string_view spin) {
 }
 
 double get_effective_sld(std::string_view formula_str, double density, double moment, std::string_view spin,
-                         double wavelength) {
-    const physics::CompoundSld sld = physics::_compute_compound_sld(formula_str, density, moment, wavelength);
+                         const physics::Probe& probe) {
+    const physics::CompoundSld sld = physics::_compute_compound_sld(formula_str, density, moment, probe);
     return select_spin_sld(sld.real, sld.magnetic, spin);
 }
 
@@ -112,7 +112,7 @@ AdditiveBInput resolve_additive_b_input(std::string_view add_b_formula, std::str
 
 FormulaCurve build_formula_based_curve(std::string_view base_formula, std::string_view add_formula,
                                        std::string_view spin, std::span<const double> frac_vals,
-                                       double wavelength) {
+                                       const physics::Probe& probe) {
     const elements::ParsedFormula base = elements::parse_formula(base_formula);
     const elements::ParsedFormula additive = elements::parse_formula(add_formula);
 
@@ -129,7 +129,7 @@ FormulaCurve build_formula_based_curve(std::string_view base_formula, std::strin
             throw physics::InputError("Could not estimate density at fraction " + fixed3(f) + " for " +
                                       mixed.text());
         const double moment = physics::_estimate_formula_moment(mixed).value_or(0.0);
-        const physics::CompoundSld sld = physics::_compute_compound_sld(mixed, *density, moment, wavelength);
+        const physics::CompoundSld sld = physics::_compute_compound_sld(mixed, *density, moment, probe);
         curve.sld.push_back(select_spin_sld(sld.real, sld.magnetic, spin));
         curve.density.push_back(*density);
         curve.moment.push_back(moment);
@@ -161,7 +161,8 @@ ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
     const std::string add_b_trimmed(physics::trimmed(params.add_b_formula));
     if (a_formula.empty() || b_formula.empty() || add_a_formula.empty())
         throw physics::InputError("Fill in formulas for A, B and additive A.");
-    physics::check_wavelength(params.wavelength);
+    physics::check_probe(params.probe);
+    const std::string spin = params.probe.is_xray() ? std::string("Nuclear only") : params.spin;
     const std::string add_b_formula = add_b_trimmed.empty() ? add_a_formula : add_b_trimmed;
 
     const std::span<const double> frac = params.frac_curve;
@@ -175,12 +176,12 @@ ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
         const AdditiveBInput add_b =
             resolve_additive_b_input(add_b_formula, params.add_b_density_text, add_a_formula, *params.add_a_density);
         // B and the additives are non-magnetic: the channel acts on A alone.
-        const double wavelength = params.wavelength;
-        r.sld_a0 = get_effective_sld(a_formula, *params.a_density, params.a_moment, params.spin, wavelength);
-        r.sld_b0 = get_effective_sld(b_formula, *params.b_density, 0.0, params.spin, wavelength);
-        r.sld_addA = get_effective_sld(add_a_formula, *params.add_a_density, 0.0, "Nuclear only", wavelength);
+        const physics::Probe& probe = params.probe;
+        r.sld_a0 = get_effective_sld(a_formula, *params.a_density, params.a_moment, spin, probe);
+        r.sld_b0 = get_effective_sld(b_formula, *params.b_density, 0.0, spin, probe);
+        r.sld_addA = get_effective_sld(add_a_formula, *params.add_a_density, 0.0, "Nuclear only", probe);
         try {
-            r.sld_addB = get_effective_sld(add_b.formula, add_b.density, 0.0, "Nuclear only", wavelength);
+            r.sld_addB = get_effective_sld(add_b.formula, add_b.density, 0.0, "Nuclear only", probe);
         } catch (const physics::NonFiniteResult&) {
             // A density that reads as a number but gives no finite SLD (inf,
             // nan, 1e308) is no valid additive-B density either.
@@ -199,8 +200,8 @@ ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
         r.add_b_density = add_b.density;
     } else if (params.model_key == "formula_based") {
         if (frac.empty()) throw std::invalid_argument("compute_contrast_match: no fraction samples");
-        FormulaCurve curve_a = build_formula_based_curve(a_formula, add_a_formula, params.spin, frac, params.wavelength);
-        FormulaCurve curve_b = build_formula_based_curve(b_formula, add_b_formula, params.spin, frac, params.wavelength);
+        FormulaCurve curve_a = build_formula_based_curve(a_formula, add_a_formula, spin, frac, params.probe);
+        FormulaCurve curve_b = build_formula_based_curve(b_formula, add_b_formula, spin, frac, params.probe);
         sld_a = std::move(curve_a.sld);
         sld_b = std::move(curve_b.sld);
         r.sld_a0 = sld_a.front();
@@ -241,10 +242,10 @@ ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
     r.b_formula = b_formula;
     r.add_a_formula = add_a_formula;
     r.add_b_formula = add_b_formula;
-    r.spin = params.spin;
+    r.spin = spin;
     r.model_key = params.model_key;
     r.model_label = params.model_label;
-    r.wavelength = params.wavelength;
+    r.probe = params.probe;
     return r;
 }
 

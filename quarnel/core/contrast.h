@@ -9,6 +9,7 @@
 
 #include "quarnel/core/constants.h"
 #include "quarnel/core/errors.h"
+#include "quarnel/core/probe.h"
 
 namespace contrast {
 
@@ -21,9 +22,10 @@ std::optional<double> pick_root(std::span<const double> roots,
                                 std::optional<double> preferred = std::nullopt);
 // "Spin up": nuclear + magnetic; "Spin down": nuclear - magnetic; any other text: nuclear.
 double select_spin_sld(double sld_re, double mag_sld, std::string_view spin);
-// The SLD of that spin channel at a neutron wavelength (Å).
+// The SLD of that spin channel for a probe (X-rays: no magnetic part, every
+// channel is the nuclear one).
 double get_effective_sld(std::string_view formula_str, double density, double moment, std::string_view spin,
-                         double wavelength = physics::DEFAULT_WAVELENGTH);
+                         const physics::Probe& probe = {});
 
 struct AdditiveBInput {
     std::string formula;
@@ -38,11 +40,11 @@ struct FormulaCurve {
     std::vector<double> density;
     std::vector<double> moment;
 };
-// SLDs (at a neutron wavelength, Å), estimated densities and moments of the
-// base mixed with the additive at each additive fraction.
+// SLDs (for a probe), estimated densities and moments of the base mixed with
+// the additive at each additive fraction.
 FormulaCurve build_formula_based_curve(std::string_view base_formula, std::string_view add_formula,
                                        std::string_view spin, std::span<const double> frac_vals,
-                                       double wavelength = physics::DEFAULT_WAVELENGTH);
+                                       const physics::Probe& probe = {});
 
 struct MatchRow {
     double x = 0.0;
@@ -84,7 +86,7 @@ struct ContrastMatchResult {
     std::vector<MatchRow> table_rows;
     std::string model_key;
     std::string model_label;
-    double wavelength = physics::DEFAULT_WAVELENGTH;   // Å, at which every SLD was computed
+    physics::Probe probe = {};                          // for which every SLD was computed
 };
 
 // Parameters of compute_contrast_match, passed by name:
@@ -103,11 +105,12 @@ struct ContrastMatchParams {
     std::optional<double> b_density = std::nullopt;
     std::optional<double> add_a_density = std::nullopt;
     std::string add_b_density_text = {};
-    double wavelength = physics::DEFAULT_WAVELENGTH;   // neutron wavelength, Å
+    physics::Probe probe = {};                          // neutrons or X-rays; X-rays have no spin
+                                                        // channels: spin is then "Nuclear only"
 };
 
-// Throws physics::InputError for missing fields, an unknown model, a wavelength
-// that is not a finite number above 0 and (two-phase model) an additive-B
+// Throws physics::InputError for missing fields, an unknown model, a probe
+// whose wavelength or energy is not a finite number above 0 and (two-phase model) an additive-B
 // density that is not a number or gives no finite SLD; every other failure of
 // the formula, SLD and estimate functions passes through.
 ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params);

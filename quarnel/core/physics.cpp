@@ -57,6 +57,18 @@ CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, 
     return result;
 }
 
+CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment,
+                                  const Probe& probe) {
+    return _compute_compound_sld(elements::parse_formula(formula_input), density, moment, probe);
+}
+
+CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density, double moment,
+                                  const Probe& probe) {
+    if (!probe.is_xray()) return _compute_compound_sld(formula_input, density, moment, probe.value);
+    const ProbeSld x = probe_sld(formula_input, density, probe);
+    return {x.real, x.imag, 0.0, 0.0};
+}
+
 std::string _symbol_from_atom(const elements::Element& atom) {
     if (!atom.symbol.empty()) return atom.symbol;
     return atom.formula_symbol;

@@ -11,6 +11,7 @@
 #include "quarnel/core/errors.h"
 #include "quarnel/core/formula.h"
 #include "quarnel/core/presets.h"
+#include "quarnel/core/probe.h"
 
 namespace physics {
 
@@ -34,6 +35,13 @@ CompoundSld _compute_compound_sld(std::string_view formula_input, double density
                                   double wavelength = DEFAULT_WAVELENGTH);
 CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density,
                                   double moment = 0.0, double wavelength = DEFAULT_WAVELENGTH);
+// The same for a probe. X-rays have no incoherent and no magnetic SLD: both
+// are 0 whatever the moment; their real and imaginary SLD are xray_sld's, and
+// an energy outside an atom's table throws InputError naming it.
+CompoundSld _compute_compound_sld(std::string_view formula_input, double density, double moment,
+                                  const Probe& probe);
+CompoundSld _compute_compound_sld(const elements::ParsedFormula& formula_input, double density, double moment,
+                                  const Probe& probe);
 
 // Element symbol of an atom entry; an isotope gives its element's symbol.
 std::string _symbol_from_atom(const elements::Element& atom);

@@ -6,8 +6,14 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "quarnel/core/bilayer.h"
+#include "quarnel/core/blend.h"
+#include "quarnel/core/contrast.h"
 #include "quarnel/core/elements.h"
+#include "quarnel/core/physics.h"
+#include "quarnel/core/sampling.h"
 #include "quarnel/core/errors.h"
 #include "quarnel/core/formula.h"
 #include "quarnel/core/probe.h"
@@ -122,6 +128,65 @@ TEST(Probe, GivesTheSldOfItsKind) {
     EXPECT_EQ(physics::Probe{}, physics::Probe::neutrons(1.798));
     EXPECT_THROW(physics::probe_sld(formula, 5.24, physics::Probe::xrays(50.0)), physics::InputError);
     EXPECT_THROW(physics::Probe::neutrons(0.0).wavelength(), physics::InputError);
+}
+
+// The libraries compute with the X-ray SLD when given an X-ray probe, and
+// nothing magnetic survives: a moment or a spin channel changes nothing.
+TEST(Probe, LibrariesUseTheXraySldAndHaveNoMagneticPart) {
+    const physics::Probe cu = physics::Probe::xrays(8.048);
+    const auto xray_real = [](const char* formula, double density) {
+        return physics::xray_sld(parse_formula(formula), density, 8.048).real;
+    };
+    const double fe = xray_real("Fe", 7.874);
+    const double si = xray_real("Si", 2.33);
+
+    const physics::CompoundSld compound = physics::_compute_compound_sld("Fe", 7.874, 2.2, cu);
+    EXPECT_EQ(compound.real, fe);
+    EXPECT_EQ(compound.imag, physics::xray_sld(parse_formula("Fe"), 7.874, 8.048).imag);
+    EXPECT_EQ(compound.incoh, 0.0);
+    EXPECT_EQ(compound.magnetic, 0.0);
+
+    const bilayer::BilayerResult layers = bilayer::compute_bilayer_result(
+        {.layer1_formula = "Fe", .layer1_density = 7.874, .layer1_moment = 2.2, .layer2_formula = "Si",
+         .layer2_density = 2.33, .probe = cu});
+    EXPECT_EQ(layers.contrast_nuc, std::abs(fe - si));
+    EXPECT_FALSE(layers.magnetic);
+    EXPECT_FALSE(layers.contrast_up);
+
+    const blend::BlendResult mixed = blend::compute_blend_result(
+        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .a_bulk_density = 7.874,
+         .b_bulk_density = 2.33, .add_a_bulk_density = 2.33, .a_bulk_moment = 2.2, .add_b_density_text = "",
+         .x = 0.0, .y = 0.0, .a_density_scale = 100, .b_density_scale = 100, .add_a_density_scale = 100,
+         .add_b_density_scale = 100, .a_moment_scale = 100, .probe = cu});
+    EXPECT_EQ(mixed.contrast_nuc, std::abs(fe - si));
+    EXPECT_EQ(mixed.contrast_up, mixed.contrast_down);
+    EXPECT_FALSE(mixed.magnetic);
+
+    const std::vector<double> fractions = sampling::linspace(0.0, 1.0, 11);
+    const contrast::ContrastMatchResult match = contrast::compute_contrast_match(
+        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .model_key = "two_phase",
+         .model_label = "", .spin = "Spin up", .frac_curve = fractions, .a_density = 7.874, .a_moment = 2.2,
+         .b_density = 2.33, .add_a_density = 2.33, .probe = cu});
+    EXPECT_EQ(match.sld_a0, fe);
+    EXPECT_EQ(match.spin, "Nuclear only");
+
+    // Pairs: U has an X-ray table, Pu has none and is left out.
+    const std::vector<const elements::Element*> three{elements::find_element("Fe"), elements::find_element("Si"),
+                                                       elements::find_element("Pu")};
+    const std::vector<bilayer::ElementPairRow> rows = bilayer::build_element_pair_table_data(three, cu);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].nuclear, std::abs(xray_real("Fe", *three[0]->density) - xray_real("Si", *three[1]->density)));
+    EXPECT_EQ(rows[0].spin_up, rows[0].nuclear);
+
+    const std::string message = [&] {
+        try {
+            (void)bilayer::build_element_pair_table_data(three, physics::Probe::xrays(0.0));
+        } catch (const physics::InputError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    }();
+    EXPECT_TRUE(message.starts_with("Energy must be a finite number above 0 keV")) << message;
 }
 
 }  // namespace
