@@ -6,6 +6,10 @@
 
 namespace physics {
 
+Probe Probe::default_xrays() {
+    return xrays(xray_energy(*k_alpha("Cu")));
+}
+
 double Probe::wavelength() const {
     if (is_xray()) return xray_wavelength(value);
     check_wavelength(value);

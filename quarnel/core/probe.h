@@ -18,6 +18,8 @@ struct Probe {
 
     static Probe neutrons(double wavelength = DEFAULT_WAVELENGTH) { return {Kind::neutrons, wavelength}; }
     static Probe xrays(double energy_keV) { return {Kind::xrays, energy_keV}; }
+    // X-rays of the copper anode's K-alpha line, the most common laboratory source.
+    static Probe default_xrays();
 
     bool is_xray() const { return kind == Kind::xrays; }
     // The wavelength (Å) of the probe; for X-rays hc/E. Throws InputError for

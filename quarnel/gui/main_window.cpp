@@ -70,6 +70,7 @@ MainWindow::~MainWindow() {
     // The wavelength field reports "editing finished" when it loses the focus,
     // which the closing window takes from it after this destructor has run.
     if (wavelength_edit) wavelength_edit->disconnect(this);
+    if (energy_edit) energy_edit->disconnect(this);
     // The canvas goes first, while the drag state that its drag line empties
     // on deletion still exists.
     delete canvas;
@@ -106,7 +107,7 @@ void MainWindow::_build_frame() {
     toolbar->addAction(export_plot_action);
     toolbar->addAction(copy_plot_action);
     toolbar->addAction(export_data_action);
-    _build_wavelength_field();
+    _build_probe_field();
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("main_central"));
@@ -262,7 +263,7 @@ void MainWindow::_on_export_plot() {
                                                 QStringLiteral("quarnel-plot.") + suffix, filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
-    options.provenance = provenance_lines(tabs->tabText(tabs->currentIndex()), wavelength_) + _current_inputs();
+    options.provenance = provenance_lines(tabs->tabText(tabs->currentIndex()), probe_) + _current_inputs();
     const QString failure = export_plot(*canvas, path, options);
     if (!failure.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Export failed"),
@@ -280,7 +281,7 @@ void MainWindow::_on_export_data() {
                                                 QStringLiteral("CSV table (*.csv)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
-    const QStringList provenance = provenance_lines(tabs->tabText(tabs->currentIndex()), wavelength_) + _current_inputs();
+    const QStringList provenance = provenance_lines(tabs->tabText(tabs->currentIndex()), probe_) + _current_inputs();
     const QString failure = write_text_file(path, csv_text(provenance, *table));
     if (!failure.isEmpty())
         QMessageBox::warning(this, QStringLiteral("Export failed"),

@@ -15,11 +15,13 @@
 #include <initializer_list>
 #include <optional>
 
+#include "quarnel/core/probe.h"
 #include "quarnel/gui/export/data_export.h"
 #include "quarnel/gui/plot/contrast_drawing.h"
 #include "quarnel/gui/plot/plot_records.h"
 
 class QAction;
+class QComboBox;
 class PlotCanvas;
 class QCustomPlot;
 class QSplitter;
@@ -73,8 +75,12 @@ public:
     QAction* export_plot_action = nullptr;
     QAction* copy_plot_action = nullptr;
     QAction* export_data_action = nullptr;
-    // The program's neutron wavelength in Å ("λ" in the toolbar).
+    // The program's probe in the toolbar: "Neutrons" with the wavelength in Å
+    // ("λ"), or "X-rays" with an anode's line or an energy in keV.
+    QComboBox* probe_combo = nullptr;
     QLineEdit* wavelength_edit = nullptr;
+    QComboBox* xray_line_combo = nullptr;
+    QLineEdit* energy_edit = nullptr;
     QWidget* left_container = nullptr;
     QWidget* right_container = nullptr;
 
@@ -103,11 +109,19 @@ public:
     // The tab shown now.
     Tab current_tab() const;
 
-    // --- the program's neutron wavelength (program_wavelength.cpp) ---
+    // --- the program's probe (program_probe.cpp) ---
+    // Every SLD the program shows is computed for this probe: the current tab
+    // now, the others when they are next shown. Neutrons take a wavelength
+    // from 0.1 to 100 Å, X-rays an energy inside the X-ray tables; another
+    // value is ignored.
+    const physics::Probe& probe() const { return probe_; }
+    void set_probe(const physics::Probe& probe);
+    // The neutron wavelength (Å), kept while X-rays are chosen; setting it
+    // chooses neutrons.
     double wavelength() const { return wavelength_; }
-    // Every SLD the program shows is computed at this wavelength (Å, 0.1 to
-    // 100): the current tab now, the others when they are next shown.
     void set_wavelength(double wavelength);
+    // The X-ray probe, kept while neutrons are chosen (Cu K-alpha at first).
+    const physics::Probe& xray_probe() const { return xray_probe_; }
 
     // --- plot services, forwarded to the canvas ---
     QMap<QString, QColor> _plot_theme_colors() const;
@@ -151,11 +165,16 @@ public slots:
     void _on_export_data();
 
 private:
-    void _build_wavelength_field();
+    void _build_probe_field();
     void _on_wavelength_edited();
-    // Brings a tab's panel (and the overview's panels with it) to the program's wavelength.
+    void _on_energy_edited();
+    // Brings a tab's panel (and the overview's panels with it) to the program's probe.
     void _refresh_tab(Tab tab);
+    physics::Probe probe_;
     double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    physics::Probe xray_probe_ = physics::Probe::default_xrays();
+    QList<QAction*> neutron_actions_;
+    QList<QAction*> xray_actions_;
     QList<Tab> stale_tabs_;
     bool refreshing_ = false;
 

@@ -99,6 +99,26 @@ std::optional<long long> read_integer(const QString& text) {
     return physics::parse_integer(text.toStdString());
 }
 
+QString energy_text(double energy_keV) {
+    return QString::number(energy_keV, 'g', 5);
+}
+
+QString at_probe(const physics::Probe& probe) {
+    if (!probe.is_xray()) return at_wavelength(probe.value);
+    return QStringLiteral(" for X-rays at ") + energy_text(probe.value) + QStringLiteral(" keV");
+}
+
+QString probe_text(const physics::Probe& probe) {
+    if (!probe.is_xray())
+        return QStringLiteral("neutrons, λ = ") + QString::number(probe.value, 'g', 10) + QStringLiteral(" Å");
+    QString text = QStringLiteral("X-rays, ") + QString::number(probe.value, 'g', 10) + QStringLiteral(" keV");
+    try {
+        text += QStringLiteral(" (λ = ") + QString::number(probe.wavelength(), 'g', 6) + QStringLiteral(" Å)");
+    } catch (const std::exception&) {
+    }
+    return text;
+}
+
 QString at_wavelength(double wavelength) {
     if (wavelength == physics::DEFAULT_WAVELENGTH) return QString();
     return QStringLiteral(" at \u03BB = ") + QString::number(wavelength, 'g', 10) + QStringLiteral(" \u00C5");

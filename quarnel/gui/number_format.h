@@ -5,6 +5,8 @@
 
 #include <optional>
 
+#include "quarnel/core/probe.h"
+
 // fixed n: fixed-point with exactly n decimals, "-" also for negative zero.
 QString format_fixed(double value, int decimals);
 // signed fixed 4: as fixed 4 with "+" before non-negative values.
@@ -19,6 +21,15 @@ QString align_right(const QString& text, int width);
 // " at λ = 5 Å" for a neutron wavelength other than the default 1.798 Å, where
 // titles and reports name it; empty at the default.
 QString at_wavelength(double wavelength);
+// What titles and reports add for a probe: at_wavelength for neutrons,
+// " for X-rays at 8.042 keV" for X-rays (never empty).
+QString at_probe(const physics::Probe& probe);
+// The probe in words for exported files: "neutrons, λ = 1.798 Å",
+// "X-rays, 8.0415 keV (λ = 1.5418 Å)".
+QString probe_text(const physics::Probe& probe);
+// An X-ray energy (keV) as the program shows it: four significant digits, or
+// more where needed to tell lines apart ("8.0415").
+QString energy_text(double energy_keV);
 QString align_left(const QString& text, int width);
 
 // The number in a text field, or no value (see physics::parse_real).

@@ -21,6 +21,7 @@
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 #include "quarnel/gui/panels/transmission_tab.h"
+#include "quarnel/gui/plot/note_drawing.h"
 #include "quarnel/gui/plot/pair_bar_drawing.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/plot/sld_overview_drawing.h"
@@ -44,6 +45,7 @@ void MainWindow::_redraw() {
         if (blend_tab->blend_result()) return _draw_blend_plot();
         break;
     case Tab::SpinContrast:
+        if (probe_.is_xray()) return _draw_spin_contrast_plot();
         if (spin_contrast_tab->pair_data()) return _draw_spin_contrast_plot();
         break;
     case Tab::Transmission:
@@ -64,14 +66,14 @@ void MainWindow::_on_search_highlight(const QStringList& /*symbols*/) { _redraw(
 void MainWindow::_build_sld_data() {
     element_points.clear();
     for (const auto* element : ELEMENTS) {
-        if (!element->sld_available()) continue;
-        const auto sld = element->element_sld(wavelength_);
-        element_points.append({sld.real, sld.imag, QString::fromStdString(element->symbol)});
+        const auto sld = physics::element_probe_sld(*element, probe_);
+        if (!sld) continue;
+        element_points.append({sld->real, sld->imag, QString::fromStdString(element->symbol)});
     }
 }
 
 void MainWindow::_draw_sld_plot() {
-    // Whichever tab shows the overview, its points are at the program's wavelength.
+    // Whichever tab shows the overview, its points are for the program's probe.
     _refresh_tab(Tab::Elements);
     draw_sld_plot(*canvas, {
                                .elements = element_points,
@@ -101,6 +103,12 @@ void MainWindow::_draw_blend_plot() {
 }
 
 void MainWindow::_draw_spin_contrast_plot() {
+    if (probe_.is_xray()) {
+        draw_note(*canvas, DrawingKind::SpinMap, QStringLiteral("Spin contrast map"),
+                  QStringLiteral("Spin channels exist for neutrons only.\n"
+                                 "Choose Neutrons in the toolbar to see the spin contrast map."));
+        return;
+    }
     if (spin_contrast_tab->pair_data()) draw_spin_contrast_plot(*canvas, *spin_contrast_tab->pair_data());
 }
 

@@ -156,9 +156,10 @@ private slots:
         QStringList actions;
         for (QAction* a : w.toolbar->actions()) actions << a->text();
         // The help actions, then (after a separator) the export actions, then
-        // the wavelength field with its label and unit (widget actions, no text).
+        // the probe choice, the wavelength field with its label and unit and
+        // the X-ray line, energy field and unit (widget actions, no text).
         QCOMPARE(actions, (QStringList{"Instructions", "Theory", "About", "", "Export plot\u2026", "Copy plot",
-                                       "Export data\u2026", "", "", "", ""}));
+                                       "Export data\u2026", "", "", "", "", "", "", "", ""}));
         QCOMPARE(w.wavelength_edit->text(), QStringLiteral("1.798"));
         QCOMPARE(w.export_plot_action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
 

@@ -89,11 +89,11 @@ double record_wavelength(MainWindow& w, Tab tab) {
         return 5.0;
     }
     case Tab::Bilayer:
-        return w.bilayer_tab->bilayer_result()->wavelength;
+        return w.bilayer_tab->bilayer_result()->probe.value;
     case Tab::ContrastMatch:
-        return w.contrast_tab->match_result()->wavelength;
+        return w.contrast_tab->match_result()->probe.value;
     case Tab::BlendExplorer:
-        return w.blend_tab->blend_result()->wavelength;
+        return w.blend_tab->blend_result()->probe.value;
     case Tab::SpinContrast:
         return w.spin_contrast_tab->pair_data()->wavelength;
     case Tab::Transmission:

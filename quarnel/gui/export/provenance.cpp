@@ -2,17 +2,20 @@
 
 #include "quarnel/core/elements.h"
 #include "quarnel/core/physics.h"
+#include "quarnel/gui/number_format.h"
 
 #ifndef QUARNEL_VERSION
 #define QUARNEL_VERSION "unknown"
 #endif
 
-QStringList provenance_lines(const QString& tab_name, double wavelength) {
+QStringList provenance_lines(const QString& tab_name, const physics::Probe& probe) {
     return {
         QStringLiteral("program: Quarnel ") + QStringLiteral(QUARNEL_VERSION),
         QStringLiteral("element data: ") + QString::fromStdString(std::string(elements::data_source_version())),
         QStringLiteral("Avogadro's number: ") + QString::number(physics::N_A, 'g', 10) + QStringLiteral(" 1/mol"),
-        QStringLiteral("neutron wavelength: ") + QString::number(wavelength, 'g', 10) + QStringLiteral(" \u212B"),
+        probe.is_xray() ? QStringLiteral("probe: ") + probe_text(probe)
+                        : QStringLiteral("neutron wavelength: ") + QString::number(probe.value, 'g', 10) +
+                              QStringLiteral(" \u212B"),
         QStringLiteral("tab: ") + QString(tab_name).replace(QStringLiteral("&&"), QStringLiteral("&")),
     };
 }

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -106,9 +107,20 @@ void BilayerRankingTab::_update_element_pair_table() {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(k) + 4);
     lines << QStringLiteral("Showing %1 of %2 elemental pairs").arg(k).arg(element_pair_rows_.size()) +
-                 at_wavelength(wavelength_);
+                 at_probe(probe_);
     lines << QString();
     const QString gap = QStringLiteral("  ");
+    if (probe_.is_xray()) {
+        // X-rays see no spin: one contrast a pair.
+        lines << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("X-ray"), 10);
+        lines << QString(22, QLatin1Char('-'));
+        for (std::size_t i = 0; i < k; ++i) {
+            const auto& row = element_pair_rows_[order[i]];
+            lines << align_left(to_qstring(row.pair), 10) + gap + align_right(format_fixed(row.nuclear, 4), 10);
+        }
+        table_text_->setPlainText(lines.join(QLatin1Char('\n')));
+        return;
+    }
     lines << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("Nuclear"), 10) + gap +
                  align_right(QStringLiteral("Spin-up"), 10) + gap + align_right(QStringLiteral("Spin-down"), 10);
     lines << QString(52, QLatin1Char('-'));
@@ -122,15 +134,26 @@ void BilayerRankingTab::_update_element_pair_table() {
     table_text_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
-void BilayerRankingTab::set_wavelength(double wavelength) {
-    if (wavelength == wavelength_) return;
+void BilayerRankingTab::set_probe(const physics::Probe& probe) {
+    if (probe == probe_) return;
     std::vector<bilayer::ElementPairRow> rows;
     try {
-        rows = bilayer::build_element_pair_table_data(ELEMENTS, wavelength);
+        rows = bilayer::build_element_pair_table_data(ELEMENTS, probe);
     } catch (const std::exception&) {
-        return;   // the table stays at the wavelength it was computed at
+        return;   // the table stays for the probe it was computed for
     }
-    wavelength_ = wavelength;
+    probe_ = probe;
     element_pair_rows_ = std::move(rows);
+    // X-rays have one contrast a pair: the ranking is by it.
+    if (probe_.is_xray()) {
+        const QSignalBlocker blocker(table_sort_combo_);
+        table_sort_combo_->setCurrentIndex(0);
+    }
+    _set_neutron_only(table_sort_combo_, probe_.is_xray());
+    const int n_rows = static_cast<int>(std::min<std::size_t>(element_pair_rows_.size(), INT_MAX));
+    {
+        const QSignalBlocker blocker(table_limit_spin_);
+        table_limit_spin_->setMaximum(std::max(1, n_rows));
+    }
     _update_element_pair_table();
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "quarnel/core/probe.h"
 #include "quarnel/core/bilayer.h"
 
 #include "quarnel/core/constants.h"
@@ -17,10 +18,11 @@ class BilayerRankingTab : public QWidget {
     Q_OBJECT
 
 public:
-    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
-    // a result computes it again at the new wavelength.
-    void set_wavelength(double wavelength);
-    double wavelength() const { return wavelength_; }
+    // The probe (neutrons at a wavelength, or X-rays at an energy) of every
+    // SLD this panel shows; a panel holding a result computes it again for
+    // the new probe.
+    void set_probe(const physics::Probe& probe);
+    const physics::Probe& probe() const { return probe_; }
     // The table of all element pairs with neutron data.
     explicit BilayerRankingTab(QWidget* parent = nullptr);
     // The table of the given rows, in their given order.
@@ -39,5 +41,5 @@ private:
     QComboBox* table_sort_combo_ = nullptr;
     QSpinBox* table_limit_spin_ = nullptr;
     QTextEdit* table_text_ = nullptr;
-    double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    physics::Probe probe_;
 };

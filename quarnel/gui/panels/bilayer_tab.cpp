@@ -119,7 +119,8 @@ void BilayerTab::_on_calculate() {
         return;
     }
     double moment = 0.0;
-    if (!l1_moment_->text().trimmed().isEmpty()) {
+    // X-rays have no magnetic SLD: the (disabled) moment field is not read.
+    if (!probe_.is_xray() && !l1_moment_->text().trimmed().isEmpty()) {
         const auto m = read_finite_number(l1_moment_->text());
         if (!m) {
             result_text_->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
@@ -138,7 +139,7 @@ void BilayerTab::_on_calculate() {
             .layer1_moment = moment,
             .layer2_formula = f2.toStdString(),
             .layer2_density = *d2,
-            .wavelength = wavelength_,
+            .probe = probe_,
         });
     } catch (const physics::NonFiniteResult& e) {
         result_text_->setPlainText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
@@ -167,8 +168,9 @@ void BilayerTab::_on_calculate() {
     QStringList lines;
     lines << QStringLiteral("Layer 1: ") + to_qstring(r.l1) + QStringLiteral("  (ρ=") +
                  format_shortest(r.l1_density) + QStringLiteral(" g/cm3)");
-    lines << QStringLiteral("  SLD nuclear:  ") + format_fixed(r.sld1_nuc, 4) + unit;
-    const bool magnetic_lines = r.l1_moment != 0.0;
+    const QString sld_label = probe_.is_xray() ? QStringLiteral("  SLD X-ray:    ") : QStringLiteral("  SLD nuclear:  ");
+    lines << sld_label + format_fixed(r.sld1_nuc, 4) + unit;
+    const bool magnetic_lines = r.magnetic;
     if (magnetic_lines) {
         lines << QStringLiteral("  SLD magnetic: ") + format_fixed(r.mag1, 4);
         lines << QStringLiteral("  SLD spin-up:  ") + format_fixed(r.sld1_up.value_or(r.sld1_nuc), 4);
@@ -177,15 +179,16 @@ void BilayerTab::_on_calculate() {
     lines << QString();
     lines << QStringLiteral("Layer 2: ") + to_qstring(r.l2) + QStringLiteral("  (ρ=") +
                  format_shortest(r.l2_density) + QStringLiteral(" g/cm3)");
-    lines << QStringLiteral("  SLD nuclear:  ") + format_fixed(r.sld2_nuc, 4) + unit;
+    lines << sld_label + format_fixed(r.sld2_nuc, 4) + unit;
     lines << QString();
     lines << QStringLiteral("=== Contrast (|SLD_1 - SLD_2|) ===");
-    lines << QStringLiteral("  Nuclear:    ") + format_fixed(r.contrast_nuc, 4);
+    lines << (probe_.is_xray() ? QStringLiteral("  X-ray:      ") : QStringLiteral("  Nuclear:    ")) +
+                 format_fixed(r.contrast_nuc, 4);
     if (magnetic_lines) {
         lines << QStringLiteral("  Spin-up:    ") + format_fixed(r.contrast_up.value_or(r.contrast_nuc), 4);
         lines << QStringLiteral("  Spin-down:  ") + format_fixed(r.contrast_down.value_or(r.contrast_nuc), 4);
     }
-    if (!at_wavelength(wavelength_).isEmpty()) lines << QString() << QStringLiteral("Computed") + at_wavelength(wavelength_) + QLatin1Char('.');
+    if (!at_probe(probe_).isEmpty()) lines << QString() << QStringLiteral("Computed") + at_probe(probe_) + QLatin1Char('.');
     result_text_->setPlainText(lines.join(QLatin1Char('\n')));
     bilayer_result_ = std::move(r);
     emit plot_changed();
@@ -199,8 +202,9 @@ void BilayerTab::_on_clear() {
     emit plot_changed();
 }
 
-void BilayerTab::set_wavelength(double wavelength) {
-    if (wavelength == wavelength_) return;
-    wavelength_ = wavelength;
+void BilayerTab::set_probe(const physics::Probe& probe) {
+    if (probe == probe_) return;
+    probe_ = probe;
+    _set_neutron_only(l1_moment_, probe_.is_xray());
     if (bilayer_result_) _on_calculate();
 }

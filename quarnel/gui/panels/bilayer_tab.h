@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "quarnel/core/probe.h"
 #include "quarnel/core/bilayer.h"
 
 #include "quarnel/core/constants.h"
@@ -18,10 +19,11 @@ class BilayerTab : public QWidget {
     Q_OBJECT
 
 public:
-    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
-    // a result computes it again at the new wavelength.
-    void set_wavelength(double wavelength);
-    double wavelength() const { return wavelength_; }
+    // The probe (neutrons at a wavelength, or X-rays at an energy) of every
+    // SLD this panel shows; a panel holding a result computes it again for
+    // the new probe.
+    void set_probe(const physics::Probe& probe);
+    const physics::Probe& probe() const { return probe_; }
     explicit BilayerTab(QWidget* parent = nullptr);
 
     // The last calculated contrast of the two layers, if any.
@@ -48,5 +50,5 @@ private:
     QPushButton* calc_btn_ = nullptr;
     QPushButton* clear_btn_ = nullptr;
     QTextEdit* result_text_ = nullptr;
-    double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    physics::Probe probe_;
 };

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <initializer_list>
 #include <exception>
 
 #include "quarnel/gui/number_format.h"
@@ -180,8 +181,9 @@ void BlendExplorerTab::_on_params_changed() {
     const auto a_rho = read_finite_number(a_.density->text());
     const auto b_rho = read_finite_number(b_.density->text());
     const auto c_rho = read_finite_number(a_.additive_density->text());
-    const auto a_mu =
-        a_.moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite_number(a_.moment->text());
+    // X-rays have no magnetic SLD: the (disabled) moment field is not read.
+    const auto a_mu = probe_.is_xray() || a_.moment->text().isEmpty() ? std::optional<double>(0.0)
+                                                                       : read_finite_number(a_.moment->text());
     if (!a_rho || !b_rho || !c_rho || !a_mu) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
         return;
@@ -218,7 +220,7 @@ void BlendExplorerTab::_on_params_changed() {
             .add_a_density_scale = static_cast<double>(c_density_scale_->value()),
             .add_b_density_scale = static_cast<double>(d_density_scale_->value()),
             .a_moment_scale = static_cast<double>(a_moment_scale_->value()),
-            .wavelength = wavelength_,
+            .probe = probe_,
         });
     } catch (const physics::NonFiniteResult&) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
@@ -238,8 +240,10 @@ void BlendExplorerTab::_on_params_changed() {
     QStringList lines;
     lines << QStringLiteral("=== Effective slider state ===");
     lines << QStringLiteral("A: ") + to_qstring(r.a_formula) + QStringLiteral(", density=") +
-                 format_general4(r.a_density) + QStringLiteral(" g/cm3, moment=") + format_general4(r.a_moment) +
-                 QStringLiteral(" uB/f.u.");
+                 format_general4(r.a_density) + QStringLiteral(" g/cm3") +
+                 (probe_.is_xray() ? QString()
+                                   : QStringLiteral(", moment=") + format_general4(r.a_moment) +
+                                         QStringLiteral(" uB/f.u."));
     lines << QStringLiteral("Add A: ") + to_qstring(r.add_a_formula) + QStringLiteral(", density=") +
                  format_general4(r.add_a_density) + QStringLiteral(" g/cm3");
     lines << QStringLiteral("B: ") + to_qstring(r.b_formula) + QStringLiteral(", density=") +
@@ -249,22 +253,31 @@ void BlendExplorerTab::_on_params_changed() {
     lines << QStringLiteral("x=") + format_fixed(r.x, 3) + QStringLiteral(", y=") + format_fixed(r.y, 3);
     lines << QString();
     lines << QStringLiteral("=== Mixed SLD ===");
-    lines << QStringLiteral("A mix nuclear: ") + format_fixed(r.sld1_nuc, 4);
-    lines << QStringLiteral("A mix spin-up: ") + format_fixed(r.sld1_up, 4);
-    lines << QStringLiteral("A mix spin-down: ") + format_fixed(r.sld1_down, 4);
-    lines << QStringLiteral("B mix nuclear: ") + format_fixed(r.sld2_nuc, 4);
-    lines << QString();
-    lines << QStringLiteral("=== Contrast ===");
-    lines << QStringLiteral("Nuclear:   ") + format_fixed(r.contrast_nuc, 4);
-    lines << QStringLiteral("Spin-up:   ") + format_fixed(r.contrast_up, 4);
-    lines << QStringLiteral("Spin-down: ") + format_fixed(r.contrast_down, 4);
+    if (probe_.is_xray()) {
+        // X-rays see no spin: one SLD a mix and one contrast.
+        lines << QStringLiteral("A mix X-ray: ") + format_fixed(r.sld1_nuc, 4);
+        lines << QStringLiteral("B mix X-ray: ") + format_fixed(r.sld2_nuc, 4);
+        lines << QString();
+        lines << QStringLiteral("=== Contrast ===");
+        lines << QStringLiteral("X-ray:     ") + format_fixed(r.contrast_nuc, 4);
+    } else {
+        lines << QStringLiteral("A mix nuclear: ") + format_fixed(r.sld1_nuc, 4);
+        lines << QStringLiteral("A mix spin-up: ") + format_fixed(r.sld1_up, 4);
+        lines << QStringLiteral("A mix spin-down: ") + format_fixed(r.sld1_down, 4);
+        lines << QStringLiteral("B mix nuclear: ") + format_fixed(r.sld2_nuc, 4);
+        lines << QString();
+        lines << QStringLiteral("=== Contrast ===");
+        lines << QStringLiteral("Nuclear:   ") + format_fixed(r.contrast_nuc, 4);
+        lines << QStringLiteral("Spin-up:   ") + format_fixed(r.contrast_up, 4);
+        lines << QStringLiteral("Spin-down: ") + format_fixed(r.contrast_down, 4);
+    }
     if (r.zero_density_clamped) {
         lines << QString();
         lines << QStringLiteral(
             "Note: zero-density slider settings are clamped internally to a tiny value for numerical stability.");
     }
     blend_result_ = std::move(r);
-    if (!at_wavelength(wavelength_).isEmpty()) lines << QString() << QStringLiteral("Computed") + at_wavelength(wavelength_) + QLatin1Char('.');
+    if (!at_probe(probe_).isEmpty()) lines << QString() << QStringLiteral("Computed") + at_probe(probe_) + QLatin1Char('.');
     result_text_->setPlainText(lines.join(QLatin1Char('\n')));
     emit plot_changed();
 }
@@ -302,8 +315,10 @@ void BlendExplorerTab::_on_clear_fields() {
     _on_params_changed();
 }
 
-void BlendExplorerTab::set_wavelength(double wavelength) {
-    if (wavelength == wavelength_) return;
-    wavelength_ = wavelength;
+void BlendExplorerTab::set_probe(const physics::Probe& probe) {
+    if (probe == probe_) return;
+    probe_ = probe;
+    for (QWidget* widget : std::initializer_list<QWidget*>{a_.moment, a_moment_scale_})
+        _set_neutron_only(widget, probe_.is_xray());
     _on_params_changed();
 }

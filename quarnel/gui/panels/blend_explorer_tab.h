@@ -7,6 +7,7 @@
 #include <optional>
 #include <tuple>
 
+#include "quarnel/core/probe.h"
 #include "quarnel/core/blend.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
@@ -23,10 +24,11 @@ class BlendExplorerTab : public QWidget {
     Q_OBJECT
 
 public:
-    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
-    // a result computes it again at the new wavelength.
-    void set_wavelength(double wavelength);
-    double wavelength() const { return wavelength_; }
+    // The probe (neutrons at a wavelength, or X-rays at an energy) of every
+    // SLD this panel shows; a panel holding a result computes it again for
+    // the new probe.
+    void set_probe(const physics::Probe& probe);
+    const physics::Probe& probe() const { return probe_; }
     explicit BlendExplorerTab(QWidget* parent = nullptr);
 
     // The blend of the current field and slider values, or no value while they
@@ -72,5 +74,5 @@ private:
     QPushButton* clear_fields_btn_ = nullptr;
     QLabel* info_label_ = nullptr;
     QTextEdit* result_text_ = nullptr;
-    double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    physics::Probe probe_;
 };

@@ -212,9 +212,9 @@ void CompositionScanTab::_on_scan() {
           -1);
 }
 
-void CompositionScanTab::set_wavelength(double wavelength) {
-    if (wavelength == wavelength_) return;
-    wavelength_ = wavelength;
+void CompositionScanTab::set_probe(const physics::Probe& probe) {
+    if (probe == probe_) return;
+    probe_ = probe;
     // Every scan again, from the fields it was made with; the last one's table stays shown.
     for (qsizetype i = 0; i < scan_fields_.size(); ++i) _scan(scan_fields_[i], i);
 }
@@ -314,7 +314,7 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
 
         physics::CompoundSld sld;
         try {
-            sld = physics::_compute_compound_sld(parsed, density, 0.0, wavelength_);
+            sld = physics::_compute_compound_sld(parsed, density, 0.0, probe_);
         } catch (const physics::NonFiniteResult&) {
             scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
@@ -342,9 +342,9 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
                             QStringLiteral("  Density mode: ") +
                             (linear ? QStringLiteral("linear endpoints")
                                     : QStringLiteral("formula estimate (additive molar volume)")) +
-                            (at_wavelength(wavelength_).isEmpty()
+                            (at_probe(probe_).isEmpty()
                                  ? QString()
-                                 : QStringLiteral("\n  Computed") + at_wavelength(wavelength_) + QLatin1Char('.'));
+                                 : QStringLiteral("\n  Computed") + at_probe(probe_) + QLatin1Char('.'));
     if (replace >= 0) {
         scan_curves_[replace] = std::move(curve);
     } else {

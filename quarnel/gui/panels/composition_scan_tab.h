@@ -4,6 +4,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include "quarnel/core/probe.h"
 #include "quarnel/gui/plot/plot_records.h"
 
 #include "quarnel/core/constants.h"
@@ -18,10 +19,11 @@ class CompositionScanTab : public QWidget {
     Q_OBJECT
 
 public:
-    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
-    // a result computes it again at the new wavelength.
-    void set_wavelength(double wavelength);
-    double wavelength() const { return wavelength_; }
+    // The probe (neutrons at a wavelength, or X-rays at an energy) of every
+    // SLD this panel shows; a panel holding a result computes it again for
+    // the new probe.
+    void set_probe(const physics::Probe& probe);
+    const physics::Probe& probe() const { return probe_; }
     explicit CompositionScanTab(QWidget* parent = nullptr);
 
     // The scans on the plot, in the order they were run.
@@ -59,5 +61,5 @@ private:
     QPushButton* clear_btn_ = nullptr;
     QLabel* scan_info_ = nullptr;
     QTextEdit* scan_table_text_ = nullptr;
-    double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    physics::Probe probe_;
 };

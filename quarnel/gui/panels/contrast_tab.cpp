@@ -156,15 +156,17 @@ void ContrastTab::_on_find_match() {
         .spin = spin_combo_->currentText().toStdString(),
         .frac_curve = sampling::linspace(0.0, 1.0, 201),
         .add_b_density_text = b_.additive_density->text().toStdString(),
-        .wavelength = wavelength_,
+        .probe = probe_,
     };
 
     if (params.model_key == "two_phase") {
         const auto a_rho = read_finite_number(a_.density->text());
         const auto b_rho = read_finite_number(b_.density->text());
         const auto c_rho = read_finite_number(a_.additive_density->text());
-        const std::optional<double> a_mu =
-            a_.moment->text().isEmpty() ? std::optional<double>(0.0) : read_finite_number(a_.moment->text());
+        // X-rays have no magnetic SLD: the (disabled) moment field is not read.
+        const std::optional<double> a_mu = probe_.is_xray() || a_.moment->text().isEmpty()
+                                               ? std::optional<double>(0.0)
+                                               : read_finite_number(a_.moment->text());
         if (!a_rho || !b_rho || !c_rho || !a_mu) {
             result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
             return;
@@ -201,8 +203,8 @@ void ContrastTab::_on_find_match() {
         }
     }
     QString report = build_report(result);
-    if (!at_wavelength(wavelength_).isEmpty())
-        report += QStringLiteral("\n\nComputed") + at_wavelength(wavelength_) + QLatin1Char('.');
+    if (!at_probe(probe_).isEmpty())
+        report += QStringLiteral("\n\nComputed") + at_probe(probe_) + QLatin1Char('.');
     result_text_->setPlainText(report);
     match_result_ = std::move(result);
     emit plot_changed();
@@ -214,8 +216,10 @@ void ContrastTab::_on_clear() {
     emit plot_changed();
 }
 
-void ContrastTab::set_wavelength(double wavelength) {
-    if (wavelength == wavelength_) return;
-    wavelength_ = wavelength;
+void ContrastTab::set_probe(const physics::Probe& probe) {
+    if (probe == probe_) return;
+    probe_ = probe;
+    _set_neutron_only(a_.moment, probe_.is_xray());
+    _set_neutron_only(spin_combo_, probe_.is_xray());
     if (match_result_) _on_find_match();
 }

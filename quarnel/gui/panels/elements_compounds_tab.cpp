@@ -128,10 +128,10 @@ std::optional<PlotPoint> ElementsCompoundsTab::current_plot_selection() const {
     const QVariant data = iso_combo_->currentData();
     const bool is_isotope = data.isValid() && !data.isNull();
     const elements::Element& target = is_isotope ? element.isotope(data.toInt()) : element;
-    if (!target.sld_available()) return std::nullopt;
-    const auto sld = target.element_sld(wavelength_);
+    const auto sld = physics::element_probe_sld(target, probe_);
+    if (!sld) return std::nullopt;
     const QString label = is_isotope ? isotope_text(target) : to_qstring(element.symbol);
-    return PlotPoint{sld.real, sld.imag, label};
+    return PlotPoint{sld->real, sld->imag, label};
 }
 
 QList<QWidget*> ElementsCompoundsTab::focus_chain() const {
@@ -176,13 +176,16 @@ void ElementsCompoundsTab::_show_details() {
     const bool is_isotope = data.isValid() && !data.isNull();
     const elements::Element& item = is_isotope ? element.isotope(data.toInt()) : element;
     QString text = _neutron_sld_info(item, wavelength_);
+    elements::ParsedFormula single;
+    single.atom_counts = {{&item, 1.0}};
+    single.density = item.density;
     if (item.sld_available()) {
-        elements::ParsedFormula single;
-        single.atom_counts = {{&item, 1.0}};
-        single.density = item.density;
         const QStringList lines = _absorption_report(single, *item.density);
         if (!lines.isEmpty()) text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
     }
+    // The X-ray SLD beside the neutron one, whichever probe is chosen.
+    if (item.density)
+        text += QStringLiteral("\n\n") + _xray_sld_lines(single, *item.density, xray_probe_).join(QLatin1Char('\n'));
     info_text_->setPlainText(text);
 }
 
@@ -205,13 +208,7 @@ QStringList ElementsCompoundsTab::_absorption_report(const elements::ParsedFormu
 void ElementsCompoundsTab::_on_thickness_changed() {
     _show_details();
     if (compound_inputs_.isEmpty() || compound_points_.size() != compound_inputs_.size()) return;
-    const CompoundInput& input = compound_inputs_.back();
-    try {
-        const auto sld = physics::_compute_compound_sld(input.formula.toStdString(), input.density, input.moment,
-                                                        wavelength_);
-        compound_info_->setText(_compound_report(input, sld));
-    } catch (const std::exception&) {
-    }
+    compound_info_->setText(_compound_report(compound_inputs_.back()));
 }
 
 void ElementsCompoundsTab::_on_isotope_changed(int index) {
@@ -260,7 +257,8 @@ void ElementsCompoundsTab::_on_calc_compound() {
     }
     double moment = 0.0;
     const QString moment_text = moment_edit_->text().trimmed();
-    if (!moment_text.isEmpty()) {
+    // X-rays have no magnetic SLD: the (disabled) moment field is not read.
+    if (!probe_.is_xray() && !moment_text.isEmpty()) {
         const auto value = read_finite_number(moment_text);
         if (!value) {
             compound_info_->setText(QStringLiteral("Enter a valid magnetic moment."));
@@ -271,7 +269,7 @@ void ElementsCompoundsTab::_on_calc_compound() {
 
     physics::CompoundSld sld;
     try {
-        sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment, wavelength_);
+        sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment, probe_);
     } catch (const physics::NonFiniteResult& e) {
         compound_info_->setText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
                                    ? QStringLiteral("Enter a valid magnetic moment.")
@@ -284,16 +282,29 @@ void ElementsCompoundsTab::_on_calc_compound() {
 
     compound_points_.append(PlotPoint{sld.real, sld.imag, formula});
     compound_inputs_.append(CompoundInput{formula, *density, moment});
-    compound_info_->setText(_compound_report(compound_inputs_.back(), sld));
+    compound_info_->setText(_compound_report(compound_inputs_.back()));
     emit plot_changed();
 }
 
-QString ElementsCompoundsTab::_compound_report(const CompoundInput& input, const physics::CompoundSld& sld) const {
+QString ElementsCompoundsTab::_compound_report(const CompoundInput& input) const {
     const QString& formula = input.formula;
     const double moment = input.moment;
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
     QStringList lines;
     lines << formula;
+    // Both probes' SLDs, whichever is chosen: the neutron ones first.
+    elements::ParsedFormula parsed;
+    physics::CompoundSld sld;
+    try {
+        parsed = elements::parse_formula(formula.toStdString());
+        sld = physics::_compute_compound_sld(parsed, input.density, moment, wavelength_);
+    } catch (const std::exception& e) {
+        lines << QStringLiteral("  Neutrons: ") + _failure_message(e);
+        if (!parsed.atom_counts.empty())
+            for (const QString& line : _xray_sld_lines(parsed, input.density, xray_probe_))
+                lines << QStringLiteral("  ") + line;
+        return lines.join(QLatin1Char('\n'));
+    }
     lines << QStringLiteral("  SLD real:       ") + format_fixed(sld.real, 4) + unit;
     lines << QStringLiteral("  SLD imaginary:  ") + format_fixed(sld.imag, 6) + unit;
     lines << QStringLiteral("  SLD incoherent: ") + format_fixed(sld.incoh, 4) + unit;
@@ -305,31 +316,36 @@ QString ElementsCompoundsTab::_compound_report(const CompoundInput& input, const
         lines << QStringLiteral("  SLD nuc-mag:    ") + format_fixed(sld.real - sld.magnetic, 4) +
                      QStringLiteral("  (10^-6 Å^-2, spin down)");
     }
-    if (!at_wavelength(wavelength_).isEmpty()) lines << QStringLiteral("  Computed") + at_wavelength(wavelength_) + QLatin1Char('.');
-    try {
-        const elements::ParsedFormula parsed = elements::parse_formula(formula.toStdString());
-        for (const QString& line : _absorption_report(parsed, input.density)) lines << QStringLiteral("  ") + line;
-    } catch (const std::exception&) {
-    }
+    if (!at_wavelength(wavelength_).isEmpty())
+        lines << QStringLiteral("  Computed") + at_wavelength(wavelength_) + QLatin1Char('.');
+    for (const QString& line : _absorption_report(parsed, input.density)) lines << QStringLiteral("  ") + line;
+    lines << QString();
+    for (const QString& line : _xray_sld_lines(parsed, input.density, xray_probe_)) lines << QStringLiteral("  ") + line;
     return lines.join(QLatin1Char('\n'));
 }
 
-void ElementsCompoundsTab::set_wavelength(double wavelength) {
-    if (wavelength == wavelength_) return;
-    wavelength_ = wavelength;
+void ElementsCompoundsTab::set_probe(const physics::Probe& probe) {
+    if (probe == probe_) return;
+    probe_ = probe;
+    // The details show both probes: each keeps its last value.
+    if (probe_.is_xray())
+        xray_probe_ = probe_;
+    else
+        wavelength_ = probe_.value;
+    _set_neutron_only(moment_edit_, probe_.is_xray());
     _show_details();
-    // Every compound again at the new wavelength; one that no longer computes keeps its point.
+    // Every compound again for the new probe; one that no longer computes keeps its point.
     for (qsizetype i = 0; i < compound_inputs_.size(); ++i) {
         const CompoundInput& input = compound_inputs_[i];
         try {
             const auto sld = physics::_compute_compound_sld(input.formula.toStdString(), input.density, input.moment,
-                                                            wavelength_);
+                                                            probe_);
             compound_points_[i].re = sld.real;
             compound_points_[i].im = sld.imag;
-            if (i == compound_inputs_.size() - 1) compound_info_->setText(_compound_report(input, sld));
         } catch (const std::exception&) {
         }
     }
+    if (!compound_inputs_.isEmpty()) compound_info_->setText(_compound_report(compound_inputs_.back()));
 }
 
 void ElementsCompoundsTab::_on_clear_compounds() {

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "quarnel/core/probe.h"
 #include "quarnel/core/elements.h"
 #include "quarnel/gui/plot/plot_records.h"
 
@@ -23,10 +24,11 @@ class ElementsCompoundsTab : public QWidget {
     Q_OBJECT
 
 public:
-    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
-    // a result computes it again at the new wavelength.
-    void set_wavelength(double wavelength);
-    double wavelength() const { return wavelength_; }
+    // The probe (neutrons at a wavelength, or X-rays at an energy) of every
+    // SLD this panel shows; a panel holding a result computes it again for
+    // the new probe.
+    void set_probe(const physics::Probe& probe);
+    const physics::Probe& probe() const { return probe_; }
     explicit ElementsCompoundsTab(QWidget* parent = nullptr);
 
     // The selected element or isotope as (real SLD, imaginary SLD, label), or
@@ -66,7 +68,8 @@ private:
     void _on_thickness_changed();
     // The absorption lines of a material for the slab thickness in the field.
     QStringList _absorption_report(const elements::ParsedFormula& formula, double density) const;
-    QString _compound_report(const CompoundInput& input, const physics::CompoundSld& sld) const;
+    // The compound's neutron SLDs (with absorption) and X-ray SLDs.
+    QString _compound_report(const CompoundInput& input) const;
     QVector<CompoundInput> compound_inputs_;
 
     QComboBox* combo_ = nullptr;
@@ -81,5 +84,7 @@ private:
     QLabel* compound_info_ = nullptr;
     QVector<PlotPoint> compound_points_;
     QString last_compound_formula_;
-    double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    physics::Probe probe_;                                       // the program's probe
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;             // Å, the last neutron wavelength
+    physics::Probe xray_probe_ = physics::Probe::default_xrays();  // the last X-ray probe
 };

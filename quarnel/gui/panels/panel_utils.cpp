@@ -20,7 +20,53 @@
 #include "quarnel/core/materials.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/core/presets.h"
+#include "quarnel/core/xray.h"
 #include "quarnel/gui/number_format.h"
+
+namespace {
+
+double xray_wavelength_or_zero(const physics::Probe& xrays) {
+    try {
+        return xrays.wavelength();
+    } catch (const std::exception&) {
+        return 0.0;
+    }
+}
+
+}  // namespace
+
+QStringList _xray_sld_lines(const elements::ParsedFormula& formula, double density, const physics::Probe& xrays) {
+    QStringList lines{QStringLiteral("X-rays at ") + energy_text(xrays.value) + QStringLiteral(" keV (\u03BB = ") +
+                      QString::number(xray_wavelength_or_zero(xrays), 'g', 5) + QStringLiteral(" \u00C5):")};
+    const QString unit = QStringLiteral("  (10^-6 \u00C5^-2)");
+    try {
+        const physics::XraySld x = physics::xray_sld(formula, density, xrays.value);
+        lines << QStringLiteral("X-ray SLD real:      ") + format_fixed(x.real, 4) + unit;
+        lines << QStringLiteral("X-ray SLD imaginary: ") + format_fixed(x.imag, 4) + unit;
+        lines << QStringLiteral("Electron density:    ") + format_general4(x.electron_density) +
+                     QStringLiteral(" e/\u00C5^3");
+        if (x.qc)
+            lines << QStringLiteral("Critical edge Qc:    ") + format_general4(*x.qc) + QStringLiteral(" \u00C5^-1") +
+                         (x.critical_angle ? QStringLiteral(", \u03B8c = ") + format_general4(*x.critical_angle) +
+                                                 QStringLiteral("\u00B0")
+                                           : QString());
+        if (x.attenuation_length)
+            lines << QStringLiteral("Attenuation length:  ") + format_general4(*x.attenuation_length * 1e4) +
+                         QStringLiteral(" \u00B5m (1/e)");
+    } catch (const std::exception& e) {
+        lines << _failure_message(e);
+    }
+    return lines;
+}
+
+void _set_neutron_only(QWidget* widget, bool xrays) {
+    static const char* const kOwnTip = "quarnel_neutron_tooltip";
+    if (!widget->property(kOwnTip).isValid()) widget->setProperty(kOwnTip, widget->toolTip());
+    widget->setEnabled(!xrays);
+    widget->setToolTip(xrays ? QStringLiteral("Magnetic SLD and spin channels exist for neutrons only; "
+                                              "choose Neutrons in the toolbar to use them.")
+                             : widget->property(kOwnTip).toString());
+}
 
 namespace {
 

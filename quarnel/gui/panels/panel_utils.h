@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quarnel/core/elements.h"
+#include "quarnel/core/probe.h"
 
 class QFormLayout;
 class QFrame;
@@ -79,6 +80,16 @@ QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);
 // At a neutron wavelength other than the default the SLDs are those at that
 // wavelength, and the text says so.
 QString _neutron_sld_info(const elements::Element& item, double wavelength = physics::DEFAULT_WAVELENGTH);
+
+// The X-ray SLD of a material for an X-ray probe, with its electron density,
+// critical edge and angle and 1/e attenuation length, under a heading that
+// names the energy; a material without X-ray values gets the reason instead.
+QStringList _xray_sld_lines(const elements::ParsedFormula& formula, double density, const physics::Probe& xrays);
+
+// Magnetic inputs and spin choices exist for neutrons only: under X-rays the
+// widget is disabled and its tooltip says why; under neutrons it is enabled
+// again with its own tooltip back.
+void _set_neutron_only(QWidget* widget, bool xrays);
 
 // Adds a hint line below a density field of a form layout: it says where a
 // filled-in density came from, and disappears once the user types a value.

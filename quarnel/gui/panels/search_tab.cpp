@@ -106,8 +106,16 @@ void SearchTab::_on_search() {
     const int part = comp_combo_->currentIndex();
     std::vector<Hit> hits;
     for (const auto* element : ELEMENTS) {
-        if (!element->sld_available()) continue;
-        const auto sld = element->element_sld(wavelength_);
+        // X-rays have no incoherent SLD: it counts as 0 there.
+        elements::SldTriple sld;
+        if (probe_.is_xray()) {
+            const auto xray = physics::element_probe_sld(*element, probe_);
+            if (!xray) continue;
+            sld = {xray->real, xray->imag, 0.0};
+        } else {
+            if (!element->sld_available()) continue;
+            sld = element->element_sld(probe_.value);
+        }
         const double value = part == 1 ? sld.imag : part == 2 ? sld.incoh : sld.real;
         if (!(*lower <= value && value <= *upper)) continue;
         hits.push_back(Hit{to_qstring(element->symbol), element->number,
@@ -132,7 +140,7 @@ void SearchTab::_on_search() {
     QStringList lines;
     lines << QStringLiteral("Found ") + QString::number(hits.size()) + QStringLiteral(" elements with ") +
                  comp_combo_->currentText() + QStringLiteral(" SLD in [") + format_shortest(*lower) +
-                 QStringLiteral(", ") + format_shortest(*upper) + QStringLiteral("]") + at_wavelength(wavelength_) + QStringLiteral(":");
+                 QStringLiteral(", ") + format_shortest(*upper) + QStringLiteral("]") + at_probe(probe_) + QStringLiteral(":");
     lines << QString();
     lines << align_right(QStringLiteral("Z"), 4) + gap + align_right(QStringLiteral("Sym"), 3) + gap +
                  align_left(QStringLiteral("Name"), 14) + gap + align_right(QStringLiteral("Re(SLD)"), 8) + gap +
@@ -158,9 +166,9 @@ void SearchTab::_on_clear() {
     emit highlight_changed(matched_symbols_);
 }
 
-void SearchTab::set_wavelength(double wavelength) {
-    if (wavelength == wavelength_) return;
-    wavelength_ = wavelength;
-    // A search that was run is run again: the hits may change with the wavelength.
+void SearchTab::set_probe(const physics::Probe& probe) {
+    if (probe == probe_) return;
+    probe_ = probe;
+    // A search that was run is run again: the hits may change with the probe.
     if (!result_text_->toPlainText().isEmpty()) _on_search();
 }

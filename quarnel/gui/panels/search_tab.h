@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "quarnel/core/probe.h"
 #include "quarnel/core/constants.h"
 
 class QComboBox;
@@ -15,10 +16,11 @@ class SearchTab : public QWidget {
     Q_OBJECT
 
 public:
-    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
-    // a result computes it again at the new wavelength.
-    void set_wavelength(double wavelength);
-    double wavelength() const { return wavelength_; }
+    // The probe (neutrons at a wavelength, or X-rays at an energy) of every
+    // SLD this panel shows; a panel holding a result computes it again for
+    // the new probe.
+    void set_probe(const physics::Probe& probe);
+    const physics::Probe& probe() const { return probe_; }
     explicit SearchTab(QWidget* parent = nullptr);
 
     // Symbols of the elements the last search found, in the order shown.
@@ -42,5 +44,5 @@ private:
     QPushButton* clear_btn_ = nullptr;
     QTextEdit* result_text_ = nullptr;
     QStringList matched_symbols_;
-    double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    physics::Probe probe_;
 };

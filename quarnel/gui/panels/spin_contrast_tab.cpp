@@ -96,6 +96,13 @@ SpinContrastTab::SpinContrastTab(QWidget* parent) : QWidget(parent) {
     buttons->addStretch();
     layout->addLayout(buttons);
 
+    xray_note_ = new QLabel(QStringLiteral("Spin channels exist for neutrons only: X-rays see no magnetic SLD. "
+                                           "Choose Neutrons in the toolbar to compute the spin contrast map."));
+    xray_note_->setObjectName(QStringLiteral("xray_note"));
+    xray_note_->setWordWrap(true);
+    xray_note_->setVisible(false);
+    layout->addWidget(xray_note_);
+
     result_text_ = _make_result_area(QTextEdit::WidgetWidth);
     result_text_->setObjectName(QStringLiteral("result_text"));
     result_text_->setMinimumHeight(200);
@@ -224,8 +231,13 @@ void SpinContrastTab::_on_clear_custom() {
     _on_compute();
 }
 
-void SpinContrastTab::set_wavelength(double wavelength) {
-    if (wavelength == wavelength_) return;
-    wavelength_ = wavelength;
+void SpinContrastTab::set_probe(const physics::Probe& probe) {
+    if (probe == probe_) return;
+    probe_ = probe;
+    const bool xrays = probe_.is_xray();
+    for (QWidget* widget : focus_chain()) _set_neutron_only(widget, xrays);
+    xray_note_->setVisible(xrays);
+    if (xrays || probe_.value == wavelength_) return;
+    wavelength_ = probe_.value;
     if (pair_data_) _on_compute();
 }

@@ -7,12 +7,14 @@
 #include <optional>
 #include <utility>
 
+#include "quarnel/core/probe.h"
 #include "quarnel/core/spin.h"
 #include "quarnel/gui/plot/plot_records.h"
 
 #include "quarnel/core/constants.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTextEdit;
@@ -21,10 +23,12 @@ class SpinContrastTab : public QWidget {
     Q_OBJECT
 
 public:
-    // The neutron wavelength (Å) of every SLD this panel shows; a panel holding
-    // a result computes it again at the new wavelength.
-    void set_wavelength(double wavelength);
-    double wavelength() const { return wavelength_; }
+    // The program's probe. Spin channels exist for neutrons only: under X-rays
+    // the inputs are disabled and a note says why, and the record computed
+    // with neutrons stays for when they are chosen again; a new neutron
+    // wavelength computes a held record again there.
+    void set_probe(const physics::Probe& probe);
+    const physics::Probe& probe() const { return probe_; }
     explicit SpinContrastTab(QWidget* parent = nullptr);
 
     // The spin contrasts of the element pairs and the custom pair, as last computed.
@@ -55,5 +59,7 @@ private:
     QPushButton* calc_btn_ = nullptr;
     QPushButton* clear_custom_btn_ = nullptr;
     QTextEdit* result_text_ = nullptr;
-    double wavelength_ = physics::DEFAULT_WAVELENGTH;
+    physics::Probe probe_;
+    double wavelength_ = physics::DEFAULT_WAVELENGTH;   // Å, the last neutron wavelength
+    QLabel* xray_note_ = nullptr;
 };

@@ -1,0 +1,19 @@
+#include "quarnel/gui/plot/note_drawing.h"
+
+#include <qcustomplot.h>
+
+void draw_note(PlotCanvas& canvas, DrawingKind kind, const QString& title, const QString& note) {
+    const auto colors = canvas.begin_drawing(kind);
+    canvas.set_title(title);
+    canvas.set_axis_titles(QString(), QString(), QString(), QString());
+    QCustomPlot* plot = canvas.plot();
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis}) {
+        axis->setTicks(false);
+        axis->setTickLabels(false);
+    }
+    QCPItemText* text = canvas.add_text_item(note, colors.value(QStringLiteral("text")), 12, 0.5, 0.5);
+    text->position->setType(QCPItemPosition::ptAxisRectRatio);
+    text->position->setCoords(0.5, 0.5);
+    text->setTextAlignment(Qt::AlignCenter);
+    canvas.finish_drawing();
+}
