@@ -106,14 +106,14 @@ void MainWindow::_build_probe_field() {
     xray_line_combo->setToolTip(QStringLiteral("An anode's K\u03B1 line, or \"Energy\" for the energy typed"));
     energy_edit = new QLineEdit(toolbar);
     energy_edit->setObjectName(QStringLiteral("energy_edit"));
-    energy_edit->setFixedWidth(64);
+    energy_edit->setFixedWidth(72);
     xray_actions_ = {toolbar->addWidget(xray_line_combo), toolbar->addWidget(energy_edit),
                      toolbar->addWidget(new QLabel(QStringLiteral(" keV "), toolbar))};
     {
         const QSignalBlocker blocker(xray_line_combo);
         xray_line_combo->setCurrentIndex(line_index_of(xray_line_combo, xray_probe_.value));
     }
-    energy_edit->setText(QString::number(xray_probe_.value, 'g', 10));
+    energy_edit->setText(energy_text(xray_probe_.value));
     energy_edit->setToolTip(energy_tooltip(xray_probe_));
     for (QAction* action : std::as_const(xray_actions_)) action->setVisible(false);
 
@@ -141,6 +141,13 @@ void MainWindow::_on_wavelength_edited() {
 }
 
 void MainWindow::_on_energy_edited() {
+    // The field shows the energy to five digits: its own text, left as it
+    // was, keeps the exact energy of the anode line.
+    if (energy_edit->text().trimmed() == energy_text(xray_probe_.value) && probe_.is_xray()) {
+        mark_valid(energy_edit);
+        energy_edit->setToolTip(energy_tooltip(xray_probe_));
+        return;
+    }
     const physics::EnergyRange band = xray_band();
     const auto value = read_finite_number(energy_edit->text());
     if (!value || *value < band.low || *value > band.high) {
@@ -174,8 +181,9 @@ void MainWindow::set_probe(const physics::Probe& probe) {
         for (QAction* action : std::as_const(neutron_actions_)) action->setVisible(!probe.is_xray());
         for (QAction* action : std::as_const(xray_actions_)) action->setVisible(probe.is_xray());
         if (probe.is_xray()) {
-            if (read_finite_number(energy_edit->text()) != probe.value)
-                energy_edit->setText(QString::number(probe.value, 'g', 10));
+            if (read_finite_number(energy_edit->text()) != probe.value &&
+                energy_edit->text().trimmed() != energy_text(probe.value))
+                energy_edit->setText(energy_text(probe.value));
             energy_edit->setToolTip(energy_tooltip(probe));
             xray_line_combo->setCurrentIndex(line_index_of(xray_line_combo, probe.value));
         } else {

@@ -81,6 +81,7 @@ void MainWindow::_draw_sld_plot() {
                                .search_hits = search_tab->matched_symbols(),
                                .compounds = elements_tab->compound_points(),
                                .scans = comp_scan_tab->scan_curves(),
+                               .xrays = probe_.is_xray(),
                            });
 }
 
@@ -104,7 +105,7 @@ void MainWindow::_draw_blend_plot() {
 
 void MainWindow::_draw_spin_contrast_plot() {
     if (probe_.is_xray()) {
-        draw_note(*canvas, DrawingKind::SpinMap, QStringLiteral("Spin contrast map"),
+        draw_note(*canvas, DrawingKind::SpinMap, QStringLiteral("Spin contrast map (neutrons only)"),
                   QStringLiteral("Spin channels exist for neutrons only.\n"
                                  "Choose Neutrons in the toolbar to see the spin contrast map."));
         return;

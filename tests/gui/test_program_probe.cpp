@@ -152,7 +152,10 @@ private slots:
         QVERIFY(mo >= 0);
         w.xray_line_combo->setCurrentIndex(mo);
         QCOMPARE(w.probe(), physics::Probe::xrays(physics::xray_energy(*physics::k_alpha("Mo"))));
-        QCOMPARE(w.energy_edit->text(), QString::number(w.probe().value, 'g', 10));
+        QCOMPARE(w.energy_edit->text(), QStringLiteral("17.445"));
+        // Leaving the field as shown keeps the line's exact energy.
+        emit w.energy_edit->editingFinished();
+        QCOMPARE(w.probe(), physics::Probe::xrays(physics::xray_energy(*physics::k_alpha("Mo"))));
         type_energy(w, "8.979");
         QCOMPARE(w.probe(), physics::Probe::xrays(8.979));
         QCOMPARE(w.xray_line_combo->currentText(), QStringLiteral("Energy"));

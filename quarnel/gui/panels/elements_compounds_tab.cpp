@@ -183,9 +183,19 @@ void ElementsCompoundsTab::_show_details() {
         const QStringList lines = _absorption_report(single, *item.density);
         if (!lines.isEmpty()) text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
     }
-    // The X-ray SLD beside the neutron one, whichever probe is chosen.
-    if (item.density)
-        text += QStringLiteral("\n\n") + _xray_sld_lines(single, *item.density, xray_probe_).join(QLatin1Char('\n'));
+    // The X-ray SLD beside the neutron one, whichever probe is chosen; the
+    // chosen probe's numbers come first.
+    if (item.density) {
+        const QString xray = _xray_sld_lines(single, *item.density, xray_probe_).join(QLatin1Char('\n'));
+        if (probe_.is_xray()) {
+            // After the name lines, before the neutron data.
+            const qsizetype split = text.indexOf(QStringLiteral("\nb_c "));
+            const qsizetype at = split < 0 ? 0 : split + 1;
+            text = text.left(at) + xray + QStringLiteral("\n\nNeutrons:\n") + text.mid(at);
+        } else {
+            text += QStringLiteral("\n\n") + xray;
+        }
+    }
     info_text_->setPlainText(text);
 }
 

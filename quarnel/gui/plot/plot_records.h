@@ -42,6 +42,7 @@ struct OverviewRecord {
     const QStringList& search_hits;
     const QVector<PlotPoint>& compounds;
     const QVector<ScanCurve>& scans;
+    bool xrays = false;   // the SLDs are X-ray SLDs, not neutron ones
 };
 
 // What the spin contrast map draws: the pair lists of one spin pair data

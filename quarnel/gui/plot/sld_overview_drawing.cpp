@@ -27,7 +27,8 @@ QCPGraph* add_points(QCustomPlot* plot, double size, const QPen& outline, const 
 void draw_sld_plot(PlotCanvas& canvas, const OverviewRecord& record) {
     QCustomPlot* plot = canvas.plot();
     const auto colors = canvas.begin_drawing(DrawingKind::Overview);
-    canvas.set_title(QStringLiteral("Neutron SLD: Imaginary vs Real"));
+    canvas.set_title(record.xrays ? QStringLiteral("X-ray SLD: Imaginary vs Real")
+                                  : QStringLiteral("Neutron SLD: Imaginary vs Real"));
     canvas.set_axis_titles(QStringLiteral("Re(SLD)"), QStringLiteral("10^-6 Å^-2"),
                            QStringLiteral("Im(SLD)  (10\u207B\u2079 \u212B\u207B\u00B2)"), QString());
 
