@@ -114,7 +114,7 @@ void MainWindow::_refresh_tab(Tab tab) {
         refresh(Tab::SpinContrast, spin_contrast_tab);
         break;
     case Tab::Transmission:
-        refresh(Tab::Transmission, transmission_tab);
+        if (stale_tabs_.removeAll(Tab::Transmission) > 0) transmission_tab->set_probe(physics::Probe::neutrons(wavelength_));
         break;
     }
     refreshing_ = false;
