@@ -168,8 +168,8 @@ QStringList xray_band(TransmissionRecord& record, const elements::ParsedFormula&
     QStringList lines;
     lines << QStringLiteral("Band: ") + format_general4(from) + QStringLiteral(" to ") + kev(to) +
                  QStringLiteral(" (") + QString::number(TransmissionTab::BAND_POINTS) +
-                 QStringLiteral(" energies and ") + QString::number(n - TransmissionTab::BAND_POINTS) +
-                 QStringLiteral(" of the tables')");
+                 QStringLiteral(" evenly spaced energies and ") + QString::number(n - TransmissionTab::BAND_POINTS) +
+                 QStringLiteral(" table energies)");
     lines << QString();
     lines << head_line(QStringLiteral("1/e attenuation"));
     lines << band_row(QStringLiteral("At ") + kev(from) + QLatin1Char(':'), record.transmission.first(),
