@@ -85,7 +85,8 @@ std::vector<XrayEdge> xray_edges(const elements::ParsedFormula& formula, double 
             i = j;
         }
     }
-    std::stable_sort(edges.begin(), edges.end(), [](const XrayEdge& a, const XrayEdge& b) { return a.energy < b.energy; });
+    std::stable_sort(edges.begin(), edges.end(),
+                     [](const XrayEdge& a, const XrayEdge& b) { return a.energy < b.energy; });
     return edges;
 }
 

@@ -201,7 +201,8 @@ CsvTable spin_table(const SpinPlotRecord& d) {
 }
 
 CsvTable transmission_table(const TransmissionRecord& r) {
-    const QString transmission = QStringLiteral("transmission_of_") + csv_number(r.thickness_mm) + QStringLiteral("_mm");
+    const QString transmission =
+        QStringLiteral("transmission_of_") + csv_number(r.thickness_mm) + QStringLiteral("_mm");
     CsvTable t{r.probe.is_xray()
                    ? QStringList{QStringLiteral("energy_keV"), QStringLiteral("xray_re_sld") + SLD_UNIT,
                                  QStringLiteral("xray_im_sld") + SLD_UNIT, transmission}

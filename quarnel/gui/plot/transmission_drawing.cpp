@@ -23,11 +23,12 @@ QString probe_label(const physics::Probe& probe) {
 
 }  // namespace
 
-// Where the probe is not the default one, the canvas's title suffix says at
-// which wavelength or energy, as for every drawing.
+// The canvas's title suffix adds where the record was computed, as for every
+// drawing.
 QString transmission_title(const TransmissionRecord& record) {
-    return (record.probe.is_xray() ? QStringLiteral("X-ray transmission: ") : QStringLiteral("Neutron transmission: ")) +
-           record.material;
+    const QString kind =
+        record.probe.is_xray() ? QStringLiteral("X-ray transmission: ") : QStringLiteral("Neutron transmission: ");
+    return kind + record.material;
 }
 
 void draw_transmission_plot(PlotCanvas& canvas, const TransmissionRecord& record) {
@@ -88,7 +89,8 @@ void draw_transmission_plot(PlotCanvas& canvas, const TransmissionRecord& record
         point->setData(QVector<double>{here}, QVector<double>{*t_here});
     }
     QString text = probe_label(record.probe);
-    if (t_here) text += QStringLiteral(", T = ") + (*t_here < 1e-300 ? QStringLiteral("< 1e-300") : format_general4(*t_here));
+    if (t_here)
+        text += QStringLiteral(", T = ") + (*t_here < 1e-300 ? QStringLiteral("< 1e-300") : format_general4(*t_here));
     if (!inside) text += QStringLiteral(" (outside the band)");
     const double label_x = std::clamp(here, from, to);
     const double label_y = t_here.value_or(0.5);
