@@ -6,6 +6,8 @@ periodictable package, for the X-ray tests:
                                       formulas at several energies
   tests/data/xray_line_reference.tsv  K-alpha wavelength and energy of each
                                       anode the package lists
+  tests/data/xray_edge_reference.tsv  transmission of slabs over 5 to 30 keV
+                                      on both sides of their absorption edges
 
 Usage: /usr/bin/python3 tools/make_xray_fixture.py [output folder]
 
@@ -20,6 +22,17 @@ the package's xray_sld gives them, and the electron density (electrons per
 A^3: the atomic numbers weighted by the counts, times the formula units per
 volume). The package's own Avogadro constant is replaced, on the module that
 computes, by the exact SI value 6.02214076e23 that the program uses.
+
+Each line of xray_edge_reference.tsv holds a slab (formula, density, thickness
+in mm), an energy, its real and imaginary SLD, its transmission, and the
+symbol of the element whose absorption edge lies at that energy ("-" for
+none). The energies are the band's ends, the Cu K-alpha line and both rows of
+every absorption edge of the slab's elements inside the band: two rows of an
+element's table less than 0.2 % of their energy apart across which f2 rises
+by more than 10 % (the tables mark an edge so); the upper row is the edge.
+The transmission is exp(-t mu) with the attenuation coefficient
+mu = 4 pi beta / lambda of the package's index_of_refraction n = 1 - delta -
+i beta.
 """
 import math
 import os
@@ -74,6 +87,37 @@ def line(text, density, energy):
     return "\t".join([text] + [repr(float(v)) for v in values])
 
 
+# (formula, density, thickness mm) of the slabs over the band BAND keV.
+SLABS = [("Cu", 8.96, 0.01), ("Fe", 7.874, 0.01), ("Au", 19.32, 0.002), ("GaAs", 5.32, 0.05),
+         ("Gd2O3", 7.407, 0.01)]
+BAND = (5.0, 30.0)
+
+
+def edge_rows(formula, low, high):
+    """(energy, symbol of the edge or '-') of both rows of each edge in the band."""
+    out = []
+    for atom in formula.atoms:
+        table = atom.xray.sftable
+        for a, b in zip(table.T[:-1], table.T[1:]):
+            if not (low <= b[0] <= high and b[0] - a[0] < 2e-3 * a[0] and b[2] > 1.1 * a[2]):
+                continue
+            out += [(float(a[0]), "-"), (float(b[0]), atom.symbol)]
+    return out
+
+
+def slab_line(text, density, thickness_mm, energy, edge):
+    formula = formulas.formula(text)
+    rho, irho = xsf.xray_sld(formula, density=density, energy=energy)
+    n = xsf.index_of_refraction(formula, density=density, energy=energy)
+    wavelength = float(xsf.xray_wavelength(energy))
+    mu = 4 * math.pi * abs(float(n.imag)) / wavelength * 1e8    # 1/cm
+    transmission = math.exp(-thickness_mm / 10 * mu)
+    values = [density, thickness_mm, energy, rho, irho, transmission]
+    if not all(math.isfinite(float(v)) for v in values):
+        sys.exit("%s at %r keV: not a finite number" % (text, energy))
+    return "\t".join([text] + [repr(float(v)) for v in values] + [edge])
+
+
 def materials():
     rows = []
     for el in periodictable.elements:
@@ -107,6 +151,15 @@ def main():
         if el.number > 0 and getattr(el, "K_alpha", None) is not None:
             lines.append("%s\t%r\t%r" % (el.symbol, float(el.K_alpha), float(xsf.xray_energy(el.K_alpha))))
     with open(os.path.join(folder, "xray_line_reference.tsv"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+    lines = ["# formula\tdensity\tthickness_mm\tenergy_keV\treal\timaginary\ttransmission\tedge"
+             "  (periodictable %s, N_A = 6.02214076e23)" % version]
+    for text, density, thickness in SLABS:
+        rows = [(BAND[0], "-"), (cu, "-"), (BAND[1], "-")] + edge_rows(formulas.formula(text), *BAND)
+        for energy, edge in sorted(rows):
+            lines.append(slab_line(text, density, thickness, energy, edge))
+    with open(os.path.join(folder, "xray_edge_reference.tsv"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 
 

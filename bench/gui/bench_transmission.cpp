@@ -3,7 +3,9 @@
 // right axis, painted), and the same record followed to a new program
 // wavelength; each of these runs from the click or the call until the plot is
 // painted. Apart from them, the computation with the report and the building
-// of the drawing alone, without the paint.
+// of the drawing alone, without the paint. The same with X-rays: Cu, 10 µm,
+// over 5 to 30 keV (2,000 energies and the tables' energies between) at
+// 8.048 keV, computed and painted, and the drawing alone.
 //
 // Run: build/bench/bench_transmission --benchmark_repetitions=9
 //        --benchmark_report_aggregates_only=true
@@ -19,6 +21,7 @@
 #include <memory>
 
 #include "quarnel/app/theme.h"
+#include "quarnel/core/probe.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/transmission_tab.h"
 #include "quarnel/gui/plot/plot_canvas.h"
@@ -63,7 +66,7 @@ void BM_TransmissionNewWavelength(benchmark::State& state) {
     bool at_five = false;
     for (auto _ : state) {
         at_five = !at_five;
-        window->transmission_tab->set_wavelength(at_five ? 5.0 : 1.798);
+        window->transmission_tab->set_probe(physics::Probe::neutrons(at_five ? 5.0 : 1.798));
         settle();
     }
 }
@@ -72,6 +75,42 @@ void BM_TransmissionComputeAndDrawNoPaint(benchmark::State& state) {
     TransmissionTab tab;
     widget<QLineEdit>(tab, "formula_edit")->setText("Gd2O3");
     widget<QLineEdit>(tab, "density_edit")->setText("7.407");
+    PlotCanvas canvas;
+    for (auto _ : state) {
+        tab._on_compute();
+        draw_transmission_plot(canvas, *tab.transmission_record());
+    }
+}
+
+// The window's tab in X-ray mode with Cu, 10 µm, over the default 5 to 30 keV.
+std::unique_ptr<MainWindow> xray_window() {
+    auto window = transmission_window();
+    TransmissionTab& tab = *window->transmission_tab;
+    tab.set_probe(physics::Probe::xrays(8.048));
+    widget<QLineEdit>(tab, "formula_edit")->setText("Cu");
+    widget<QLineEdit>(tab, "density_edit")->setText("8.96");
+    widget<QLineEdit>(tab, "thickness_edit")->setText("0.01");
+    settle();
+    return window;
+}
+
+void BM_XrayTransmissionComputeAndPlot(benchmark::State& state) {
+    auto window = xray_window();
+    QPushButton* button = widget<QPushButton>(*window->transmission_tab, "calc_btn");
+    for (auto _ : state) {
+        button->click();
+        settle();
+    }
+    const auto& record = window->transmission_tab->transmission_record();
+    if (!record || !record->probe.is_xray()) state.SkipWithError("nothing was computed");
+}
+
+void BM_XrayTransmissionComputeAndDrawNoPaint(benchmark::State& state) {
+    TransmissionTab tab;
+    tab.set_probe(physics::Probe::xrays(8.048));
+    widget<QLineEdit>(tab, "formula_edit")->setText("Cu");
+    widget<QLineEdit>(tab, "density_edit")->setText("8.96");
+    widget<QLineEdit>(tab, "thickness_edit")->setText("0.01");
     PlotCanvas canvas;
     for (auto _ : state) {
         tab._on_compute();
@@ -93,6 +132,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("TransmissionComputeAndPlot", BM_TransmissionComputeAndPlot)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("TransmissionNewWavelength", BM_TransmissionNewWavelength)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("TransmissionComputeAndDrawNoPaint", BM_TransmissionComputeAndDrawNoPaint)
+        ->Unit(ms)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("XrayTransmissionComputeAndPlot", BM_XrayTransmissionComputeAndPlot)
+        ->Unit(ms)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("XrayTransmissionComputeAndDrawNoPaint", BM_XrayTransmissionComputeAndDrawNoPaint)
         ->Unit(ms)
         ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();

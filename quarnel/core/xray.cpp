@@ -13,12 +13,6 @@ namespace physics {
 
 namespace {
 
-struct XrayFactorRow {
-    double energy;  // keV
-    double f1;
-    double f2;
-};
-
 // Where an element's rows are in kXrayFactorRows.
 struct XrayTableRef {
     int number;
@@ -35,13 +29,6 @@ std::string number_text(double value) {
 }
 
 bool positive_finite(double value) { return std::isfinite(value) && value > 0.0; }
-
-std::span<const XrayFactorRow> table_of(int atomic_number) {
-    const auto ref = std::find_if(std::begin(kXrayTables), std::end(kXrayTables),
-                                  [&](const XrayTableRef& r) { return r.number == atomic_number; });
-    if (ref == std::end(kXrayTables)) return {};
-    return std::span<const XrayFactorRow>(kXrayFactorRows).subspan(ref->first, ref->count);
-}
 
 std::string symbol_of(int atomic_number) {
     const auto table = elements::element_table();
@@ -81,15 +68,22 @@ std::optional<double> k_alpha(std::string_view anode) {
     return std::nullopt;
 }
 
+std::span<const XrayFactorRow> xray_factor_table(int atomic_number) {
+    const auto ref = std::find_if(std::begin(kXrayTables), std::end(kXrayTables),
+                                  [&](const XrayTableRef& r) { return r.number == atomic_number; });
+    if (ref == std::end(kXrayTables)) return {};
+    return std::span<const XrayFactorRow>(kXrayFactorRows).subspan(ref->first, ref->count);
+}
+
 std::optional<EnergyRange> xray_energy_range(int atomic_number) {
-    const auto rows = table_of(atomic_number);
+    const auto rows = xray_factor_table(atomic_number);
     if (rows.empty()) return std::nullopt;
     return EnergyRange{rows.front().energy, rows.back().energy};
 }
 
 XrayFactors xray_factors(int atomic_number, double energy_keV) {
     check_energy(energy_keV);
-    const auto rows = table_of(atomic_number);
+    const auto rows = xray_factor_table(atomic_number);
     if (rows.empty()) throw InputError("No X-ray scattering factors for " + symbol_of(atomic_number));
     if (energy_keV < rows.front().energy || energy_keV > rows.back().energy)
         throw InputError("X-ray energy " + number_text(energy_keV) + " keV is outside the range of " +

@@ -40,6 +40,13 @@ struct XrayFactors {
     double f2 = 0.0;
 };
 
+// One row of an element's factor table.
+struct XrayFactorRow {
+    double energy;  // keV
+    double f1;
+    double f2;
+};
+
 // An anode and its K-alpha line.
 struct XrayLine {
     const char* anode;      // element symbol, "Cu"
@@ -57,6 +64,10 @@ double xray_wavelength(double energy_keV);
 std::span<const XrayLine> xray_lines();
 // The K-alpha wavelength (Å) of an anode given by its symbol ("Cu"), or no value.
 std::optional<double> k_alpha(std::string_view anode);
+
+// The factor table of the element with that atomic number, energies strictly
+// ascending; empty for an element without one.
+std::span<const XrayFactorRow> xray_factor_table(int atomic_number);
 
 // The energy range (keV, first and last row) of an element's factor table, or
 // no value for an element without one.

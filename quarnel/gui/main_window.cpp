@@ -152,7 +152,7 @@ void MainWindow::_build_panels() {
     blend_tab = new BlendExplorerTab;
     spin_contrast_tab = new SpinContrastTab;
     transmission_tab = new TransmissionTab;
-    transmission_tab->set_wavelength(physics::DEFAULT_WAVELENGTH);
+    transmission_tab->set_probe(physics::Probe::neutrons());
 
     const std::pair<QString, QWidget*> pages[] = {
         {QStringLiteral("Elements && Compounds"), elements_tab},

@@ -234,8 +234,7 @@ void MainWindow::_refresh_tab(Tab tab) {
         refresh(Tab::SpinContrast, spin_contrast_tab);
         break;
     case Tab::Transmission:
-        if (stale_tabs_.removeAll(Tab::Transmission) > 0 && !probe_.is_xray())
-            transmission_tab->set_wavelength(probe_.value);
+        refresh(Tab::Transmission, transmission_tab);
         break;
     }
     refreshing_ = false;

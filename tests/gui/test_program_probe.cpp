@@ -63,6 +63,10 @@ void fill_every_tab(MainWindow& w) {
     }
     w.contrast_tab->_on_find_match();
     w.spin_contrast_tab->_on_compute();
+    widget<QLineEdit>(*w.transmission_tab, "formula_edit")->setText("Fe");
+    widget<QLineEdit>(*w.transmission_tab, "density_edit")->setText("7.874");
+    widget<QLineEdit>(*w.transmission_tab, "thickness_edit")->setText("0.01");
+    w.transmission_tab->_on_compute();
 }
 
 // Whether the tab's record (or its text) is the X-ray one at 8.0415 keV.
@@ -98,7 +102,7 @@ bool shows_xrays(MainWindow& w, Tab tab) {
         return w.canvas->title().startsWith("Spin contrast map") &&
                w.spin_contrast_tab->findChild<QLabel*>("xray_note")->isVisible();
     case Tab::Transmission:
-        return w.canvas->title().contains("X-rays");
+        return w.transmission_tab->transmission_record()->probe == cu;
     }
     return false;
 }
@@ -121,7 +125,6 @@ private slots:
         QCOMPARE(w.xray_line_combo->currentText(), QStringLiteral("Cu K\u03B1"));
         for (int index = 0; index < w.tabs->count(); ++index) {
             const Tab tab = static_cast<Tab>(index);
-            if (tab == Tab::Transmission) continue;   // its X-ray mode has its own test
             w.tabs->setCurrentIndex(index);
             QVERIFY2(!shows_xrays(w, tab), qPrintable(w.tabs->tabText(index)));
             choose_xrays(w, true);

@@ -97,7 +97,7 @@ double record_wavelength(MainWindow& w, Tab tab) {
     case Tab::SpinContrast:
         return w.spin_contrast_tab->pair_data()->wavelength;
     case Tab::Transmission:
-        return w.transmission_tab->transmission_record()->wavelength;
+        return w.transmission_tab->transmission_record()->probe.value;
     }
     return 0.0;
 }

@@ -1,6 +1,9 @@
 // The transmission tab: a band computed against the library's scattering,
 // resonance and hydrogen warnings, its refusals, the program's wavelength
-// followed, the drawing with its right axis, and the tab in the window.
+// followed, the drawing with its right axis, and the tab in the window; with
+// X-rays, a band of energies against the library's X-ray SLD with its
+// absorption edges, the band of each probe kept, and its refusals.
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -12,9 +15,15 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "quarnel/core/elements.h"
+#include "quarnel/core/probe.h"
+#include "quarnel/core/wavelength.h"
+#include "quarnel/core/xray.h"
+#include "quarnel/core/xray_band.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/absorption_text.h"
@@ -73,12 +82,12 @@ void send_mouse(QWidget* target, QEvent::Type type, QPointF pos, Qt::MouseButton
 
 TransmissionRecord small_record(double wavelength) {
     TransmissionRecord r;
-    r.wavelengths = {1.0, 2.0, 3.0, 4.0};
+    r.probe = physics::Probe::neutrons(wavelength);
+    r.band = {1.0, 2.0, 3.0, 4.0};
     r.re = {2.0, 1.5, 1.0, 0.5};
     r.im = {-0.1, -0.2, -0.3, -0.4};
     r.transmission = {0.9, 0.6, 0.3, 0.1};
-    r.wavelength = wavelength;
-    r.transmission_at_wavelength = 0.45;
+    r.transmission_at_probe = 0.45;
     r.material = "Gd2O3";
     r.thickness_mm = 2.0;
     return r;
@@ -112,17 +121,17 @@ private slots:
 
         const auto& r = tab.transmission_record();
         QVERIFY(r);
-        QCOMPARE(r->wavelengths.size(), 2000);
+        QCOMPARE(r->band.size(), 2000);
         QCOMPARE(r->transmission.size(), 2000);
-        QCOMPARE(r->wavelengths.first(), 1.0);
-        QCOMPARE(r->wavelengths.last(), 20.0);
-        QVERIFY(std::abs(r->wavelengths[1000] - r->wavelengths[999] - 19.0 / 1999) < 1e-12);
+        QCOMPARE(r->band.first(), 1.0);
+        QCOMPARE(r->band.last(), 20.0);
+        QVERIFY(std::abs(r->band[1000] - r->band[999] - 19.0 / 1999) < 1e-12);
         QCOMPARE(r->material, QString("Gd2O3"));
         QCOMPARE(r->thickness_mm, 1.0);
 
         const auto parsed = elements::parse_formula("Gd2O3");
         for (int i : {0, 42, 1000, 1999}) {
-            const double wavelength = r->wavelengths[i];
+            const double wavelength = r->band[i];
             const auto s = elements::formula_scattering(parsed, density, wavelength);
             QVERIFY(s.penetration);
             QCOMPARE(r->re[i], s.real);
@@ -134,7 +143,8 @@ private slots:
         QVERIFY(text.contains("Warning: a resonance lies in the band (Gd: an atom whose table varies there)."));
         // Beyond a few Å the slab's transmission is too small for a double:
         // the minimum still lies where absorption is strongest, the band's end.
-        for (const char* part : {"Material: Gd2O3", "Thickness: 1 mm", "At 1 \u212B:", "At 20 \u212B:",
+        for (const char* part : {"Material: Gd2O3", "Thickness: 1 mm", "Probe: neutrons at 1.798 \u212B",
+                                 "At 1 \u212B:", "At 20 \u212B:",
                                  "At 1.798 \u212B (\u03BB):", "Minimum over the band: < 1e-300 at 20 \u212B",
                                  "\u03A3_abs: "})
             QVERIFY2(text.contains(QString::fromUtf8(part)), part);
@@ -254,7 +264,7 @@ private slots:
         fill(tab, "Gd2O3", "7.407");
         tab._on_compute();
         QCOMPARE(marker_positions(*w.canvas), QList<double>{1.798});
-        QCOMPARE(w.canvas->title(), QString("Transmission: Gd2O3"));
+        QCOMPARE(w.canvas->title(), QString("Neutron transmission: Gd2O3"));
         const QVector<double> band = tab.transmission_record()->transmission;
 
         widget<QLineEdit>(tab, "formula_edit")->setText("Si");   // typed, not computed
@@ -263,22 +273,183 @@ private slots:
         QCOMPARE(spy.count(), 1);
         const auto& r = tab.transmission_record();
         QVERIFY(r);
-        QCOMPARE(r->wavelength, 5.0);
+        QCOMPARE(r->probe, physics::Probe::neutrons(5.0));
         QCOMPARE(r->transmission, band);
         const auto s = elements::formula_scattering(elements::parse_formula("Gd2O3"), 7.407, 5.0);
-        QCOMPARE(r->transmission_at_wavelength, std::exp(-0.1 / *s.penetration));
+        QCOMPARE(r->transmission_at_probe.value(), std::exp(-0.1 / *s.penetration));
         QVERIFY(report(tab).contains("At 5 \u212B (\u03BB):"));
         QVERIFY(report(tab).contains("At the program's wavelength, 5 \u212B:"));
         QCOMPARE(marker_positions(*w.canvas), QList<double>{5.0});
-        QCOMPARE(w.canvas->title(), QString("Transmission: Gd2O3 at \u03BB = 5 \u00C5"));
+        QCOMPARE(w.canvas->title(), QString("Neutron transmission: Gd2O3 at \u03BB = 5 \u00C5"));
 
         // Without a record there is nothing to recompute or redraw.
         tab._on_clear();
         QVERIFY(!tab.transmission_record());
         spy.clear();
-        tab.set_wavelength(4.0);
+        tab.set_probe(physics::Probe::neutrons(4.0));
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(tab.wavelength(), 4.0);
+        QCOMPARE(tab.probe(), physics::Probe::neutrons(4.0));
+    }
+
+    // Cu, 10 µm, 5 to 30 keV at 8.048 keV: every sample is the library's X-ray
+    // SLD at its energy, the K edge is a step between two neighbouring samples,
+    // the report names the probe and the edge, and no neutron warning shows.
+    void xray_band_with_an_edge() {
+        TransmissionTab tab;
+        tab.set_probe(physics::Probe::xrays(8.048));
+        QCOMPARE(widget<QLineEdit>(tab, "band_from_edit")->text(), QString("5"));
+        QCOMPARE(widget<QLineEdit>(tab, "band_to_edit")->text(), QString("30"));
+        QCOMPARE(widget<QLabel>(tab, "band_unit_label")->text(), QString("keV"));
+        fill(tab, "Cu", "8.96", "0.01", "5", "30");
+        QSignalSpy spy(&tab, &TransmissionTab::plot_changed);
+        tab._on_compute();
+        QCOMPARE(spy.count(), 1);
+        const auto& r = tab.transmission_record();
+        QVERIFY(r);
+        QCOMPARE(r->probe, physics::Probe::xrays(8.048));
+        QCOMPARE(r->band.first(), 5.0);
+        QCOMPARE(r->band.last(), 30.0);
+        QVERIFY(r->band.size() > TransmissionTab::BAND_POINTS);
+        QVERIFY(std::is_sorted(r->band.begin(), r->band.end()));
+
+        const auto cu = elements::parse_formula("Cu");
+        const auto expected_t = [&](double energy) {
+            return physics::transmission(physics::xray_sld(cu, 8.96, energy).attenuation_length, 0.001);
+        };
+        for (qsizetype i : {qsizetype{0}, qsizetype{700}, r->band.size() - 1}) {
+            const physics::XraySld x = physics::xray_sld(cu, 8.96, r->band[i]);
+            QCOMPARE(r->re[i], x.real);
+            QCOMPARE(r->im[i], x.imag);
+            QCOMPARE(r->transmission[i], expected_t(r->band[i]));
+        }
+        // The steepest fall of the curve is the K edge, between two samples
+        // a fraction of an eV apart.
+        qsizetype fall = 1;
+        for (qsizetype i = 1; i < r->band.size(); ++i)
+            if (r->transmission[i - 1] - r->transmission[i] > r->transmission[fall - 1] - r->transmission[fall]) fall = i;
+        const double edge = physics::xray_edges(cu, 5.0, 30.0).at(0).energy;
+        QCOMPARE(r->band[fall], edge);
+        QVERIFY(r->band[fall] - r->band[fall - 1] < 1e-3);
+        QVERIFY(r->transmission[fall] < 0.2 * r->transmission[fall - 1]);
+        QCOMPARE(r->transmission_at_probe.value(), expected_t(8.048));
+
+        const QString text = report(tab);
+        for (const char* part : {"Probe: X-rays at 8.048 keV (1.5406 \u212B)", "At 5 keV:", "At 30 keV:",
+                                 "At 8.048 keV (E):", "Absorption edges in the band:\n  Cu at 8.979 keV\n",
+                                 "At the program's energy, X-rays at 8.048 keV (1.5406 \u212B):",
+                                 "SLD real:", "SLD imaginary:", "1/e attenuation length: ",
+                                 "Transmission of 0.01 mm: "})
+            QVERIFY2(text.contains(QString::fromUtf8(part)), part);
+        QVERIFY(shows_no_bad_number(text));
+
+        // Hydrogen and resonances are neutron matters; Gd's L edges are named.
+        fill(tab, "Gd(C2H4)10", "1", "1", "5", "30");
+        tab._on_compute();
+        const QString polymer = report(tab);
+        QVERIFY(!polymer.contains(hydrogen_warning()) && !polymer.contains("resonance"));
+        QCOMPARE(polymer.count(QRegularExpression("\n  Gd at \\d+\\.\\d+ keV")), 3);
+    }
+
+    // Each kind of probe keeps its band in the fields; a record follows the
+    // probe to the other kind and back, over that kind's band; a probe that is
+    // none is ignored; an energy beyond the tables leaves the band and says why.
+    void probe_kinds_keep_their_bands() {
+        TransmissionTab tab;
+        fill(tab, "Cu", "8.96", "0.01", "2", "10");
+        tab._on_compute();
+        QCOMPARE(tab.transmission_record()->band.first(), 2.0);
+
+        QSignalSpy spy(&tab, &TransmissionTab::plot_changed);
+        tab.set_probe(physics::Probe::xrays(8.048));
+        QCOMPARE(spy.count(), 1);
+        auto* from = widget<QLineEdit>(tab, "band_from_edit");
+        auto* to = widget<QLineEdit>(tab, "band_to_edit");
+        QCOMPARE(from->text(), QString("5"));
+        QCOMPARE(to->placeholderText(), QString("keV"));
+        QVERIFY(tab.transmission_record()->probe.is_xray());
+        QCOMPARE(tab.transmission_record()->band.first(), 5.0);
+        fill(tab, "Cu", "8.96", "0.01", "6", "20");
+        tab._on_compute();
+
+        tab.set_probe(physics::Probe::neutrons(4.0));
+        QCOMPARE(from->text(), QString("2"));
+        QCOMPARE(to->text(), QString("10"));
+        QCOMPARE(widget<QLabel>(tab, "band_unit_label")->text(), QString("\u212B"));
+        QCOMPARE(tab.transmission_record()->probe, physics::Probe::neutrons(4.0));
+        QCOMPARE(tab.transmission_record()->band.first(), 2.0);
+        tab.set_probe(physics::Probe::xrays(17.4));
+        QCOMPARE(from->text(), QString("6"));
+        QCOMPARE(tab.transmission_record()->band.last(), 20.0);
+
+        spy.clear();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (const physics::Probe bad : {physics::Probe::xrays(0.0), physics::Probe::xrays(-8.0),
+                                         physics::Probe::xrays(nan), physics::Probe::neutrons(INFINITY),
+                                         physics::Probe::xrays(1e-320)})
+            tab.set_probe(bad);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(tab.probe(), physics::Probe::xrays(17.4));
+
+        // W K-alpha lies beyond the tables: the band stays, without a point there.
+        tab.set_probe(physics::Probe::xrays(58.87));
+        const auto& r = tab.transmission_record();
+        QVERIFY(r && !r->transmission_at_probe);
+        const QString text = report(tab);
+        QVERIFY2(text.endsWith("X-ray energy 58.87 keV is outside the range of Cu, 0.0293 to 30 keV"), qPrintable(text));
+        QVERIFY(shows_no_bad_number(text));
+        PlotCanvas canvas;
+        draw_transmission_plot(canvas, *r);
+        QCOMPARE(canvas.title(), QString("X-ray transmission: Cu"));
+        QCOMPARE(canvas.plot()->xAxis->label(), QString("Energy (keV)"));
+        QCOMPARE(marker_positions(canvas), QList<double>{58.87});
+        QCOMPARE(canvas.plot()->graphCount(), 3);   // no point where the tables give no value
+
+        // An element without X-ray factors: the record for the new probe goes.
+        tab.set_probe(physics::Probe::neutrons());
+        fill(tab, "Pu", "19.8", "1", "1", "20");
+        tab._on_compute();
+        QVERIFY(tab.transmission_record());
+        tab.set_probe(physics::Probe::xrays(8.048));
+        QVERIFY(!tab.transmission_record());
+        QCOMPARE(report(tab), QString("No X-ray scattering factors for Pu"));
+    }
+
+    void xray_refusals_data() {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("message");
+        const QString ends = "Enter both ends of the band as numbers (keV).";
+        const QString range = "The band must lie within 0.03 to 30 keV.";
+        const QString order = "The band must start below its end.";
+        QTest::newRow("garbage") << "Cu" << "five" << "30" << ends;
+        QTest::newRow("blank") << "Cu" << "5" << "  " << ends;
+        QTest::newRow("nan") << "Cu" << "nan" << "30" << ends;
+        QTest::newRow("inf") << "Cu" << "5" << "inf" << ends;
+        QTest::newRow("huge") << "Cu" << "5" << "1e308" << range;
+        QTest::newRow("negative") << "Cu" << "-5" << "30" << range;
+        QTest::newRow("below the tables") << "Cu" << "0.01" << "30" << range;
+        QTest::newRow("above the tables") << "Cu" << "5" << "31" << range;
+        QTest::newRow("reversed") << "Cu" << "20" << "10" << order;
+        QTest::newRow("no table") << "PuO2" << "5" << "30" << "No X-ray scattering factors for Pu";
+    }
+    void xray_refusals() {
+        QFETCH(QString, formula);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, message);
+        TransmissionTab tab;
+        tab.set_probe(physics::Probe::xrays(8.048));
+        fill(tab, "Si", "2.33", "1", "5", "30");
+        tab._on_compute();
+        const auto earlier = tab.transmission_record();
+        QVERIFY(earlier);
+        QSignalSpy spy(&tab, &TransmissionTab::plot_changed);
+        fill(tab, formula, "5", "1", from, to);
+        tab._on_compute();
+        QCOMPARE(report(tab), message);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(tab.transmission_record()->transmission, earlier->transmission);
     }
 
     void drawing_on_a_bare_canvas() {
@@ -299,7 +470,8 @@ private slots:
         QCOMPARE(plot->yAxis2->range().lower, 0.0);
         QCOMPARE(plot->yAxis2->range().upper, 1.05);
         QCOMPARE(marker_positions(canvas), QList<double>{2.5});
-        QCOMPARE(canvas.title(), QString("Transmission: Gd2O3"));
+        QCOMPARE(canvas.title(), QString("Neutron transmission: Gd2O3"));
+        QCOMPARE(plot->xAxis->label(), QString("Wavelength (\u212B)"));
         // The band fills the view; the left axis holds both SLD lines.
         QVERIFY(plot->xAxis->range().lower < 1.0 && plot->xAxis->range().upper > 4.0);
         QVERIFY(plot->yAxis->range().lower < -0.4 && plot->yAxis->range().upper > 2.0);
@@ -376,12 +548,21 @@ private slots:
                                              "transmission_of_2_mm"}));
         QCOMPARE(table->rows.size(), 2000);
         const auto& r = *tab.transmission_record();
-        QVERIFY(table->rows[7][0].toDouble() == r.wavelengths[7]);
+        QVERIFY(table->rows[7][0].toDouble() == r.band[7]);
         QVERIFY(table->rows[7][3].toDouble() == r.transmission[7]);
         const QStringList inputs = w._current_inputs();
         for (const char* line : {"input formula_edit: H2O", "input density_edit: 1", "input thickness_edit: 2",
                                  "input band_from_edit: 1", "input band_to_edit: 20"})
             QVERIFY2(inputs.contains(line), line);
+
+        // With X-rays the table gives energies and names the probe.
+        tab.set_probe(physics::Probe::xrays(8.048));
+        const auto xray_table = w._current_data_table();
+        QVERIFY(xray_table);
+        QCOMPARE(xray_table->header, (QStringList{"energy_keV", "xray_re_sld_1e-6_A^-2", "xray_im_sld_1e-6_A^-2",
+                                                  "transmission_of_2_mm"}));
+        QVERIFY(xray_table->rows[0][0].toDouble() == 5.0);
+        QCOMPARE(xray_table->rows.size(), tab.transmission_record()->band.size());
 
         widget<QPushButton>(tab, "clear_btn")->click();
         QCOMPARE(w.canvas->kind(), DrawingKind::Overview);

@@ -201,13 +201,17 @@ CsvTable spin_table(const SpinPlotRecord& d) {
 }
 
 CsvTable transmission_table(const TransmissionRecord& r) {
-    CsvTable t{{QStringLiteral("wavelength_A"), QStringLiteral("re_sld") + SLD_UNIT, QStringLiteral("im_sld") + SLD_UNIT,
-                QStringLiteral("transmission_of_") + csv_number(r.thickness_mm) + QStringLiteral("_mm")},
+    const QString transmission =
+        QStringLiteral("transmission_of_") + csv_number(r.thickness_mm) + QStringLiteral("_mm");
+    CsvTable t{r.probe.is_xray()
+                   ? QStringList{QStringLiteral("energy_keV"), QStringLiteral("xray_re_sld") + SLD_UNIT,
+                                 QStringLiteral("xray_im_sld") + SLD_UNIT, transmission}
+                   : QStringList{QStringLiteral("wavelength_A"), QStringLiteral("re_sld") + SLD_UNIT,
+                                 QStringLiteral("im_sld") + SLD_UNIT, transmission},
                {}};
-    const qsizetype n = std::min({r.wavelengths.size(), r.re.size(), r.im.size(), r.transmission.size()});
+    const qsizetype n = std::min({r.band.size(), r.re.size(), r.im.size(), r.transmission.size()});
     t.rows.reserve(n);
     for (qsizetype i = 0; i < n; ++i)
-        t.rows.append({csv_number(r.wavelengths[i]), csv_number(r.re[i]), csv_number(r.im[i]),
-                       csv_number(r.transmission[i])});
+        t.rows.append({csv_number(r.band[i]), csv_number(r.re[i]), csv_number(r.im[i]), csv_number(r.transmission[i])});
     return t;
 }

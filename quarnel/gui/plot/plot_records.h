@@ -11,6 +11,7 @@
 #include "quarnel/core/bilayer.h"
 #include "quarnel/core/blend.h"
 #include "quarnel/core/constants.h"
+#include "quarnel/core/probe.h"
 #include "quarnel/core/spin.h"
 
 // A point of the SLD overview: real and imaginary SLD (10^-6 Å^-2) and its label.
@@ -75,15 +76,17 @@ struct PairBarRecord {
 };
 
 // What the transmission drawing shows: a material's SLDs and the share of the
-// beam that a slab of it transmits, over a band of wavelengths, with the
-// program's wavelength marked.
+// beam that a slab of it transmits over a band, of wavelengths for neutrons or
+// of energies for X-rays, with the program's probe marked.
 struct TransmissionRecord {
-    QVector<double> wavelengths;    // Å, evenly spaced over the band, ascending
-    QVector<double> re;             // real SLD at each wavelength, 10^-6 Å^-2
+    physics::Probe probe;           // the program's probe the record is computed for
+    QVector<double> band;           // ascending; neutrons: wavelengths (Å), evenly spaced; X-rays:
+                                    // energies (keV), evenly spaced and the tables' energies between
+    QVector<double> re;             // real SLD at each, 10^-6 Å^-2
     QVector<double> im;             // imaginary SLD
     QVector<double> transmission;   // share of the beam the slab transmits, 0 to 1
-    double wavelength = physics::DEFAULT_WAVELENGTH;   // the program's wavelength, Å
-    double transmission_at_wavelength = 1.0;           // the slab's transmission there
+    std::optional<double> transmission_at_probe;   // the slab's transmission at the probe; no value
+                                                   // for an X-ray energy beyond the tables
     QString material;               // the formula as typed
     double thickness_mm = 1.0;
 };
