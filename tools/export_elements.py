@@ -191,7 +191,7 @@ def main():
         "// (real, imaginary, fm), total bound scattering cross-section at 1.798 A (barn),",
         "// formula symbol. Each element is followed by its isotopes.",
         "#define QUARNEL_ELEMENT_DATA_SOURCE \"periodictable %s\"" % periodictable.__version__,
-        "static const RawRecord kRawRecords[] = {",
+        "constexpr RawRecord kRawRecords[] = {",
     ]
     for element in periodictable.elements:
         lines.append(record(element, element, False))

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
+#include <utility>
 
 #include "quarnel/core/wavelength.h"
 
@@ -61,13 +63,6 @@ static_assert(std::string_view(QUARNEL_SCATTERING_LENGTH_TABLES_SOURCE) == QUARN
 
 constexpr double k4Pi100 = 4.0 * std::numbers::pi / 100.0;   // barn per fm²
 
-std::span<const ScatteringLengthRow> scattering_length_table(std::string_view formula_symbol) {
-    for (const ScatteringLengthTableRef& ref : kScatteringLengthTables)
-        if (formula_symbol == ref.formula_symbol)
-            return std::span<const ScatteringLengthRow>(kScatteringLengthRows).subspan(ref.first, ref.count);
-    return {};
-}
-
 std::complex<double> value_of(const ScatteringLengthRow& row) { return {row.re, row.im}; }
 
 // b at a wavelength: linear between rows, the end rows' values beyond them.
@@ -87,9 +82,28 @@ std::complex<double> interpolate(std::span<const ScatteringLengthRow> rows, doub
     return {(hi.re - lo.re) * inverse_spacing * offset + lo.re, (hi.im - lo.im) * inverse_spacing * offset + lo.im};
 }
 
-std::optional<double> to_optional(Opt o) { return o.present ? std::optional<double>(o.value) : std::nullopt; }
+constexpr std::optional<double> to_optional(Opt o) {
+    return o.present ? std::optional<double>(o.value) : std::nullopt;
+}
 
-Element make_record(const RawRecord& raw) {
+// Whether a value is a finite number, usable while the compiler builds the table.
+constexpr bool finite(double value) { return value == value && value != kInf && value != -kInf; }
+
+// Where an atom's energy-dependent b table is in kScatteringLengthRows.
+constexpr std::pair<std::size_t, std::size_t> scattering_length_rows(std::string_view formula_symbol) {
+    for (const ScatteringLengthTableRef& ref : kScatteringLengthTables)
+        if (formula_symbol == ref.formula_symbol) return {ref.first, ref.count};
+    return {0, 0};
+}
+
+// Narrows a table position to its record field; a table too large for the
+// field stops the build.
+constexpr std::uint16_t position(std::size_t value) {
+    if (value > std::numeric_limits<std::uint16_t>::max()) throw std::length_error("table too large for its index");
+    return static_cast<std::uint16_t>(value);
+}
+
+constexpr Element make_record(const RawRecord& raw) {
     Element e;
     e.number = raw.number;
     e.symbol = raw.symbol;
@@ -108,76 +122,123 @@ Element make_record(const RawRecord& raw) {
             n.b_c_complex = std::complex<double>(raw.b_c_complex_re.value, raw.b_c_complex_im.value);
         // The source table gives Kr-84 a coherent length that is not a number:
         // that is no scattering data an SLD can be computed from.
-        n.scattering_known = raw.scattering_known && std::isfinite(raw.b_sld_re) && std::isfinite(raw.b_sld_im) &&
-                             std::isfinite(raw.total_xs);
+        n.scattering_known = raw.scattering_known && finite(raw.b_sld_re) && finite(raw.b_sld_im) &&
+                             finite(raw.total_xs);
         n.b_c_sld = {raw.b_sld_re, raw.b_sld_im};
         n.total_xs = raw.total_xs;
-        n.b_table = scattering_length_table(raw.formula_symbol);
+        const auto [first, count] = scattering_length_rows(raw.formula_symbol);
+        n.b_table_first = position(first);
+        n.b_table_count = position(count);
         e.neutron = n;
     }
     e.formula_symbol = raw.formula_symbol;
     return e;
 }
 
-struct Table {
-    std::vector<Element> elements;      // index = atomic number
-    // Symbol lookup: (first letter - 'A') * 27 + (second letter - 'a' + 1, or 0).
-    std::array<std::int16_t, 26 * 27> by_symbol{};
-
-    Table() {
-        by_symbol.fill(-1);
-        for (const RawRecord& raw : kRawRecords) {
-            if (raw.mass_number == 0) {
-                elements.push_back(make_record(raw));
-            } else {
-                elements.back().isotope_records.push_back(make_record(raw));
-            }
-        }
-        for (std::size_t i = 0; i < elements.size(); ++i) {
-            const int key = symbol_key(elements[i].symbol);
-            if (key >= 0) by_symbol[static_cast<std::size_t>(key)] = static_cast<std::int16_t>(i);
-        }
-    }
-
-    static int symbol_key(std::string_view s) {
-        if (s.empty() || s.size() > 2 || s[0] < 'A' || s[0] > 'Z') return -1;
-        int second = 0;
-        if (s.size() == 2) {
-            if (s[1] < 'a' || s[1] > 'z') return -1;
-            second = s[1] - 'a' + 1;
-        }
-        return (s[0] - 'A') * 27 + second;
-    }
-};
-
-const Table& table() {
-    static const Table t;
-    return t;
+constexpr std::size_t count_records(bool isotopes) {
+    std::size_t n = 0;
+    for (const RawRecord& raw : kRawRecords) n += (raw.mass_number != 0) == isotopes ? 1 : 0;
+    return n;
 }
 
+constexpr std::size_t kElementCount = count_records(false);
+constexpr std::size_t kIsotopeCount = count_records(true);
+
+// Every isotope record, element by element in table order.
+constexpr std::array<Element, kIsotopeCount> kIsotopes = [] {
+    std::array<Element, kIsotopeCount> out{};
+    std::size_t next = 0;
+    for (const RawRecord& raw : kRawRecords)
+        if (raw.mass_number != 0) out[next++] = make_record(raw);
+    return out;
+}();
+
+// Every element record, index = atomic number, each naming its isotopes in kIsotopes.
+constexpr std::array<Element, kElementCount> kElements = [] {
+    std::array<Element, kElementCount> out{};
+    std::size_t element = 0;
+    std::size_t isotopes = 0;
+    bool first = true;
+    for (const RawRecord& raw : kRawRecords) {
+        if (raw.mass_number != 0) {
+            if (first) throw std::logic_error("the table starts with an isotope");
+            ++out[element - 1].isotope_count;
+            ++isotopes;
+            continue;
+        }
+        first = false;
+        out[element] = make_record(raw);
+        out[element].isotope_first = position(isotopes);
+        ++element;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i].number != static_cast<int>(i)) throw std::logic_error("the elements are not in atomic number order");
+    return out;
+}();
+
+// Symbol lookup: (first letter - 'A') * 27 + (second letter - 'a' + 1, or 0).
+constexpr int symbol_key(std::string_view s) {
+    if (s.empty() || s.size() > 2 || s[0] < 'A' || s[0] > 'Z') return -1;
+    int second = 0;
+    if (s.size() == 2) {
+        if (s[1] < 'a' || s[1] > 'z') return -1;
+        second = s[1] - 'a' + 1;
+    }
+    return (s[0] - 'A') * 27 + second;
+}
+
+constexpr std::array<std::int16_t, 26 * 27> kBySymbol = [] {
+    std::array<std::int16_t, 26 * 27> out{};
+    out.fill(-1);
+    for (std::size_t i = 0; i < kElements.size(); ++i) {
+        const int key = symbol_key(kElements[i].symbol);
+        if (key >= 0) out[static_cast<std::size_t>(key)] = static_cast<std::int16_t>(i);
+    }
+    return out;
+}();
+
+constexpr std::size_t kNeutronElementCount = [] {
+    std::size_t n = 0;
+    for (const Element& element : kElements) n += element.number != 0 && element.neutron ? 1 : 0;
+    return n;
+}();
+
+constexpr std::array<const Element*, kNeutronElementCount> kNeutronElements = [] {
+    std::array<const Element*, kNeutronElementCount> out{};
+    std::size_t next = 0;
+    for (const Element& element : kElements)
+        if (element.number != 0 && element.neutron) out[next++] = &element;
+    return out;
+}();
+
 const NeutronData& neutron_of(const Element& e) {
-    if (!e.neutron) throw NoNeutronData("No neutron data for " + e.formula_symbol);
+    if (!e.neutron) throw NoNeutronData("No neutron data for " + std::string(e.formula_symbol));
     return *e.neutron;
 }
 
 }  // namespace
 
+std::span<const ScatteringLengthRow> NeutronData::b_table() const {
+    return std::span<const ScatteringLengthRow>(kScatteringLengthRows).subspan(b_table_first, b_table_count);
+}
+
 BoundScattering NeutronData::at(double wavelength) const {
-    if (b_table.empty()) return {b_c_sld, total_xs};
-    const std::complex<double> b = interpolate(b_table, wavelength);
+    if (b_table_count == 0) return {b_c_sld, total_xs};
+    const std::complex<double> b = interpolate(b_table(), wavelength);
     const double modulus = std::abs(b);
     return {b, k4Pi100 * (modulus * modulus)};
 }
 
 bool NeutronData::varies_between(double wavelength1, double wavelength2) const {
-    if (b_table.empty()) return false;
+    if (b_table_count == 0) return false;
+    const std::span<const ScatteringLengthRow> rows = b_table();
     const double lo = std::min(wavelength1, wavelength2);
     const double hi = std::max(wavelength1, wavelength2);
     // b is linear between rows, so it is constant on the band exactly when
     // its values at both ends and at every row inside are equal.
-    const std::complex<double> first = interpolate(b_table, lo);
-    if (interpolate(b_table, hi) != first) return true;
-    for (const ScatteringLengthRow& row : b_table)
+    const std::complex<double> first = interpolate(rows, lo);
+    if (interpolate(rows, hi) != first) return true;
+    for (const ScatteringLengthRow& row : rows)
         if (row.wavelength > lo && row.wavelength < hi && value_of(row) != first) return true;
     return false;
 }
@@ -189,7 +250,7 @@ bool Element::sld_available() const {
 namespace {
 
 ParsedFormula single_atom(const Element& e) {
-    if (!e.sld_available()) throw NoNeutronData("No SLD data for " + e.formula_symbol);
+    if (!e.sld_available()) throw NoNeutronData("No SLD data for " + std::string(e.formula_symbol));
     ParsedFormula f;
     f.atom_counts.emplace_back(&e, 1.0);
     f.density = e.density;
@@ -218,31 +279,26 @@ std::optional<std::complex<double>> Element::coherent_length_complex() const {
     return value;
 }
 
-const Element& Element::isotope(int wanted) const {
-    for (const Element& iso : isotope_records)
-        if (iso.mass_number == wanted) return iso;
-    throw std::out_of_range("No isotope " + std::to_string(wanted) + " of " + symbol);
+std::span<const Element> Element::isotopes() const {
+    return std::span<const Element>(kIsotopes).subspan(isotope_first, isotope_count);
 }
 
-std::span<const Element> element_table() { return table().elements; }
+const Element& Element::isotope(int wanted) const {
+    for (const Element& iso : isotopes())
+        if (iso.mass_number == wanted) return iso;
+    throw std::out_of_range("No isotope " + std::to_string(wanted) + " of " + std::string(symbol));
+}
+
+std::span<const Element> element_table() { return kElements; }
 
 const Element* find_element(std::string_view symbol) {
-    const Table& t = table();
-    const int key = Table::symbol_key(symbol);
+    const int key = symbol_key(symbol);
     if (key < 0) return nullptr;
-    const int index = t.by_symbol[static_cast<std::size_t>(key)];
-    return index < 0 ? nullptr : &t.elements[static_cast<std::size_t>(index)];
+    const int index = kBySymbol[static_cast<std::size_t>(key)];
+    return index < 0 ? nullptr : &kElements[static_cast<std::size_t>(index)];
 }
 
-const std::vector<const Element*>& neutron_elements() {
-    static const std::vector<const Element*> list = [] {
-        std::vector<const Element*> out;
-        for (const Element& element : table().elements)
-            if (element.number != 0 && element.neutron) out.push_back(&element);
-        return out;
-    }();
-    return list;
-}
+std::span<const Element* const> neutron_elements() { return kNeutronElements; }
 
 std::string_view data_source_version() { return QUARNEL_ELEMENT_DATA_SOURCE; }
 

@@ -5,6 +5,10 @@
 //
 // The table is exported from the periodictable package by
 // tools/export_elements.py and compiled in; no data file is read at run time.
+// The records are constant data: built by the compiler, they hold no pointer
+// (texts inside the record, isotopes and b tables as positions in the
+// compiled-in arrays), so the table sits in the library's read-only section
+// and costs nothing at start-up, neither relocation nor construction.
 //
 // Scattering at a wavelength λ (Å): an atom with an energy-dependent table
 // (the resonant rare earths) has the coherent length b(λ) interpolated
@@ -14,8 +18,11 @@
 // averages come σ_c = 4π|b|²/100, σ_i = max(σ_s − σ_c, 0) and the absorption
 // σ_a = 2000·|Im b|·λ (barn), which grows with the wavelength.
 #include <complex>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +32,37 @@
 #include "quarnel/core/formula.h"
 
 namespace elements {
+
+// A short text held inside a record, so that constant tables need no pointer.
+// N counts the terminating NUL; a longer text is refused (a compile error in a
+// constant table).
+template <std::size_t N>
+class InlineText {
+public:
+    constexpr InlineText() = default;
+    constexpr InlineText(std::string_view text) {
+        if (text.size() >= N) throw std::length_error("text too long for its record field");
+        for (std::size_t i = 0; i < text.size(); ++i) chars_[i] = text[i];
+    }
+    constexpr InlineText(const char* text) : InlineText(std::string_view(text)) {}
+
+    constexpr std::string_view view() const { return {chars_, size()}; }
+    constexpr operator std::string_view() const { return view(); }
+    operator std::string() const { return std::string(view()); }
+    constexpr std::size_t size() const { return std::char_traits<char>::length(chars_); }
+    constexpr bool empty() const { return chars_[0] == '\0'; }
+    constexpr const char* c_str() const { return chars_; }
+    constexpr const char* data() const { return chars_; }
+
+    friend constexpr bool operator==(const InlineText& a, std::string_view b) { return a.view() == b; }
+    template <class Stream>
+    friend auto operator<<(Stream& out, const InlineText& text) -> decltype(out << std::string_view()) {
+        return out << text.view();
+    }
+
+private:
+    char chars_[N] = {};
+};
 
 // Real, imaginary and incoherent SLD, in 10^-6 Å^-2.
 struct SldTriple {
@@ -69,10 +107,13 @@ struct NeutronData {
     std::complex<double> b_c_sld;                       // complex coherent length at 1.798 Å, fm
     double total_xs = 0.0;                              // total bound scattering cross-section at 1.798 Å, barn
     bool scattering_known = false;                      // b_c_sld and total_xs are known
-    std::span<const ScatteringLengthRow> b_table;       // energy-dependent b, ascending in wavelength;
-                                                        // empty for an atom whose b does not vary
+    std::uint16_t b_table_first = 0;                    // rows of the energy-dependent b in the
+    std::uint16_t b_table_count = 0;                    // compiled-in tables; 0 rows: b does not vary
 
-    bool wavelength_dependent() const { return !b_table.empty(); }
+    // The energy-dependent b, ascending in wavelength; empty for an atom whose
+    // b does not vary.
+    std::span<const ScatteringLengthRow> b_table() const;
+    constexpr bool wavelength_dependent() const { return b_table_count != 0; }
     // b and σ_s at a wavelength (Å), as the header comment says. Meaningful
     // only when scattering_known; the wavelength is not checked.
     BoundScattering at(double wavelength) const;
@@ -85,17 +126,18 @@ struct NeutronData {
 // Isotope records carry their element's symbol and number.
 struct Element {
     int number = 0;
-    std::string symbol;
-    std::string name;
+    InlineText<3> symbol;
+    InlineText<14> name;
     double mass = 0.0;                      // g/mol
     std::optional<double> density;          // g/cm³
     std::optional<int> mass_number;         // isotopes only
     std::optional<double> abundance;        // isotopes only, percent
     std::optional<NeutronData> neutron;     // no value: no neutron data
-    std::vector<Element> isotope_records;   // elements only, in table order
-    std::string formula_symbol;             // how the parser writes it: "Fe", "Fe[56]", "D", "T"
+    std::uint16_t isotope_first = 0;        // elements only: the isotope records in the
+    std::uint16_t isotope_count = 0;        // compiled-in table, in table order
+    InlineText<8> formula_symbol;           // how the parser writes it: "Fe", "Fe[56]", "D", "T"
 
-    bool is_isotope() const { return mass_number.has_value(); }
+    constexpr bool is_isotope() const { return mass_number.has_value(); }
 
     // Whether an SLD can be given: neutron data and a density.
     bool sld_available() const;
@@ -114,7 +156,7 @@ struct Element {
     std::optional<std::complex<double>> coherent_length_complex() const;
 
     // The element's isotope records in table order (empty for an isotope).
-    std::span<const Element> isotopes() const { return isotope_records; }
+    std::span<const Element> isotopes() const;
     // The isotope with that mass number; throws std::out_of_range if unknown.
     const Element& isotope(int mass_number) const;
 };
@@ -125,7 +167,7 @@ std::span<const Element> element_table();
 const Element* find_element(std::string_view symbol);
 // The elements with neutron data, in ascending atomic number, without the
 // free neutron: the element list of the pair tables and the overview.
-const std::vector<const Element*>& neutron_elements();
+std::span<const Element* const> neutron_elements();
 // Version of the periodictable package the table was exported from.
 std::string_view data_source_version();
 

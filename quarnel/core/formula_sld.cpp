@@ -45,7 +45,7 @@ std::optional<Averages> averages(const ParsedFormula& formula, double density, d
     double largest = 0.0;
     for (const auto& [atom, count] : formula.atom_counts) {
         if (!atom->neutron || !atom->neutron->scattering_known)
-            throw NoNeutronData("No neutron scattering data for " + atom->formula_symbol);
+            throw NoNeutronData("No neutron scattering data for " + std::string(atom->formula_symbol));
         largest = std::max(largest, std::abs(count));
     }
     if (largest == 0.0) return std::nullopt;

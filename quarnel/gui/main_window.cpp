@@ -62,8 +62,13 @@ MainWindow::MainWindow() {
     _build_plot();
     _configure_focus_traversal();
     _build_sld_data();
-    _draw_sld_plot();
-    elements_tab->init_selection();
+    {
+        // The first element's selection belongs to the first drawing: the
+        // overview is drawn once, with it, not once before and once after.
+        const QSignalBlocker quiet(elements_tab);
+        elements_tab->init_selection();
+    }
+    _redraw();
 }
 
 MainWindow::~MainWindow() {

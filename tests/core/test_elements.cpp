@@ -88,7 +88,7 @@ TEST(ElementTable, NeutronElementsInOrderWithoutTheFreeNeutron) {
             EXPECT_LT(list[i - 1]->number, list[i]->number);
         }
     }
-    EXPECT_EQ(&elements::neutron_elements(), &list);   // one list, built once
+    EXPECT_EQ(elements::neutron_elements().data(), list.data());   // one list, the same every time
 }
 
 TEST(ElementTable, IsotopeRecords) {

@@ -185,7 +185,7 @@ TEST(ParseFormula, HostileInputNeitherCrashesNorHangs) {
     for (const elements::Element& el : elements::element_table())
         for (const elements::Element& iso : el.isotopes())
             if (iso.number > 0 && iso.formula_symbol.size() > 1 && many.size() < 10000)
-                many += "(" + iso.formula_symbol + "2";
+                many += "(" + std::string(iso.formula_symbol) + "2";
     const std::size_t opened = static_cast<std::size_t>(std::count(many.begin(), many.end(), '('));
     for (std::size_t i = 0; i < opened; ++i) many += ")1.5";
     many += "H";

@@ -68,7 +68,7 @@ void expect_agrees(const elements::Scattering& s, const Reference& r) {
 
 std::string symbols(const std::vector<const elements::Element*>& atoms) {
     std::string text;
-    for (const elements::Element* atom : atoms) text += (text.empty() ? "" : " ") + atom->formula_symbol;
+    for (const elements::Element* atom : atoms) text += std::string(text.empty() ? "" : " ") + std::string(atom->formula_symbol);
     return text;
 }
 

@@ -18,7 +18,7 @@ struct ElementCounts {
     std::size_t magnetic = 0;   // k, among those with an SLD
 };
 
-ElementCounts count(const std::vector<const elements::Element*>& list) {
+ElementCounts count(std::span<const elements::Element* const> list) {
     ElementCounts c;
     for (const elements::Element* e : list) {
         if (!e->sld_available()) continue;

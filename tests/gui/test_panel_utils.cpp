@@ -46,7 +46,7 @@ private slots:
 void TestPanelUtils::element_list() {
     QVERIFY(!ELEMENTS.empty());
     QCOMPARE(ELEMENTS.front()->number, 1);
-    QCOMPARE(ELEMENTS.front()->symbol, std::string("H"));
+    QCOMPARE(std::string(ELEMENTS.front()->symbol), std::string("H"));
     for (std::size_t i = 1; i < ELEMENTS.size(); ++i) QVERIFY(ELEMENTS[i - 1]->number < ELEMENTS[i]->number);
     // Elements without density or without a coherent length still belong to it.
     const auto contains = [](const char* symbol) {

@@ -77,7 +77,7 @@ QString length_text(const std::optional<double>& value) {
 
 }  // namespace
 
-const std::vector<const elements::Element*>& ELEMENTS = elements::neutron_elements();
+const std::span<const elements::Element* const> ELEMENTS = elements::neutron_elements();
 
 QString to_qstring(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

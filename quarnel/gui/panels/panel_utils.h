@@ -25,7 +25,7 @@ class QVBoxLayout;
 class QWidget;
 
 // Elements with neutron data, ascending atomic number, without the free neutron.
-extern const std::vector<const elements::Element*>& ELEMENTS;
+extern const std::span<const elements::Element* const> ELEMENTS;
 
 // Text from the core (UTF-8) as a QString.
 QString to_qstring(std::string_view text);
