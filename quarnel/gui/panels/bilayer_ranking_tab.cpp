@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -54,7 +54,7 @@ BilayerRankingTab::BilayerRankingTab(std::vector<bilayer::ElementPairRow> rows, 
     controls->addStretch();
     group_layout->addLayout(controls);
 
-    table_text_ = _make_result_area(QTextEdit::WidgetWidth);
+    table_text_ = _make_table_area();
     table_text_->setObjectName(QStringLiteral("table_text"));
     table_text_->setMinimumHeight(300);
     group_layout->addWidget(table_text_, 1);

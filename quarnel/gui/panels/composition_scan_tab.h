@@ -12,7 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTextEdit;
+class QPlainTextEdit;
 
 class CompositionScanTab : public QWidget {
     Q_OBJECT
@@ -58,6 +58,6 @@ private:
     QPushButton* scan_btn_ = nullptr;
     QPushButton* clear_btn_ = nullptr;
     QLabel* scan_info_ = nullptr;
-    QTextEdit* scan_table_text_ = nullptr;
+    QPlainTextEdit* scan_table_text_ = nullptr;
     double wavelength_ = physics::DEFAULT_WAVELENGTH;
 };
