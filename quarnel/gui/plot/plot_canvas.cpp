@@ -49,6 +49,11 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     plot_->axisRect()->insetLayout()->setMargins(QMargins(10, 10, 10, 10));
 
+    // The plot draws no selection rectangle, the one user of the overlay's own
+    // paint buffer: the overlay shares the axes' buffer, one full-size buffer
+    // fewer to clear and copy at every repaint.
+    plot_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
+
     create_crosshair();
     // The crosshair shows only while the pointer is over the plot area.
     crosshair_layer_->setVisible(false);
