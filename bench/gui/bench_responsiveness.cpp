@@ -380,11 +380,10 @@ void BM_ShowTopAllPairs(benchmark::State& state) {
     auto* spin = widget<QSpinBox>(*window->bilayer_ranking_tab, "table_limit_spin");
     settle();
     const int all = spin->maximum();
-    bool everything = false;
     IdleCheck idle(state);
     for (auto _ : state) {
-        everything = !everything;
-        spin->setValue(everything ? all : all - 1);
+        // Every step changes the row count, whatever the previous one left.
+        spin->setValue(spin->value() == all ? all - 1 : all);
         settle();
         idle.after_step();
     }
