@@ -40,6 +40,11 @@ struct OverviewShown {
     bool operator==(const OverviewShown&) const = default;
 };
 
+OverviewShown overview_shown(const MainWindow& w) {
+    return {w.element_points, w.elements_tab->current_plot_selection(), w.search_tab->matched_symbols(),
+            w.elements_tab->compound_points(), w.comp_scan_tab->scan_curves()};
+}
+
 // A pair bar plot: the tab names its title.
 struct PairBarsShown {
     Tab tab;
@@ -98,11 +103,7 @@ void MainWindow::_redraw() {
     }
     // The overview: tabs 0 to 3 always, the others while their panel holds no result.
     _refresh_tab(Tab::Elements);
-    draw_unless_shown(*canvas, DrawingKind::Overview,
-                      OverviewShown{element_points, elements_tab->current_plot_selection(),
-                                    search_tab->matched_symbols(), elements_tab->compound_points(),
-                                    comp_scan_tab->scan_curves()},
-                      [this] { _draw_sld_plot(); });
+    draw_unless_shown(*canvas, DrawingKind::Overview, overview_shown(*this), [this] { _draw_sld_plot(); });
 }
 
 void MainWindow::_on_search_highlight(const QStringList& /*symbols*/) { _redraw(); }
@@ -126,6 +127,8 @@ void MainWindow::_draw_sld_plot() {
                                .compounds = elements_tab->compound_points(),
                                .scans = comp_scan_tab->scan_curves(),
                            });
+    // The overview drawn at start-up is kept by the first tab switches too.
+    canvas->set_shown(DrawingKind::Overview, overview_shown(*this));
 }
 
 void MainWindow::_draw_contrast_plot() {
