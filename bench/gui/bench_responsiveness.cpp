@@ -1,19 +1,31 @@
 // What a user feels: each path measured in-process on the real widgets, from
-// the input event to the plot redrawn (queued replots are flushed by
-// processing pending events), plus the peak memory after every tab was shown.
+// the input event until the GUI thread is idle again: every posted event
+// handled, the text areas laid out to their end and the deferred repaints
+// painted. The peak memory after every tab was shown is reported too.
 //
-// Run: build/bench/bench_responsiveness --benchmark_repetitions=15
+// Run: build/bench/bench_responsiveness --benchmark_repetitions=9
 //        --benchmark_report_aggregates_only=true
-// The interactive paths report medians in milliseconds.
+// The interactive paths report medians in milliseconds. With the environment
+// variable QUARNEL_BENCH_CLOCK=posted the clock stops as soon as the posted
+// events are handled, as it did before: text layout and repaints that the
+// widgets defer are then left outside the figure. QUARNEL_BENCH_CHECK_IDLE=1
+// waits after every measured step and counts the events that still arrived
+// (counter late_events): 0 shows that the clock saw all the work.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -24,6 +36,7 @@
 #include "quarnel/app/theme.h"
 #include "quarnel/gui/plot/drag_line.h"
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -33,19 +46,99 @@
 namespace {
 
 QString g_style_sheet;
+bool g_honest_clock = true;
+bool g_check_idle = false;
 
-// Lets queued work (replots, layout, paint) finish, as the event loop would
-// before the user sees the result.
-void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+// Counts every event that the application delivers, so that the clock can
+// tell a pass of the event loop that did work from one that found nothing.
+class EventCounter : public QObject {
+public:
+    long long delivered = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* /*event*/) override {
+        ++delivered;
+        return false;
+    }
+};
+EventCounter* g_events = nullptr;
+
+// The text areas of the windows that the measurements use.
+std::vector<QPointer<QAbstractScrollArea>> g_text_areas;
+
+void collect_text_areas(QWidget* window) {
+    for (auto* area : window->findChildren<QTextEdit*>()) g_text_areas.emplace_back(area);
+    for (auto* area : window->findChildren<QPlainTextEdit*>()) g_text_areas.emplace_back(area);
 }
+
+// Lays out every shown text area to its end. A rich-text area lays out a
+// long document in slices on a timer after the text was set; asking for the
+// document size finishes that work now, as the timer would later. A plain
+// text area lays out the lines it shows when it paints them, and its size
+// is known without more.
+void finish_text_layout() {
+    for (const auto& area : g_text_areas) {
+        if (!area || !area->isVisible()) continue;
+        if (auto* rich = qobject_cast<QTextEdit*>(area.data()))
+            rich->document()->documentLayout()->documentSize();
+        else if (auto* plain = qobject_cast<QPlainTextEdit*>(area.data()))
+            plain->document()->documentLayout()->documentSize();
+    }
+}
+
+// The clock's stop: handles posted events (queued replots, layout requests,
+// repaints) and finishes text layout until a pass of the event loop finds
+// nothing left to do.
+void settle() {
+    if (!g_honest_clock) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return;
+    }
+    for (int pass = 0; pass < 100; ++pass) {
+        finish_text_layout();
+        const long long before = g_events->delivered;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (g_events->delivered == before) break;
+    }
+}
+
+// After a measured step: the events that arrive within 100 ms more of event
+// processing, which the clock would have missed (0 when it saw everything).
+long long late_events() {
+    const long long before = g_events->delivered;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return g_events->delivered - before;
+}
+
+// Counts the late events of every step when asked to; outside the clock.
+class IdleCheck {
+public:
+    explicit IdleCheck(benchmark::State& state) : state_(state) {}
+    ~IdleCheck() {
+        if (g_check_idle) state_.counters["late_events"] = static_cast<double>(late_);
+    }
+    void after_step() {
+        if (!g_check_idle) return;
+        state_.PauseTiming();
+        late_ += late_events();
+        state_.ResumeTiming();
+    }
+
+private:
+    benchmark::State& state_;
+    long long late_ = 0;
+};
 
 std::unique_ptr<MainWindow> shown_window() {
     auto window = std::make_unique<MainWindow>();
     window->resize(1600, 1000);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return window;
+    collect_text_areas(window.get());
     settle();
     return window;
 }
@@ -101,6 +194,7 @@ void BM_TabSwitch(benchmark::State& state) {
     }
     const int to = static_cast<int>(state.range(0));
     const int from = (to + 8) % 9;
+    IdleCheck idle(state);
     for (auto _ : state) {
         state.PauseTiming();
         window->tabs->setCurrentIndex(from);
@@ -108,6 +202,7 @@ void BM_TabSwitch(benchmark::State& state) {
         state.ResumeTiming();
         window->tabs->setCurrentIndex(to);
         settle();
+        idle.after_step();
     }
 }
 
@@ -141,6 +236,7 @@ void BM_BlendKeystroke(benchmark::State& state) {
     edit->end(false);
     settle();
     bool add = true;
+    IdleCheck idle(state);
     for (auto _ : state) {
         if (add) {
             QTest::keyClick(edit, Qt::Key_4);
@@ -149,6 +245,7 @@ void BM_BlendKeystroke(benchmark::State& state) {
         }
         add = !add;
         settle();
+        idle.after_step();
     }
 }
 
@@ -159,10 +256,12 @@ void BM_BlendSliderStep(benchmark::State& state) {
     widget<QCheckBox>(*fixture.tab, "link_xy_check")->setChecked(false);
     settle();
     int value = slider->minimum();
+    IdleCheck idle(state);
     for (auto _ : state) {
         value = value >= slider->maximum() ? slider->minimum() : value + 1;
         slider->setValue(value);
         settle();
+        idle.after_step();
     }
 }
 
@@ -172,9 +271,11 @@ void BM_FindMatch(benchmark::State& state) {
     window->tabs->setCurrentIndex(5);
     fill_contrast_fields(window->contrast_tab, static_cast<int>(state.range(0)));
     settle();
+    IdleCheck idle(state);
     for (auto _ : state) {
         widget<QPushButton>(*window->contrast_tab, "find_btn")->click();
         settle();
+        idle.after_step();
     }
 }
 
@@ -194,11 +295,13 @@ void BM_DragStep(benchmark::State& state) {
     const double hi = line->upper();
     const double step = (hi - lo) / 200.0;
     double value = lo;
+    IdleCheck idle(state);
     for (auto _ : state) {
         value += step;
         if (value > hi) value = lo;
         line->setValue(value);
         settle();
+        idle.after_step();
     }
 }
 
@@ -208,9 +311,11 @@ void BM_SpinComputeAndPlot(benchmark::State& state) {
     window->tabs->setCurrentIndex(7);
     widget<QComboBox>(*window->spin_contrast_tab, "filter_combo")->setCurrentIndex(0);
     settle();
+    IdleCheck idle(state);
     for (auto _ : state) {
         widget<QPushButton>(*window->spin_contrast_tab, "calc_btn")->click();
         settle();
+        idle.after_step();
     }
 }
 
@@ -223,34 +328,40 @@ void BM_WavelengthChangeSpinMap(benchmark::State& state) {
     widget<QPushButton>(*window->spin_contrast_tab, "calc_btn")->click();
     settle();
     bool longer = false;
+    IdleCheck idle(state);
     for (auto _ : state) {
         longer = !longer;
         window->set_wavelength(longer ? 5.0 : 1.798);
         settle();
+        idle.after_step();
     }
 }
 
-// A 1001-step composition scan between Fe and Si with linear densities,
-// table, summary and overview redraw included; the scans are cleared between runs.
-void BM_CompositionScan1001(benchmark::State& state) {
+// A composition scan between Fe and Si with linear densities (1001 or 100,000
+// steps), table, summary and overview redraw included; the scans are cleared
+// between runs.
+void BM_CompositionScan(benchmark::State& state) {
     static MainWindow* window = kept_window();
     window->tabs->setCurrentIndex(1);
     CompositionScanTab* tab = window->comp_scan_tab;
+    const int steps = static_cast<int>(state.range(0));
     // "Clear" also empties the fields, so they are filled before every scan.
-    const auto fill = [tab] {
+    const auto fill = [tab, steps] {
         widget<QLineEdit>(*tab, "comp_a_edit")->setText("Fe");
         widget<QLineEdit>(*tab, "comp_b_edit")->setText("Si");
-        widget<QLineEdit>(*tab, "steps_edit")->setText("1001");
+        widget<QLineEdit>(*tab, "steps_edit")->setText(QString::number(steps));
         widget<QLineEdit>(*tab, "d1_edit")->setText("7.874");
         widget<QLineEdit>(*tab, "d0_edit")->setText("2.33");
         settle();
     };
     fill();
+    IdleCheck idle(state);
     for (auto _ : state) {
         widget<QPushButton>(*tab, "scan_btn")->click();
         settle();
+        idle.after_step();
         state.PauseTiming();
-        if (tab->scan_curves().isEmpty() || tab->scan_curves().back().re.size() != 1001) {
+        if (tab->scan_curves().isEmpty() || tab->scan_curves().back().re.size() != steps) {
             state.SkipWithError("the scan did not run");
             break;
         }
@@ -259,6 +370,24 @@ void BM_CompositionScan1001(benchmark::State& state) {
         fill();
         state.ResumeTiming();
     }
+}
+
+// "Show top" of the element pairs tab set to all 4005 pairs (alternately one
+// fewer), the table written again.
+void BM_ShowTopAllPairs(benchmark::State& state) {
+    static MainWindow* window = kept_window();
+    window->tabs->setCurrentIndex(3);
+    auto* spin = widget<QSpinBox>(*window->bilayer_ranking_tab, "table_limit_spin");
+    settle();
+    const int all = spin->maximum();
+    IdleCheck idle(state);
+    for (auto _ : state) {
+        // Every step changes the row count, whatever the previous one left.
+        spin->setValue(spin->value() == all ? all - 1 : all);
+        settle();
+        idle.after_step();
+    }
+    state.counters["rows"] = all;
 }
 
 // Peak resident memory of this process after a window visited every tab with results.
@@ -285,6 +414,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
+    g_honest_clock = qEnvironmentVariable("QUARNEL_BENCH_CLOCK") != QStringLiteral("posted");
+    g_check_idle = qEnvironmentVariableIntValue("QUARNEL_BENCH_CHECK_IDLE") != 0;
+    // A blinking text cursor would be work of the event loop that no user
+    // step caused.
+    QApplication::setCursorFlashTime(0);
+    EventCounter counter;
+    g_events = &counter;
+    application.installEventFilter(&counter);
     QFile qss(project_resource_path({"themes", THEME_QSS}));
     if (qss.open(QIODevice::ReadOnly)) g_style_sheet = QString::fromUtf8(qss.readAll());
 
@@ -300,7 +437,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("DragStep", BM_DragStep)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("FindMatch", BM_FindMatch)->Arg(0)->Arg(1)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("SpinComputeAndPlot", BM_SpinComputeAndPlot)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("CompositionScan1001", BM_CompositionScan1001)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("CompositionScan", BM_CompositionScan)->Arg(1001)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("CompositionScan", BM_CompositionScan)->Arg(100000)->Iterations(1)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("ShowTopAllPairs", BM_ShowTopAllPairs)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("WavelengthChangeSpinMap", BM_WavelengthChangeSpinMap)->Unit(ms)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

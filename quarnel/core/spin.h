@@ -36,6 +36,8 @@ struct CustomMarker {
     double distance_diag = 0.0;
     std::string tendency;
     double wavelength = physics::DEFAULT_WAVELENGTH;   // Å
+
+    bool operator==(const CustomMarker&) const = default;
 };
 
 // Parameters of compute_custom_marker, passed by name.

@@ -28,6 +28,44 @@
 #include "quarnel/gui/plot/spin_contrast_drawing.h"
 #include "quarnel/gui/plot/transmission_drawing.h"
 
+namespace {
+
+// What the overview shows, held by value (the lists are shared, not copied).
+struct OverviewShown {
+    QVector<PlotPoint> elements;
+    std::optional<PlotPoint> selection;
+    QStringList search_hits;
+    QVector<PlotPoint> compounds;
+    QVector<ScanCurve> scans;
+
+    bool operator==(const OverviewShown&) const = default;
+};
+
+OverviewShown overview_shown(const MainWindow& w) {
+    return {w.element_points, w.elements_tab->current_plot_selection(), w.search_tab->matched_symbols(),
+            w.elements_tab->compound_points(), w.comp_scan_tab->scan_curves()};
+}
+
+// A pair bar plot: the tab names its title.
+struct PairBarsShown {
+    Tab tab;
+    PairBarRecord record;
+
+    bool operator==(const PairBarsShown&) const = default;
+};
+
+// Builds the drawing unless the canvas shows it already, built from an equal
+// record under the same title suffix: switching between tabs that show the
+// same drawing, or computing the same result again, keeps the plot as it is.
+template <class Shown, class Draw>
+void draw_unless_shown(PlotCanvas& canvas, DrawingKind kind, Shown shown, Draw draw) {
+    if (canvas.shows(kind, shown)) return;
+    draw();
+    canvas.set_shown(kind, std::move(shown));
+}
+
+}  // namespace
+
 Tab MainWindow::current_tab() const { return static_cast<Tab>(tabs->currentIndex()); }
 
 void MainWindow::_redraw() {
@@ -39,14 +77,22 @@ void MainWindow::_redraw() {
         if (contrast_tab->match_result()) return _draw_contrast_plot();
         break;
     case Tab::Bilayer:
-        if (bilayer_tab->bilayer_result()) return _draw_bilayer_plot();
+        if (const auto& result = bilayer_tab->bilayer_result())
+            return draw_unless_shown(*canvas, DrawingKind::PairBars,
+                                     PairBarsShown{Tab::Bilayer, PairBarRecord::from(*result)},
+                                     [this] { _draw_bilayer_plot(); });
         break;
     case Tab::BlendExplorer:
-        if (blend_tab->blend_result()) return _draw_blend_plot();
+        if (const auto& result = blend_tab->blend_result())
+            return draw_unless_shown(*canvas, DrawingKind::PairBars,
+                                     PairBarsShown{Tab::BlendExplorer, PairBarRecord::from(*result)},
+                                     [this] { _draw_blend_plot(); });
         break;
     case Tab::SpinContrast:
-        if (probe_.is_xray()) return _draw_spin_contrast_plot();
-        if (spin_contrast_tab->pair_data()) return _draw_spin_contrast_plot();
+        if (probe_.is_xray()) return _draw_spin_contrast_plot();   // a note, no map
+        if (const auto& record = spin_contrast_tab->pair_data())
+            return draw_unless_shown(*canvas, DrawingKind::SpinMap, *record,
+                                     [this] { _draw_spin_contrast_plot(); });
         break;
     case Tab::Transmission:
         if (transmission_tab->transmission_record()) return _draw_transmission_plot();
@@ -58,7 +104,8 @@ void MainWindow::_redraw() {
         break;
     }
     // The overview: tabs 0 to 3 always, the others while their panel holds no result.
-    _draw_sld_plot();
+    _refresh_tab(Tab::Elements);
+    draw_unless_shown(*canvas, DrawingKind::Overview, overview_shown(*this), [this] { _draw_sld_plot(); });
 }
 
 void MainWindow::_on_search_highlight(const QStringList& /*symbols*/) { _redraw(); }
@@ -83,6 +130,8 @@ void MainWindow::_draw_sld_plot() {
                                .scans = comp_scan_tab->scan_curves(),
                                .xrays = probe_.is_xray(),
                            });
+    // The overview drawn at start-up is kept by the first tab switches too.
+    canvas->set_shown(DrawingKind::Overview, overview_shown(*this));
 }
 
 void MainWindow::_draw_contrast_plot() {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QStringList>
 #include <QLineEdit>
@@ -118,13 +119,19 @@ private slots:
         for (int tab = 0; tab < areas.size(); ++tab) {
             for (int page = 0; page < w.tab_stack->count(); ++page)
                 if (w.tab_stack->widget(page)->isAncestorOf(areas[tab])) w.tabs->setCurrentIndex(page);
-            auto* area = qobject_cast<QTextEdit*>(areas[tab]);
-            QVERIFY(area);
+            // Short results are rich-text areas, long tables plain-text ones.
+            auto* rich = qobject_cast<QTextEdit*>(areas[tab]);
+            auto* plain = qobject_cast<QPlainTextEdit*>(areas[tab]);
+            QVERIFY(rich || plain);
+            auto* area = static_cast<QAbstractScrollArea*>(areas[tab]);
             QApplication::clipboard()->clear();
-            area->setPlainText(QStringLiteral("result %1\t1.2345").arg(tab));
+            const QString text = QStringLiteral("result %1\t1.2345").arg(tab);
+            if (rich) rich->setPlainText(text);
+            if (plain) plain->setPlainText(text);
             QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
             QVERIFY(holds_focus(area));
-            area->selectAll();
+            if (rich) rich->selectAll();
+            if (plain) plain->selectAll();
             QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("result %1\t1.2345").arg(tab));
         }

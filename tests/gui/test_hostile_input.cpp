@@ -14,6 +14,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <qcustomplot.h>
@@ -119,6 +120,7 @@ private:
         QStringList shown;
         for (auto* label : root->findChildren<QLabel*>()) shown << label->text();
         for (auto* text : root->findChildren<QTextEdit*>()) shown << text->toPlainText();
+        for (auto* text : root->findChildren<QPlainTextEdit*>()) shown << text->toPlainText();
         for (const QString& text : shown) {
             for (const QString& mark : RAW_FAILURE_MARKS) {
                 if (text.contains(mark)) return text.left(300);

@@ -199,21 +199,25 @@ private slots:
         QVERIFY(w.width() >= 900 && w.height() >= 600);
     }
 
-    void tab_change_switches_the_stack_and_redraws() {
+    void tab_change_switches_the_stack_and_keeps_an_unchanged_plot() {
         MainWindow w;
         const QString overview = plot_title(w);
         QVERIFY(!overview.isEmpty());
+        // A stray item shows whether the plot was rebuilt.
+        new QCPItemText(w.plot_widget);
+        const int items = w.plot_widget->itemCount();
         // The spin map has its pair data from the start; the other panels
-        // hold no result yet.
+        // hold no result yet, so each of these tabs shows the same overview.
         for (int index : {3, 4, 5, 6, 1}) {
-            // A stray item shows whether the plot was rebuilt.
-            new QCPItemText(w.plot_widget);
-            const int items = w.plot_widget->itemCount();
             w.tabs->setCurrentIndex(index);
             QCOMPARE(w.tab_stack->currentIndex(), index);
-            QCOMPARE(plot_title(w), overview);   // no panel holds a result yet
-            QCOMPARE(w.plot_widget->itemCount(), items - 1);
+            QCOMPARE(plot_title(w), overview);
+            QCOMPARE(w.plot_widget->itemCount(), items);
         }
+        w.tabs->setCurrentIndex(7);
+        w.tabs->setCurrentIndex(0);
+        QCOMPARE(plot_title(w), overview);
+        QCOMPARE(w.plot_widget->itemCount(), items - 1);   // drawn again after the map
     }
 
     void about_box_text() {

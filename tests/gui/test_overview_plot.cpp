@@ -202,6 +202,12 @@ void TestOverviewPlot::search_hits() {
 
     w.search_tab->_on_clear();
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements", "H"}));
+
+    // A long scan marks every eleventh of its points; its line joins them all.
+    scan(w, "Fe", "Si", "1001");
+    QCOMPARE(curves(w).size(), 1);
+    QCOMPARE(curves(w)[0]->dataCount(), 1001);
+    QCOMPARE(curves(w)[0]->scatterSkip(), 10);
 }
 
 void TestOverviewPlot::scan_curves() {
@@ -232,6 +238,8 @@ void TestOverviewPlot::scan_curves() {
     QCOMPARE(water_curve->pen().width(), 2);
     QCOMPARE(water_curve->scatterStyle().size(), 4.0);
     QCOMPARE(water_curve->data()->at(20)->value, 1000.0 * water.im[20]);
+    QCOMPARE(water_curve->scatterSkip(), 0);   // every point of a short scan is marked
+
 
     // The end labels name the components as typed, whatever characters they hold.
     scan(w, "Fe1e-1", "Si", "3");

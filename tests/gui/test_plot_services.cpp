@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QComboBox>
 #include <QTabBar>
@@ -19,6 +20,7 @@
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
+#include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 #include "widget_lookup.h"
 
@@ -386,6 +388,45 @@ private slots:
         send_wheel(f.plot, area.center(), 2);
         QVERIFY(f.plot->xAxis->range().size() < x1.size());
         QVERIFY(f.plot->yAxis->range().size() < y1.size());
+    }
+
+    // A redraw that would draw what the canvas already shows keeps the plot
+    // as it is; a new record, another drawing or another title suffix builds
+    // it anew.
+    void an_unchanged_drawing_is_kept() {
+        MainWindow w;
+        QCustomPlot* plot = w.plot_widget;
+        w.tabs->setCurrentIndex(1);
+        QPointer<QCPAbstractPlottable> elements = plot->plottable(0);
+        const int items = plot->itemCount();
+        for (int tab : {2, 3, 0, 5}) {   // the contrast tab without a result shows the overview too
+            w.tabs->setCurrentIndex(tab);
+            QVERIFY2(elements && plot->plottable(0) == elements, qPrintable(QString::number(tab)));
+            QCOMPARE(plot->itemCount(), items);
+        }
+
+        w.tabs->setCurrentIndex(7);
+        QPointer<QCPAbstractPlottable> pairs = plot->plottable(0);
+        QVERIFY(pairs && pairs != elements);
+        auto* calc = widget<QPushButton>(*w.spin_contrast_tab, "calc_btn");
+        calc->click();   // the same pairs computed again
+        QVERIFY(pairs && plot->plottable(0) == pairs);
+        widget<QLineEdit>(*w.spin_contrast_tab, "threshold_edit")->setText("1000");
+        calc->click();
+        QVERIFY(!pairs);
+        QCOMPARE(plot->itemCount(), 3);   // no pair labels: the crosshair alone
+        pairs = plot->plottable(0);
+        w.canvas->set_title_suffix(QStringLiteral(" at 5 Å"));
+        w._redraw();
+        QVERIFY(!pairs);
+        QVERIFY(plot_title(w).endsWith(QStringLiteral(" at 5 Å")));
+
+        w.tabs->setCurrentIndex(0);
+        elements = plot->plottable(0);
+        widget<QLineEdit>(*w.elements_tab, "formula_edit")->setText("Fe2O3");
+        widget<QLineEdit>(*w.elements_tab, "density_edit")->setText("5.24");
+        w.elements_tab->_on_calc_compound();
+        QVERIFY(!elements);   // a new compound point
     }
 
     void redraw_dispatch_falls_back_to_the_overview() {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -227,7 +228,7 @@ private slots:
         }
         QVERIFY(!w.bilayer_tab->bilayer_result()->magnetic);
         w.tabs->setCurrentIndex(static_cast<int>(Tab::ElementPairs));
-        const QString table = widget<QTextEdit>(*w.bilayer_ranking_tab, "table_text")->toPlainText();
+        const QString table = widget<QPlainTextEdit>(*w.bilayer_ranking_tab, "table_text")->toPlainText();
         QVERIFY2(!table.contains("Spin") && table.contains("for X-rays at"), qPrintable(table));
     }
 

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -55,7 +55,7 @@ BilayerRankingTab::BilayerRankingTab(std::vector<bilayer::ElementPairRow> rows, 
     controls->addStretch();
     group_layout->addLayout(controls);
 
-    table_text_ = _make_result_area(QTextEdit::WidgetWidth);
+    table_text_ = _make_table_area();
     table_text_->setObjectName(QStringLiteral("table_text"));
     table_text_->setMinimumHeight(300);
     group_layout->addWidget(table_text_, 1);

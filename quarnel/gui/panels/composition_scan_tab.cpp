@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -149,7 +149,7 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
     _make_selectable(scan_info_);
     box_layout->addWidget(scan_info_);
 
-    scan_table_text_ = _make_result_area();
+    scan_table_text_ = _make_table_area();
     scan_table_text_->setObjectName(QStringLiteral("scan_table_text"));
     scan_table_text_->setMinimumHeight(260);
     box_layout->addWidget(scan_table_text_, 1);

@@ -13,7 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTextEdit;
+class QPlainTextEdit;
 
 class CompositionScanTab : public QWidget {
     Q_OBJECT
@@ -60,6 +60,6 @@ private:
     QPushButton* scan_btn_ = nullptr;
     QPushButton* clear_btn_ = nullptr;
     QLabel* scan_info_ = nullptr;
-    QTextEdit* scan_table_text_ = nullptr;
+    QPlainTextEdit* scan_table_text_ = nullptr;
     physics::Probe probe_;
 };

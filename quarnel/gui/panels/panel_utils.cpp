@@ -177,16 +177,32 @@ std::pair<MaterialEdits, MaterialEdits> _add_material_pair_form(QVBoxLayout* lay
     return {a, b};
 }
 
-QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap) {
-    auto* area = new QTextEdit;
-    area->setReadOnly(true);
+namespace {
+
+QFont result_font() {
     QFont font(QStringLiteral("Consolas"));
     // Systems without that family fall back to a monospaced one, so the
     // columns of the tables still line up.
     font.setStyleHint(QFont::TypeWriter);
     font.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
-    area->setFont(font);
+    return font;
+}
+
+}  // namespace
+
+QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap) {
+    auto* area = new QTextEdit;
+    area->setReadOnly(true);
+    area->setFont(result_font());
     area->setLineWrapMode(wrap);
+    return area;
+}
+
+QPlainTextEdit* _make_table_area() {
+    auto* area = new QPlainTextEdit;
+    area->setReadOnly(true);
+    area->setFont(result_font());
+    area->setLineWrapMode(QPlainTextEdit::NoWrap);
     return area;
 }
 

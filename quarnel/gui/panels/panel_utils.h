@@ -4,6 +4,7 @@
 // fields, the composition-scan formula, and the layout helpers and line-edit
 // and material-form builders.
 #include <QString>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <exception>
@@ -75,6 +76,10 @@ std::pair<MaterialEdits, MaterialEdits> _add_material_pair_form(QVBoxLayout* lay
 
 // A read-only multi-line result area in the monospaced family "Consolas".
 QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);
+// The same for long tables: plain text without wrapping, laid out only where it
+// is shown, so that a table of many thousand lines costs no more to show than
+// its visible part.
+QPlainTextEdit* _make_table_area();
 
 // Details text of an element or isotope record (lines joined by "\n").
 // At a neutron wavelength other than the default the SLDs are those at that

@@ -7,6 +7,8 @@
 
 #include <qcustomplot.h>
 
+#include "quarnel/gui/plot/static_text_item.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +48,11 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
     plot_->legend->setVisible(true);
     plot_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
     plot_->axisRect()->insetLayout()->setMargins(QMargins(10, 10, 10, 10));
+
+    // The plot draws no selection rectangle, the one user of the overlay's own
+    // paint buffer: the overlay shares the axes' buffer, one full-size buffer
+    // fewer to clear and copy at every repaint.
+    plot_->layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
 
     create_crosshair();
     // The crosshair shows only while the pointer is over the plot area.
@@ -229,38 +236,44 @@ void PlotCanvas::on_right_range_changed() {
 
 void PlotCanvas::clear_dynamic_labels() { labels_.clear(); }
 
+// Registering a label places it for the current view; the labels registered
+// before it keep their places, which the same view gives them (a change of the
+// view moves them all).
 void PlotCanvas::register_data_label(QCPItemText* item, double x, double y, double dx_frac, double dy_frac) {
     labels_.append({item, DynamicLabel::Mode::Data, x, y, dx_frac, dy_frac});
-    update_dynamic_label_positions();
+    place_label(labels_.constLast(), plot_->xAxis->range(), plot_->yAxis->range());
 }
 
 void PlotCanvas::register_view_label(QCPItemText* item, double x_frac, double y_frac, double dx_frac,
                                      double dy_frac) {
     labels_.append({item, DynamicLabel::Mode::View, x_frac, y_frac, dx_frac, dy_frac});
-    update_dynamic_label_positions();
+    place_label(labels_.constLast(), plot_->xAxis->range(), plot_->yAxis->range());
+}
+
+void PlotCanvas::place_label(const DynamicLabel& label, const QCPRange& xr, const QCPRange& yr) {
+    if (!label.item) return;
+    const double sx = xr.upper - xr.lower;
+    const double sy = yr.upper - yr.lower;
+    double bx = label.a;
+    double by = label.b;
+    if (label.mode == DynamicLabel::Mode::View) {
+        bx = xr.lower + label.a * sx;
+        by = yr.lower + label.b * sy;
+    }
+    label.item->position->setCoords(bx + label.dx_frac * sx, by + label.dy_frac * sy);
 }
 
 void PlotCanvas::update_dynamic_label_positions() {
     if (labels_.isEmpty()) return;
     const QCPRange xr = plot_->xAxis->range();
     const QCPRange yr = plot_->yAxis->range();
-    const double sx = xr.upper - xr.lower;
-    const double sy = yr.upper - yr.lower;
-    for (const DynamicLabel& label : std::as_const(labels_)) {
-        if (!label.item) continue;
-        double bx = label.a;
-        double by = label.b;
-        if (label.mode == DynamicLabel::Mode::View) {
-            bx = xr.lower + label.a * sx;
-            by = yr.lower + label.b * sy;
-        }
-        label.item->position->setCoords(bx + label.dx_frac * sx, by + label.dy_frac * sy);
-    }
+    for (const DynamicLabel& label : std::as_const(labels_)) place_label(label, xr, yr);
 }
 
 void PlotCanvas::adopt(QObject* object) { adopted_.append(object); }
 
 QMap<QString, QColor> PlotCanvas::begin_drawing(DrawingKind kind) {
+    shown_.reset();
     for (const QPointer<QObject>& object : std::as_const(adopted_)) delete object.data();
     adopted_.clear();
     plot_->clearPlottables();
@@ -365,7 +378,7 @@ void PlotCanvas::set_axis_titles(const QString& bottom, const QString& bottom_un
 
 QCPItemText* PlotCanvas::add_text_item(const QString& text, const QColor& color, int point_size, double ax,
                                        double ay, bool bold) {
-    auto* item = new QCPItemText(plot_);
+    auto* item = new StaticTextItem(plot_);
     QFont font(QStringLiteral("Sans"), point_size);
     font.setBold(bold);
     item->setFont(font);

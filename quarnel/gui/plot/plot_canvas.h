@@ -15,6 +15,11 @@
 // axis or the drawing sets a fixed range; a double-click fits the current
 // drawing again. Switching to another kind shows that kind's last view.
 //
+// Kept drawings: the redraw dispatch leaves the key of a drawing it built
+// (its kind and a copy of the record it drew) with the canvas. While the
+// canvas still shows that drawing under the same title suffix, a redraw of
+// an equal record can keep the plot as it is: items, legend and view.
+//
 // Right axis: a drawing may show a second value axis on the right with a
 // range of its own (set_right_axis); every drawing starts without it. The
 // wheel or a drag over the right axis zooms or pans that axis alone, and the
@@ -28,11 +33,16 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <optional>
+#include <typeinfo>
+#include <utility>
 
 class QCustomPlot;
 class QCPItemStraightLine;
 class QCPItemText;
 class QCPLayer;
+class QCPRange;
 class QCPTextElement;
 class QMouseEvent;
 
@@ -119,6 +129,21 @@ public:
     void apply_auto_fit();                    // fits the axes whose automatic fitting is on
     void fit_view();                          // fits both axes, automatic fitting on again
 
+    // --- the drawing on the canvas ---
+    // True while the canvas shows the drawing of `kind` that was built from a
+    // record equal to `record`, under the current title suffix.
+    template <class Record>
+    bool shows(DrawingKind kind, const Record& record) const {
+        return shown_ && shown_->kind == kind && kind_ == kind && shown_->title_suffix == title_suffix_ &&
+               *shown_->type == typeid(Record) && *static_cast<const Record*>(shown_->record.get()) == record;
+    }
+    // Records that the drawing just built shows `record`; the next
+    // begin_drawing() forgets it.
+    template <class Record>
+    void set_shown(DrawingKind kind, Record record) {
+        shown_ = Shown{kind, title_suffix_, std::make_shared<const Record>(std::move(record)), &typeid(Record)};
+    }
+
     // --- crosshair: two dashed lines and the readout, kept for the canvas's life ---
     QCPItemStraightLine* vline() const { return vline_; }
     QCPItemStraightLine* hline() const { return hline_; }
@@ -145,8 +170,16 @@ private:
     // axis (when shown) or anywhere else (the plot area, the title).
     enum class Region { LeftAxis, BottomAxis, RightAxis, Area };
 
+    struct Shown {
+        DrawingKind kind = DrawingKind::Overview;
+        QString title_suffix;
+        std::shared_ptr<const void> record;
+        const std::type_info* type = nullptr;
+    };
+
     View& view() { return views_[static_cast<std::size_t>(kind_)]; }
     const View& view() const { return views_[static_cast<std::size_t>(kind_)]; }
+    static void place_label(const DynamicLabel& label, const QCPRange& xr, const QCPRange& yr);
     void create_crosshair();
     void fit_title();
     void set_crosshair_visible(bool visible, bool repaint = true);
@@ -176,6 +209,7 @@ private:
     QList<QPointer<QObject>> adopted_;
     std::array<View, 5> views_{};
     bool legend_below_ = false;
+    std::optional<Shown> shown_;
     double right_lo_ = 0.0;   // the current drawing's range of the right axis
     double right_hi_ = 1.0;
     DrawingKind kind_ = DrawingKind::Overview;

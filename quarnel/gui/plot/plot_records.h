@@ -19,6 +19,8 @@ struct PlotPoint {
     double re = 0.0;
     double im = 0.0;
     QString label;
+
+    bool operator==(const PlotPoint&) const = default;
 };
 
 // One composition scan: one entry per step, in step order. The first step is
@@ -33,6 +35,8 @@ struct ScanCurve {
     QString label;    // legend text, "A-B"
     QString name_a;   // component A as typed (empty: the point labels stand alone)
     QString name_b;   // component B as typed
+
+    bool operator==(const ScanCurve&) const = default;
 };
 
 // What the SLD overview draws: the element points, the selected element or
@@ -56,6 +60,8 @@ struct SpinPlotRecord {
     double threshold = 3.0;
     std::optional<spin::CustomMarker> custom_marker;
     double wavelength = physics::DEFAULT_WAVELENGTH;   // Å, at which the pairs were computed
+
+    bool operator==(const SpinPlotRecord&) const = default;
 };
 
 // The keys that the bilayer and blend records share, as the pair bar plot reads them.
@@ -70,6 +76,8 @@ struct PairBarRecord {
     double contrast_down = 0.0;
     QString l1;
     QString l2;
+
+    bool operator==(const PairBarRecord&) const = default;
 
     static PairBarRecord from(const bilayer::BilayerResult& r);
     static PairBarRecord from(const blend::BlendResult& r);

@@ -5,6 +5,7 @@
 #include <qcustomplot.h>
 
 #include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/plot/symbol_plottables.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ const QColor kScanColors[] = {
 };
 
 QCPGraph* add_points(QCustomPlot* plot, double size, const QPen& outline, const QBrush& fill) {
-    QCPGraph* graph = plot->addGraph();
+    QCPGraph* graph = new SymbolGraph(plot->xAxis, plot->yAxis);
     graph->setLineStyle(QCPGraph::lsNone);
     graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, outline, fill, size));
     graph->setPen(outline);
@@ -23,6 +24,8 @@ QCPGraph* add_points(QCustomPlot* plot, double size, const QPen& outline, const 
 }
 
 }  // namespace
+
+int scan_scatter_skip(int points) { return points > 100 ? (points - 1) / 100 : 0; }
 
 void draw_sld_plot(PlotCanvas& canvas, const OverviewRecord& record) {
     QCustomPlot* plot = canvas.plot();
@@ -105,10 +108,12 @@ void draw_sld_plot(PlotCanvas& canvas, const OverviewRecord& record) {
         QVector<double> y(n);
         for (int k = 0; k < n; ++k) y[k] = OVERVIEW_IMAG_SCALE * curve.im[k];
 
-        auto* line = new QCPCurve(plot->xAxis, plot->yAxis);
+        auto* line = new SymbolCurve(plot->xAxis, plot->yAxis);
         line->setData(curve.re.first(n), y);
         line->setPen(QPen(color, 2));
         line->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(Qt::NoPen), QBrush(color), 4));
+        // A long scan marks about a hundred of its points; the line joins them all.
+        line->setScatterSkip(scan_scatter_skip(n));
         line->setName(curve.label);
         line->addToLegend();
 

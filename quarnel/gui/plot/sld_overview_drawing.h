@@ -9,5 +9,9 @@ class PlotCanvas;
 // 10^-3 × 10^-6 Å^-2 read as numbers of order 1.
 inline constexpr double OVERVIEW_IMAG_SCALE = 1000.0;
 
+// Points left out between two marked points of a scan curve of that many
+// points: every point up to 100 points, about 100 of them beyond.
+int scan_scatter_skip(int points);
+
 // Draws the overview on the canvas. Reads only its arguments.
 void draw_sld_plot(PlotCanvas& canvas, const OverviewRecord& record);

@@ -10,6 +10,7 @@
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/plot/plot_pens.h"
+#include "quarnel/gui/plot/symbol_plottables.h"
 
 void draw_spin_contrast_plot(PlotCanvas& canvas, const SpinPlotRecord& d) {
     QCustomPlot* plot_widget = canvas.plot();
@@ -32,7 +33,7 @@ void draw_spin_contrast_plot(PlotCanvas& canvas, const SpinPlotRecord& d) {
     }
     auto add_points = [&](const QVector<double>& xs, const QVector<double>& ys, const QColor& fill, double size,
                           const QPen& outline, const QString& name) {
-        auto* graph = plot_widget->addGraph();
+        auto* graph = new SymbolGraph(plot_widget->xAxis, plot_widget->yAxis);
         graph->setLineStyle(QCPGraph::lsNone);
         graph->setPen(Qt::NoPen);
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, outline, QBrush(fill), size));

@@ -1,0 +1,154 @@
+// The cheap ways of painting labels and symbols look like the plain ones:
+// a label from its cached layout fills the same box with the same ink, and
+// circles from a cached pixmap cover the same place with the same ink.
+#include <QImage>
+#include <QtTest>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+
+#include "quarnel/gui/plot/static_text_item.h"
+#include "quarnel/gui/plot/symbol_plottables.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 220;
+
+void prepare(QCustomPlot& plot) {
+    plot.resize(kWidth, kHeight);
+    plot.setBackground(Qt::black);
+    plot.xAxis->setRange(0.0, 10.0);
+    plot.yAxis->setRange(0.0, 10.0);
+    plot.xAxis->grid()->setVisible(false);
+    plot.yAxis->grid()->setVisible(false);
+}
+
+QImage render(QCustomPlot& plot) {
+    return plot.toPixmap(kWidth, kHeight, 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Places a label as the drawings do: "Sans" at a size, aligned by an anchor.
+void style_label(QCPItemText* item, const QString& text, int point_size, Qt::Alignment alignment, bool bold) {
+    QFont font(QStringLiteral("Sans"), point_size);
+    font.setBold(bold);
+    item->setFont(font);
+    item->setColor(QColor(230, 240, 250));
+    item->setText(text);
+    item->setPositionAlignment(alignment);
+    item->setPadding(QMargins(0, 0, 0, 0));
+    item->position->setCoords(4.37, 5.21);
+}
+
+double ink(const QImage& image) {
+    double sum = 0.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) sum += qGray(image.pixel(x, y));
+    return sum;
+}
+
+// The box of the bright pixels inside the plot area (the axes and their
+// tick labels are left out).
+QRect ink_box(const QImage& image) {
+    QRect box;
+    for (int y = 30; y < image.height() - 30; ++y)
+        for (int x = 40; x < image.width() - 10; ++x)
+            if (qGray(image.pixel(x, y)) > 100) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+}  // namespace
+
+class TestPlotPainting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void label_from_its_layout_fills_the_same_box_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("point_size");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<bool>("bold");
+        QTest::newRow("above right") << "Fe/Co" << 7 << int(Qt::AlignLeft | Qt::AlignBottom) << false;
+        QTest::newRow("above left") << "Delta=1.2345" << 10 << int(Qt::AlignRight | Qt::AlignBottom) << false;
+        QTest::newRow("centred above") << "-0.1250" << 9 << int(Qt::AlignHCenter | Qt::AlignBottom) << false;
+        QTest::newRow("left middle, bold") << "57-Fe" << 9 << int(Qt::AlignLeft | Qt::AlignVCenter) << true;
+        QTest::newRow("two lines") << "Fe / Si\n|Delta|_perp=0.123" << 9 << int(Qt::AlignLeft | Qt::AlignBottom)
+                                   << false;
+    }
+    void label_from_its_layout_fills_the_same_box() {
+        QFETCH(QString, text);
+        QFETCH(int, point_size);
+        QFETCH(int, alignment);
+        QFETCH(bool, bold);
+        QCustomPlot plain;
+        prepare(plain);
+        style_label(new QCPItemText(&plain), text, point_size, Qt::Alignment(alignment), bold);
+        QCustomPlot cached;
+        prepare(cached);
+        style_label(new StaticTextItem(&cached), text, point_size, Qt::Alignment(alignment), bold);
+        const QImage expected = render(plain);
+        QVERIFY(ink(expected) > 0.0);
+        // Glyphs may fall a fraction of a pixel apart; the text box may not.
+        for (int pass = 0; pass < 2; ++pass) {   // the second pass paints from the kept layout
+            const QImage actual = render(cached);
+            const QRect expected_box = ink_box(expected);
+            const QRect actual_box = ink_box(actual);
+            QVERIFY2(std::abs(actual_box.left() - expected_box.left()) <= 1 &&
+                         std::abs(actual_box.right() - expected_box.right()) <= 1 &&
+                         actual_box.top() == expected_box.top() && actual_box.bottom() == expected_box.bottom(),
+                     qPrintable(QStringLiteral("text box %1,%2 %3x%4 against %5,%6 %7x%8")
+                                    .arg(actual_box.x()).arg(actual_box.y()).arg(actual_box.width())
+                                    .arg(actual_box.height()).arg(expected_box.x()).arg(expected_box.y())
+                                    .arg(expected_box.width()).arg(expected_box.height())));
+            QVERIFY(std::abs(ink(actual) - ink(expected)) < 0.05 * ink(expected));
+        }
+    }
+
+    // Circles at whole, half and odd fractions of a pixel, with and without
+    // an outline: the same ink within a few percent, nowhere else.
+    void circles_from_a_pixmap_look_like_drawn_ones() {
+        const QVector<double> xs{1.0, 2.37, 3.5, 4.81, 6.02, 7.66, 8.93};
+        const QVector<double> ys{1.0, 8.14, 3.5, 6.27, 2.71, 4.44, 9.05};
+        const struct {
+            QPen pen;
+            QBrush brush;
+            double size;
+        } styles[] = {
+            {QPen(QColor(0, 0, 0, 0), 0), QBrush(QColor(180, 180, 180, 120)), 4},
+            {QPen(QColor(0, 0, 0, 0), 0), QBrush(QColor(220, 70, 70, 200)), 6},
+            {QPen(QColor(20, 110, 30), 1.5), QBrush(QColor(70, 190, 80, 230)), 11},
+            {QPen(QColor(255, 165, 0), 2), QBrush(Qt::NoBrush), 12},
+        };
+        for (const auto& style : styles) {
+            QCustomPlot plain;
+            prepare(plain);
+            QCustomPlot cached;
+            prepare(cached);
+            for (QCPGraph* graph : {new QCPGraph(plain.xAxis, plain.yAxis),
+                                    static_cast<QCPGraph*>(new SymbolGraph(cached.xAxis, cached.yAxis))}) {
+                graph->setLineStyle(QCPGraph::lsNone);
+                graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, style.pen, style.brush, style.size));
+                graph->setData(xs, ys);
+            }
+            const QImage expected = render(plain);
+            const QImage actual = render(cached);
+            QVERIFY(ink(expected) > 0.0);
+            QVERIFY2(std::abs(ink(actual) - ink(expected)) < 0.04 * ink(expected),
+                     qPrintable(QStringLiteral("ink %1 against %2").arg(ink(actual)).arg(ink(expected))));
+            // Every pixel that one of them paints lies within a pixel of the other's.
+            for (int y = 1; y < kHeight - 1; ++y) {
+                for (int x = 1; x < kWidth - 1; ++x) {
+                    if (qGray(actual.pixel(x, y)) < 24) continue;
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy)
+                        for (int dx = -1; dx <= 1 && !near; ++dx) near = qGray(expected.pixel(x + dx, y + dy)) > 0;
+                    QVERIFY2(near, qPrintable(QStringLiteral("stray pixel at %1, %2").arg(x).arg(y)));
+                }
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestPlotPainting)
+#include "test_plot_painting.moc"
