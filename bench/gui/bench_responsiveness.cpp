@@ -337,6 +337,28 @@ void BM_WavelengthChangeSpinMap(benchmark::State& state) {
     }
 }
 
+// Switching the probe between neutrons and X-rays (Cu K-alpha) with the spin
+// map (tab 7) or the pair ranking (tab 3) showing: the tab brought to the new
+// probe (the spin map becomes a note under X-rays, the 4005 pairs are ranked
+// again) and the plot redrawn.
+void BM_ProbeSwitch(benchmark::State& state) {
+    static MainWindow* window = kept_window();
+    window->set_wavelength(1.798);
+    window->tabs->setCurrentIndex(static_cast<int>(state.range(0)));
+    if (state.range(0) == 7) widget<QPushButton>(*window->spin_contrast_tab, "calc_btn")->click();
+    settle();
+    bool xrays = false;
+    IdleCheck idle(state);
+    for (auto _ : state) {
+        xrays = !xrays;
+        window->probe_combo->setCurrentIndex(xrays ? 1 : 0);
+        settle();
+        idle.after_step();
+    }
+    window->probe_combo->setCurrentIndex(0);
+    settle();
+}
+
 // A composition scan between Fe and Si with linear densities (1001 or 100,000
 // steps), table, summary and overview redraw included; the scans are cleared
 // between runs.
@@ -441,6 +463,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("CompositionScan", BM_CompositionScan)->Arg(100000)->Iterations(1)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("ShowTopAllPairs", BM_ShowTopAllPairs)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("WavelengthChangeSpinMap", BM_WavelengthChangeSpinMap)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("ProbeSwitch", BM_ProbeSwitch)->Arg(7)->Arg(3)->Unit(ms)->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_windows.clear();

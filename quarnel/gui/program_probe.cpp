@@ -99,9 +99,13 @@ void MainWindow::_build_probe_field() {
     // X-rays: an anode's K-alpha line, or any energy.
     xray_line_combo = new QComboBox(toolbar);
     xray_line_combo->setObjectName(QStringLiteral("xray_line_combo"));
-    for (const physics::XrayLine& line : physics::xray_lines())
-        xray_line_combo->addItem(QString::fromLatin1(line.anode) + QStringLiteral(" K\u03B1"),
-                                 physics::xray_energy(line.wavelength));
+    // Only the lines inside the X-ray tables: a heavy anode's line lies above them.
+    const physics::EnergyRange band = xray_band();
+    for (const physics::XrayLine& line : physics::xray_lines()) {
+        const double energy = physics::xray_energy(line.wavelength);
+        if (energy >= band.low && energy <= band.high)
+            xray_line_combo->addItem(QString::fromLatin1(line.anode) + QStringLiteral(" K\u03B1"), energy);
+    }
     xray_line_combo->addItem(QStringLiteral("Energy"));
     xray_line_combo->setToolTip(QStringLiteral("An anode's K\u03B1 line, or \"Energy\" for the energy typed"));
     energy_edit = new QLineEdit(toolbar);

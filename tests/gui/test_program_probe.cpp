@@ -160,6 +160,12 @@ private slots:
         // Leaving the field as shown keeps the line's exact energy.
         emit w.energy_edit->editingFinished();
         QCOMPARE(w.probe(), physics::Probe::xrays(physics::xray_energy(*physics::k_alpha("Mo"))));
+        // Every line offered lies inside the tables: choosing it sets the probe.
+        for (int i = 0; i + 1 < w.xray_line_combo->count(); ++i) {
+            w.xray_line_combo->setCurrentIndex(i);
+            QCOMPARE(w.probe().value, w.xray_line_combo->itemData(i).toDouble());
+        }
+        QVERIFY(w.xray_line_combo->findText(QStringLiteral("W K\u03B1")) < 0);
         type_energy(w, "8.979");
         QCOMPARE(w.probe(), physics::Probe::xrays(8.979));
         QCOMPARE(w.xray_line_combo->currentText(), QStringLiteral("Energy"));
