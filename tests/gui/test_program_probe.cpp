@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest>
+#include <qcustomplot.h>
 
 #include "quarnel/core/bilayer.h"
 #include "quarnel/core/physics.h"
@@ -233,6 +234,12 @@ private slots:
             QVERIFY2(text.contains("X-ray"), qPrintable(text));
         }
         QVERIFY(!w.bilayer_tab->bilayer_result()->magnetic);
+        // The bar plot (the blend's, shown last) has one group, named for X-rays.
+        QStringList groups;
+        for (int i = 0; i < w.plot_widget->itemCount(); ++i)
+            if (auto* text = qobject_cast<QCPItemText*>(w.plot_widget->item(i))) groups << text->text();
+        QVERIFY2(groups.contains("X-ray SLD") && !groups.contains("Nuclear SLD") && !groups.contains("Spin-up SLD"),
+                 qPrintable(groups.join(" | ")));
         w.tabs->setCurrentIndex(static_cast<int>(Tab::ElementPairs));
         const QString table = widget<QPlainTextEdit>(*w.bilayer_ranking_tab, "table_text")->toPlainText();
         QVERIFY2(!table.contains("Spin") && table.contains("for X-rays at"), qPrintable(table));

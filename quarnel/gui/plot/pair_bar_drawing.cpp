@@ -40,6 +40,7 @@ PairBarRecord PairBarRecord::from(const bilayer::BilayerResult& r) {
         .contrast_down = r.contrast_down.value_or(r.contrast_nuc),
         .l1 = QString::fromStdString(r.l1),
         .l2 = QString::fromStdString(r.l2),
+        .xrays = r.probe.is_xray(),
     };
 }
 
@@ -55,6 +56,7 @@ PairBarRecord PairBarRecord::from(const blend::BlendResult& r) {
         .contrast_down = r.contrast_down,
         .l1 = QString::fromStdString(r.l1),
         .l2 = QString::fromStdString(r.l2),
+        .xrays = r.probe.is_xray(),
     };
 }
 
@@ -65,7 +67,8 @@ void draw_pair_bar_plot(PlotCanvas& canvas, const PairBarRecord& r, const QStrin
     canvas.set_title(title);
     canvas.set_axis_titles(QString(), QString(), QStringLiteral("SLD"), QStringLiteral("10^-6 Å^-2"));
 
-    std::vector<BarGroup> groups{{QStringLiteral("Nuclear SLD"), r.sld1_nuc, r.sld2_nuc, r.contrast_nuc}};
+    std::vector<BarGroup> groups{{r.xrays ? QStringLiteral("X-ray SLD") : QStringLiteral("Nuclear SLD"), r.sld1_nuc,
+                                  r.sld2_nuc, r.contrast_nuc}};
     if (r.magnetic) {
         groups.push_back({QStringLiteral("Spin-up SLD"), r.sld1_up, r.sld2_nuc, r.contrast_up});
         groups.push_back({QStringLiteral("Spin-down SLD"), r.sld1_down, r.sld2_nuc, r.contrast_down});

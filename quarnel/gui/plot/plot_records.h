@@ -76,6 +76,7 @@ struct PairBarRecord {
     double contrast_down = 0.0;
     QString l1;
     QString l2;
+    bool xrays = false;   // X-ray SLDs: one group, named for them
 
     bool operator==(const PairBarRecord&) const = default;
 
