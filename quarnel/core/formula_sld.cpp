@@ -10,6 +10,7 @@
 
 #include "quarnel/core/constants.h"
 #include "quarnel/core/elements.h"
+#include "quarnel/core/numeric_text.h"
 #include "quarnel/core/errors.h"
 #include "quarnel/core/wavelength.h"
 
@@ -17,13 +18,9 @@ namespace elements {
 
 namespace {
 
-constexpr double k4Pi100 = 4.0 * std::numbers::pi / 100.0;   // barn per fm²
+using physics::number_text;
 
-std::string number_text(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
+constexpr double k4Pi100 = 4.0 * std::numbers::pi / 100.0;   // barn per fm²
 
 // What the formula's atoms give together at one wavelength.
 struct Averages {

@@ -9,6 +9,7 @@
 // An empty or blank text is never a number. Any other character, including the
 // typographic minus sign, makes the text not a number.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace physics {
@@ -24,5 +25,7 @@ double decimal_literal_value(std::string_view literal);
 
 // Text with ASCII white space removed at both ends.
 std::string_view trimmed(std::string_view text);
+// A number as the messages quote it: printf's "%.10g".
+std::string number_text(double value);
 
 }  // namespace physics

@@ -1,5 +1,7 @@
 #include "quarnel/core/physics.h"
 
+#include "quarnel/core/numeric_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -19,12 +21,6 @@ std::optional<elements::ParsedFormula> try_parse(std::string_view text) {
 bool positive_finite(double value) { return std::isfinite(value) && value > 0.0; }
 
 bool is_fraction(double f) { return f >= 0.0 && f <= 1.0; }  // false for NaN
-
-std::string number_text(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "quarnel/core/wavelength.h"
 
+#include "quarnel/core/numeric_text.h"
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -9,12 +11,6 @@ namespace physics {
 namespace {
 
 #include "quarnel/core/neutron_constants.inc"
-
-std::string number_text(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
 
 bool positive_finite(double value) { return std::isfinite(value) && value > 0.0; }
 

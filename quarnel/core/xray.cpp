@@ -1,5 +1,7 @@
 #include "quarnel/core/xray.h"
 
+#include "quarnel/core/numeric_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,12 +23,6 @@ struct XrayTableRef {
 };
 
 #include "quarnel/core/xray_tables.inc"
-
-std::string number_text(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
 
 bool positive_finite(double value) { return std::isfinite(value) && value > 0.0; }
 

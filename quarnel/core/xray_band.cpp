@@ -1,5 +1,7 @@
 #include "quarnel/core/xray_band.h"
 
+#include "quarnel/core/numeric_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -13,12 +15,6 @@
 namespace physics {
 
 namespace {
-
-std::string number_text(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.10g", value);
-    return buffer;
-}
 
 // The atomic numbers of the formula's atoms that count, each once, ascending.
 std::set<int> element_numbers(const elements::ParsedFormula& formula) {
