@@ -134,8 +134,9 @@ void PlotCanvas::create_crosshair() {
     if (!crosshair_layer_) {
         plot_->addLayer(QStringLiteral("crosshair"), plot_->layer(QStringLiteral("main")), QCustomPlot::limAbove);
         crosshair_layer_ = plot_->layer(QStringLiteral("crosshair"));
-        // Own paint buffer: a mouse move repaints the crosshair alone.
-        crosshair_layer_->setMode(QCPLayer::lmBuffered);
+        // Hidden, the crosshair shares the plot's one paint buffer; it gets
+        // buffers of its own only while it shows (set_crosshair_visible).
+        crosshair_layer_->setMode(QCPLayer::lmLogical);
     }
     vline_ = new QCPItemStraightLine(plot_);
     vline_->setLayer(crosshair_layer_);
@@ -178,8 +179,15 @@ bool PlotCanvas::crosshair_visible() const { return crosshair_layer_ && crosshai
 
 void PlotCanvas::set_crosshair_visible(bool visible, bool repaint) {
     if (!crosshair_layer_ || crosshair_layer_->visible() == visible) return;
+    // While it shows, the crosshair has its own paint buffer, so that a mouse
+    // move repaints the crosshair alone. Hidden, it shares the drawing's
+    // buffer: every full repaint then clears and copies one full-size buffer
+    // instead of three. The first move over the plot after a change of mode
+    // repaints the whole plot once.
+    if (visible) crosshair_layer_->setMode(QCPLayer::lmBuffered);
     crosshair_layer_->setVisible(visible);
     if (repaint) crosshair_layer_->replot();
+    if (!visible) crosshair_layer_->setMode(QCPLayer::lmLogical);
 }
 
 void PlotCanvas::on_mouse_moved(QMouseEvent* event) {
@@ -202,8 +210,10 @@ void PlotCanvas::on_mouse_moved(QMouseEvent* event) {
     if (right_axis_visible())
         cross_text_ += QStringLiteral("  right: ") + QString::number(plot_->yAxis2->pixelToCoord(pos.y()), 'f', 4);
     coord_label_->setText(cross_text_);
-    crosshair_layer_->setVisible(true);
-    crosshair_layer_->replot();
+    if (crosshair_layer_->visible())
+        crosshair_layer_->replot();
+    else
+        set_crosshair_visible(true);
 }
 
 void PlotCanvas::on_axis_range_changed(bool horizontal) {
