@@ -7,6 +7,8 @@
 #include "quarnel/gui/export/provenance.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 
+#include <qcustomplot.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -76,9 +78,12 @@ MainWindow::~MainWindow() {
     // which the closing window takes from it after this destructor has run.
     if (wavelength_edit) wavelength_edit->disconnect(this);
     if (energy_edit) energy_edit->disconnect(this);
-    // The canvas goes first, while the drag state that its drag line empties
-    // on deletion still exists.
-    delete canvas;
+    // The canvases go first, while the drag state that the contrast drawing's
+    // drag line empties on deletion still exists.
+    for (PlotCanvas*& each : canvases_) {
+        delete each;
+        each = nullptr;
+    }
     canvas = nullptr;
     plot_widget = nullptr;
 }
@@ -207,9 +212,33 @@ void MainWindow::_build_plot() {
     body_splitter->setStretchFactor(1, 1);
     body_splitter->setSizes({480, 820});
 
-    canvas = new PlotCanvas(right_container);
-    plot_widget = canvas->plot();
-    right_layout->addWidget(canvas);
+    plot_stack = new QStackedWidget(right_container);
+    plot_stack->setObjectName(QStringLiteral("plot_stack"));
+    right_layout->addWidget(plot_stack);
+    _show_canvas(DrawingKind::Overview);
+}
+
+PlotCanvas& MainWindow::_show_canvas(DrawingKind kind, bool note) {
+    const std::size_t slot = note ? canvases_.size() - 1 : static_cast<std::size_t>(kind);
+    PlotCanvas*& slot_canvas = canvases_[slot];
+    if (!slot_canvas) {
+        slot_canvas = new PlotCanvas(plot_stack);
+        slot_canvas->plot()->setFocusPolicy(Qt::NoFocus);
+        if (canvas) {
+            slot_canvas->set_title_suffix(canvas->title_suffix());
+            // Born at the size of the canvas it replaces: its first drawing
+            // is painted at the size it is shown at.
+            slot_canvas->setGeometry(canvas->geometry());
+        }
+        plot_stack->addWidget(slot_canvas);
+    }
+    slot_canvas->apply_theme();
+    if (canvas != slot_canvas) {
+        canvas = slot_canvas;
+        plot_widget = canvas->plot();
+        plot_stack->setCurrentWidget(canvas);
+    }
+    return *canvas;
 }
 
 void MainWindow::_open_help_page(const QString& file_name) {

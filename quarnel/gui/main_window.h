@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -23,6 +24,7 @@
 class QAction;
 class QComboBox;
 class PlotCanvas;
+enum class DrawingKind;
 class QCustomPlot;
 class QSplitter;
 class QStackedWidget;
@@ -98,8 +100,13 @@ public:
     SpinContrastTab* spin_contrast_tab = nullptr;
     TransmissionTab* transmission_tab = nullptr;
 
+    // One canvas per kind of drawing, stacked: a drawing stays built on its
+    // canvas while another kind shows, so that coming back to it only shows it
+    // again. `canvas` is the canvas showing now, `plot_widget` its plotting
+    // widget; the others are made when their kind is first drawn.
+    QStackedWidget* plot_stack = nullptr;
     PlotCanvas* canvas = nullptr;
-    QCustomPlot* plot_widget = nullptr;   // the canvas's plotting widget
+    QCustomPlot* plot_widget = nullptr;
 
     // The element points of the overview, built once.
     QVector<PlotPoint> element_points;
@@ -182,6 +189,11 @@ private:
     void _build_panels();
     void _connect_panels();
     void _build_plot();
+    // Shows the canvas of a kind of drawing, made at its first use, and makes
+    // it `canvas`. The spin map's note (under X-rays) has a canvas of its own,
+    // so that the map stays built behind it.
+    PlotCanvas& _show_canvas(DrawingKind kind, bool note = false);
+    std::array<PlotCanvas*, 6> canvases_{};
     void _show_missing_page(const QString& file_name);
     void _open_help_page(const QString& file_name);
 };

@@ -199,7 +199,8 @@ void MainWindow::set_probe(const physics::Probe& probe) {
     if (probe == probe_) return;
     probe_ = probe;
     _build_sld_data();
-    canvas->set_title_suffix(at_probe(probe_));
+    for (PlotCanvas* each : canvases_)
+        if (each) each->set_title_suffix(at_probe(probe_));
     stale_tabs_ = {Tab::Elements,      Tab::CompositionScan, Tab::Search,       Tab::ElementPairs, Tab::Bilayer,
                    Tab::ContrastMatch, Tab::BlendExplorer,   Tab::SpinContrast, Tab::Transmission};
     _refresh_tab(current_tab());

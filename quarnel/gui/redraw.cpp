@@ -64,13 +64,17 @@ void draw_unless_shown(PlotCanvas& canvas, DrawingKind kind, Shown shown, Draw d
     canvas.set_shown(kind, std::move(shown));
 }
 
+// The spin map's note under X-rays: one text, the same every time.
+struct SpinNoteShown {
+    bool operator==(const SpinNoteShown&) const = default;
+};
+
 }  // namespace
 
 Tab MainWindow::current_tab() const { return static_cast<Tab>(tabs->currentIndex()); }
 
 void MainWindow::_redraw() {
     if (refreshing_) return;   // the refresh redraws once when it is done
-    canvas->apply_theme();
     _update_export_data_action();
     switch (current_tab()) {
     case Tab::ContrastMatch:
@@ -78,20 +82,22 @@ void MainWindow::_redraw() {
         break;
     case Tab::Bilayer:
         if (const auto& result = bilayer_tab->bilayer_result())
-            return draw_unless_shown(*canvas, DrawingKind::PairBars,
+            return draw_unless_shown(_show_canvas(DrawingKind::PairBars), DrawingKind::PairBars,
                                      PairBarsShown{Tab::Bilayer, PairBarRecord::from(*result)},
                                      [this] { _draw_bilayer_plot(); });
         break;
     case Tab::BlendExplorer:
         if (const auto& result = blend_tab->blend_result())
-            return draw_unless_shown(*canvas, DrawingKind::PairBars,
+            return draw_unless_shown(_show_canvas(DrawingKind::PairBars), DrawingKind::PairBars,
                                      PairBarsShown{Tab::BlendExplorer, PairBarRecord::from(*result)},
                                      [this] { _draw_blend_plot(); });
         break;
     case Tab::SpinContrast:
-        if (probe_.is_xray()) return _draw_spin_contrast_plot();   // a note, no map
+        if (probe_.is_xray())   // a note, no map
+            return draw_unless_shown(_show_canvas(DrawingKind::SpinMap, true), DrawingKind::SpinMap,
+                                     SpinNoteShown{}, [this] { _draw_spin_contrast_plot(); });
         if (const auto& record = spin_contrast_tab->pair_data())
-            return draw_unless_shown(*canvas, DrawingKind::SpinMap, *record,
+            return draw_unless_shown(_show_canvas(DrawingKind::SpinMap), DrawingKind::SpinMap, *record,
                                      [this] { _draw_spin_contrast_plot(); });
         break;
     case Tab::Transmission:
@@ -105,7 +111,8 @@ void MainWindow::_redraw() {
     }
     // The overview: tabs 0 to 3 always, the others while their panel holds no result.
     _refresh_tab(Tab::Elements);
-    draw_unless_shown(*canvas, DrawingKind::Overview, overview_shown(*this), [this] { _draw_sld_plot(); });
+    draw_unless_shown(_show_canvas(DrawingKind::Overview), DrawingKind::Overview, overview_shown(*this),
+                      [this] { _draw_sld_plot(); });
 }
 
 void MainWindow::_on_search_highlight(const QStringList& /*symbols*/) { _redraw(); }
@@ -122,7 +129,7 @@ void MainWindow::_build_sld_data() {
 void MainWindow::_draw_sld_plot() {
     // Whichever tab shows the overview, its points are for the program's probe.
     _refresh_tab(Tab::Elements);
-    draw_sld_plot(*canvas, {
+    draw_sld_plot(_show_canvas(DrawingKind::Overview), {
                                .elements = element_points,
                                .selection = elements_tab->current_plot_selection(),
                                .search_hits = search_tab->matched_symbols(),
@@ -135,41 +142,45 @@ void MainWindow::_draw_sld_plot() {
 }
 
 void MainWindow::_draw_contrast_plot() {
-    if (contrast_tab->match_result()) draw_contrast_plot(*canvas, *contrast_tab->match_result(), _drag);
+    if (contrast_tab->match_result())
+        draw_contrast_plot(_show_canvas(DrawingKind::Contrast), *contrast_tab->match_result(), _drag);
 }
 
-void MainWindow::_update_drag_match() { update_drag_match(*canvas, _drag); }
+void MainWindow::_update_drag_match() { update_drag_match(_show_canvas(DrawingKind::Contrast), _drag); }
 
 void MainWindow::_draw_bilayer_plot() {
     if (bilayer_tab->bilayer_result())
-        draw_pair_bar_plot(*canvas, PairBarRecord::from(*bilayer_tab->bilayer_result()),
+        draw_pair_bar_plot(_show_canvas(DrawingKind::PairBars), PairBarRecord::from(*bilayer_tab->bilayer_result()),
                            QStringLiteral("Bilayer SLD Contrast"));
 }
 
 void MainWindow::_draw_blend_plot() {
     if (blend_tab->blend_result())
-        draw_pair_bar_plot(*canvas, PairBarRecord::from(*blend_tab->blend_result()),
+        draw_pair_bar_plot(_show_canvas(DrawingKind::PairBars), PairBarRecord::from(*blend_tab->blend_result()),
                            QStringLiteral("Blend Explorer: Slider-Driven Contrast"));
 }
 
 void MainWindow::_draw_spin_contrast_plot() {
     if (probe_.is_xray()) {
-        draw_note(*canvas, DrawingKind::SpinMap, QStringLiteral("Spin contrast map (neutrons only)"),
+        draw_note(_show_canvas(DrawingKind::SpinMap, true), DrawingKind::SpinMap, QStringLiteral("Spin contrast map (neutrons only)"),
                   QStringLiteral("Spin channels exist for neutrons only.\n"
                                  "Choose Neutrons in the toolbar to see the spin contrast map."));
         return;
     }
-    if (spin_contrast_tab->pair_data()) draw_spin_contrast_plot(*canvas, *spin_contrast_tab->pair_data());
+    if (spin_contrast_tab->pair_data())
+        draw_spin_contrast_plot(_show_canvas(DrawingKind::SpinMap), *spin_contrast_tab->pair_data());
 }
 
 void MainWindow::_draw_transmission_plot() {
     if (transmission_tab->transmission_record())
-        draw_transmission_plot(*canvas, *transmission_tab->transmission_record());
+        draw_transmission_plot(_show_canvas(DrawingKind::Transmission), *transmission_tab->transmission_record());
 }
 
 QMap<QString, QColor> MainWindow::_plot_theme_colors() const { return PlotCanvas::theme_colors(); }
 void MainWindow::_apply_plot_theme() { canvas->apply_theme(); }
-QMap<QString, QColor> MainWindow::_reset_plot() { return canvas->begin_drawing(DrawingKind::Overview); }
+QMap<QString, QColor> MainWindow::_reset_plot() {
+    return _show_canvas(DrawingKind::Overview).begin_drawing(DrawingKind::Overview);
+}
 void MainWindow::_finish_drawing() { canvas->finish_drawing(); }
 void MainWindow::_fit_view() { canvas->fit_view(); }
 

@@ -32,6 +32,7 @@
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 #include "quarnel/gui/panels/transmission_tab.h"
+#include "quarnel/gui/plot/plot_canvas.h"
 
 namespace {
 
@@ -214,10 +215,16 @@ private slots:
             QCOMPARE(plot_title(w), overview);
             QCOMPARE(w.plot_widget->itemCount(), items);
         }
+        // The spin map shows on a canvas of its own; the overview stays built
+        // behind it and shows again as it was.
+        QCustomPlot* overview_plot = w.plot_widget;
         w.tabs->setCurrentIndex(7);
+        QVERIFY(w.plot_widget != overview_plot);
+        QCOMPARE(w.plot_stack->currentWidget(), w.canvas);
         w.tabs->setCurrentIndex(0);
+        QCOMPARE(w.plot_widget, overview_plot);
         QCOMPARE(plot_title(w), overview);
-        QCOMPARE(w.plot_widget->itemCount(), items - 1);   // drawn again after the map
+        QCOMPARE(w.plot_widget->itemCount(), items);
     }
 
     void about_box_text() {

@@ -301,14 +301,16 @@ private slots:
         QPointer<QObject> line(static_cast<QObject*>(w->_drag.line));
         QVERIFY(line);
 
-        // The next drawing removes the line and its item; only the crosshair stays.
+        // Another tab's drawing shows on another canvas: the contrast plot
+        // and its line stay built behind it. Coming back draws the contrast
+        // again: the old line and its item go, a new one takes their place.
         w->tabs->setCurrentIndex(0);
+        QVERIFY(line);
+        w->tabs->setCurrentIndex(5);
         QVERIFY(!line);
-        QVERIFY(!w->_drag.line);
+        QVERIFY(w->_drag.line);
 
         // A window closed while the line is shown takes it down cleanly.
-        w->tabs->setCurrentIndex(5);
-        QVERIFY(w->_drag.line);
         line = static_cast<QObject*>(w->_drag.line);
         w.reset();
         QVERIFY(!line);
@@ -405,7 +407,18 @@ private slots:
             QCOMPARE(plot->itemCount(), items);
         }
 
+        // The spin map has a canvas of its own; the overview stays built on
+        // the first one and shows again unchanged.
         w.tabs->setCurrentIndex(7);
+        QVERIFY(w.plot_widget != plot);
+        QVERIFY(elements && plot->plottable(0) == elements);
+        w.tabs->setCurrentIndex(0);
+        QCOMPARE(w.plot_widget, plot);
+        QVERIFY(elements && plot->plottable(0) == elements);
+        QCOMPARE(plot->itemCount(), items);
+
+        w.tabs->setCurrentIndex(7);
+        plot = w.plot_widget;
         QPointer<QCPAbstractPlottable> pairs = plot->plottable(0);
         QVERIFY(pairs && pairs != elements);
         auto* calc = widget<QPushButton>(*w.spin_contrast_tab, "calc_btn");
@@ -422,6 +435,7 @@ private slots:
         QVERIFY(plot_title(w).endsWith(QStringLiteral(" at 5 Å")));
 
         w.tabs->setCurrentIndex(0);
+        plot = w.plot_widget;
         elements = plot->plottable(0);
         widget<QLineEdit>(*w.elements_tab, "formula_edit")->setText("Fe2O3");
         widget<QLineEdit>(*w.elements_tab, "density_edit")->setText("5.24");

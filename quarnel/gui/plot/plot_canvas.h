@@ -94,6 +94,7 @@ public:
     // Text added to every title from now on, e.g. the wavelength the drawings
     // were computed at; the current title takes it at once.
     void set_title_suffix(const QString& suffix);
+    const QString& title_suffix() const { return title_suffix_; }
     // Axis titles; a non-empty unit is shown after the title in parentheses.
     void set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
                          const QString& left_unit);
