@@ -264,6 +264,18 @@ private slots:
         w.elements_tab->_on_calc_compound();
         const QString result = widget<QLabel>(*w.elements_tab, "compound_info")->text();
         QVERIFY2(result.contains("SLD real:") && result.contains("X-ray SLD real:"), qPrintable(result));
+
+        // A probe chosen while another tab shows: the points follow at once
+        // (the overview shows them), the texts when the panel is shown.
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::ElementPairs));
+        choose_xrays(w, false);
+        QCOMPARE(w.elements_tab->compound_points().value(0).re,
+                 physics::_compute_compound_sld("SiO2", 2.2, 0.0, w.probe()).real);
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::Elements));
+        // Neutrons chosen: the neutron numbers come first again.
+        for (const QString& text : {widget<QTextEdit>(*w.elements_tab, "info_text")->toPlainText(),
+                                    widget<QLabel>(*w.elements_tab, "compound_info")->text()})
+            QVERIFY2(text.indexOf("SLD real:") < text.indexOf("X-ray SLD real:"), qPrintable(text));
     }
 
     // Materials without X-ray values get the reason, never a number.

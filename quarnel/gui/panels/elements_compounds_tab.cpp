@@ -1,6 +1,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -343,7 +344,6 @@ void ElementsCompoundsTab::set_probe(const physics::Probe& probe) {
     else
         wavelength_ = probe_.value;
     _set_neutron_only(moment_edit_, probe_.is_xray());
-    _show_details();
     // Every compound again for the new probe; one that no longer computes keeps its point.
     for (qsizetype i = 0; i < compound_inputs_.size(); ++i) {
         const CompoundInput& input = compound_inputs_[i];
@@ -355,7 +355,22 @@ void ElementsCompoundsTab::set_probe(const physics::Probe& probe) {
         } catch (const std::exception&) {
         }
     }
+    // The overview needs the points at once; the texts only when they can be
+    // read (a probe change while another tab shows costs no text layout).
+    probe_texts_stale_ = true;
+    if (!parentWidget() || isVisibleTo(window())) _write_probe_texts();
+}
+
+void ElementsCompoundsTab::_write_probe_texts() {
+    probe_texts_stale_ = false;
+    _show_details();
     if (!compound_inputs_.isEmpty()) compound_info_->setText(_compound_report(compound_inputs_.back()));
+}
+
+bool ElementsCompoundsTab::event(QEvent* event) {
+    // Sent when the panel is shown, also inside a window not yet on screen.
+    if (event->type() == QEvent::ShowToParent && probe_texts_stale_) _write_probe_texts();
+    return QWidget::event(event);
 }
 
 void ElementsCompoundsTab::_on_clear_compounds() {

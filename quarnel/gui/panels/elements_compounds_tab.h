@@ -44,6 +44,9 @@ public:
     void init_selection();
     void _populate_isotopes(const elements::Element& element);
 
+protected:
+    bool event(QEvent* event) override;
+
 signals:
     void selection_changed();
     void plot_changed();
@@ -65,6 +68,10 @@ private:
         double moment = 0.0;
     };
     void _show_details();
+    // The details and the compound report of a probe change: written at once
+    // while the panel shows (or stands alone), else when it is next shown.
+    void _write_probe_texts();
+    bool probe_texts_stale_ = false;
     void _on_thickness_changed();
     // The absorption lines of a material for the slab thickness in the field.
     QStringList _absorption_report(const elements::ParsedFormula& formula, double density) const;
