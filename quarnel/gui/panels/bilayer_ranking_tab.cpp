@@ -91,19 +91,22 @@ void BilayerRankingTab::_update_element_pair_table() {
     }
     const int channel = std::clamp(table_sort_combo_->currentIndex(), 0, 2);
 
-    // Sort indices rather than rows: the rows stay untouched and the order of
-    // equal keys is that of the table.
-    std::vector<std::size_t> order(element_pair_rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    // A contrast that is not a number sorts last, so the ordering stays strict.
-    const auto key = [&](std::size_t i) {
-        const double c = element_pair_rows_[i].contrast(channel);
-        return std::isnan(c) ? -std::numeric_limits<double>::infinity() : c;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t lhs, std::size_t rhs) { return key(lhs) > key(rhs); });
-
     const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, table_limit_spin_->value())),
                                                 element_pair_rows_.size());
+    // Rank indices rather than rows: the rows stay untouched. Only the k rows
+    // shown are put in order; equal keys keep the order of the table.
+    std::vector<std::size_t> order(element_pair_rows_.size());
+    std::vector<double> keys(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+        // A contrast that is not a number sorts last, so the ordering stays strict.
+        const double c = element_pair_rows_[i].contrast(channel);
+        keys[i] = std::isnan(c) ? -std::numeric_limits<double>::infinity() : c;
+    }
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k), order.end(),
+                      [&](std::size_t lhs, std::size_t rhs) {
+                          return keys[lhs] > keys[rhs] || (keys[lhs] == keys[rhs] && lhs < rhs);
+                      });
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(k) + 4);
     lines << QStringLiteral("Showing %1 of %2 elemental pairs").arg(k).arg(element_pair_rows_.size()) +
