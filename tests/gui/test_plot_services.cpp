@@ -12,6 +12,7 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "quarnel/gui/plot/drag_line.h"
@@ -90,6 +91,7 @@ private slots:
         QCOMPARE(f.plot->plottableCount(), 0);
         QCOMPARE(f.plot->legend->itemCount(), 0);
         QVERIFY(f.w.canvas->dynamic_labels().isEmpty());
+        f.w._finish_drawing();   // an empty drawing: the old label is gone with it
         QCOMPARE(f.plot->itemCount(), 3);
         for (QCPAbstractItem* item : {static_cast<QCPAbstractItem*>(f.w.canvas->vline()),
                                       static_cast<QCPAbstractItem*>(f.w.canvas->hline()),
@@ -441,6 +443,66 @@ private slots:
         widget<QLineEdit>(*w.elements_tab, "density_edit")->setText("5.24");
         w.elements_tab->_on_calc_compound();
         QVERIFY(!elements);   // a new compound point
+    }
+
+    // A drawing takes up the text items of the one before it: each looks and
+    // sits exactly as a new item would (drawn above the drawing's symbols),
+    // and none is left over, hidden, when the drawing is done.
+    void a_drawing_takes_up_the_text_items_before_it() {
+        MainWindow w;
+        PlotCanvas& canvas = *w.canvas;
+        const auto draw = [&](int labels, bool dress) {
+            canvas.begin_drawing(DrawingKind::Overview);
+            auto* graph = w.plot_widget->addGraph();
+            graph->setData({0.0, 1.0}, {0.0, 1.0});
+            QList<QCPItemText*> made;
+            for (int i = 0; i < labels; ++i) {
+                QCPItemText* text = canvas.add_text_item(QString::number(i), Qt::red, 9, 0.0, 1.0);
+                if (dress) {   // everything a drawing may change on its labels
+                    text->position->setType(QCPItemPosition::ptAxisRectRatio);
+                    text->position->setAxes(w.plot_widget->xAxis, w.plot_widget->yAxis2);
+                    text->position->setCoords(0.5, 0.5);
+                    text->setTextAlignment(Qt::AlignLeft);
+                    text->setRotation(30);
+                    text->setBrush(Qt::blue);
+                    text->setPen(QPen(Qt::green));
+                    text->setLayer(QStringLiteral("axes"));
+                    text->setClipToAxisRect(false);
+                }
+                made << text;
+            }
+            canvas.finish_drawing();
+            return made;
+        };
+        QList<QPointer<QCPItemText>> old;
+        for (QCPItemText* text : draw(5, true)) old << text;
+        const QList<QCPItemText*> again = draw(3, false);
+        QCOMPARE(std::count_if(old.begin(), old.end(), [](const auto& p) { return !p.isNull(); }), 3);
+        QVERIFY(again.contains(old[0].data()));   // taken up, not made anew
+        for (int i = 0; i < w.plot_widget->itemCount(); ++i) QVERIFY(w.plot_widget->item(i)->visible());
+
+        auto& fresh = *new QCPItemText(w.plot_widget);   // the plot owns its items
+        fresh.setFont(again[0]->font());
+        fresh.setColor(Qt::red);
+        fresh.setPositionAlignment(again[0]->positionAlignment());
+        fresh.setPadding(again[0]->padding());
+        for (QCPItemText* text : again) {
+            QCOMPARE(text->position->type(), fresh.position->type());
+            QCOMPARE(text->position->keyAxis(), fresh.position->keyAxis());
+            QCOMPARE(text->position->valueAxis(), fresh.position->valueAxis());
+            QCOMPARE(text->position->coords(), fresh.position->coords());
+            QCOMPARE(text->textAlignment(), fresh.textAlignment());
+            QCOMPARE(text->rotation(), fresh.rotation());
+            QCOMPARE(text->brush(), fresh.brush());
+            QCOMPARE(text->pen(), fresh.pen());
+            QCOMPARE(text->layer(), fresh.layer());
+            QCOMPARE(text->clipToAxisRect(), fresh.clipToAxisRect());
+            QCOMPARE(text->antialiased(), fresh.antialiased());
+            QCOMPARE(text->selectedColor(), fresh.selectedColor());
+            // Above the drawing's graph, as a new item is.
+            const QList<QCPLayerable*> order = text->layer()->children();
+            QVERIFY(order.indexOf(text) > order.indexOf(w.plot_widget->graph(0)));
+        }
     }
 
     void redraw_dispatch_falls_back_to_the_overview() {

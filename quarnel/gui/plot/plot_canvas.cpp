@@ -287,9 +287,16 @@ QMap<QString, QColor> PlotCanvas::begin_drawing(DrawingKind kind) {
     for (const QPointer<QObject>& object : std::as_const(adopted_)) delete object.data();
     adopted_.clear();
     plot_->clearPlottables();
+    spare_texts_.clear();
     for (int i = plot_->itemCount() - 1; i >= 0; --i) {
         QCPAbstractItem* item = plot_->item(i);
-        if (item != vline_ && item != hline_ && item != coord_label_) plot_->removeItem(item);
+        if (item == vline_ || item == hline_ || item == coord_label_) continue;
+        if (auto* text = dynamic_cast<StaticTextItem*>(item)) {
+            text->setVisible(false);
+            spare_texts_.append(text);   // the last one first: taken from the back, the first comes first
+        } else {
+            plot_->removeItem(item);
+        }
     }
     restore_crosshair();
     clear_dynamic_labels();
@@ -319,6 +326,8 @@ QMap<QString, QColor> PlotCanvas::begin_drawing(DrawingKind kind) {
 }
 
 void PlotCanvas::finish_drawing() {
+    for (StaticTextItem* text : std::as_const(spare_texts_)) plot_->removeItem(text);
+    spare_texts_.clear();
     // A drawing without legend entries (the bar plots) shows no empty legend frame.
     plot_->legend->setVisible(plot_->legend->itemCount() > 0);
     apply_auto_fit();
@@ -388,7 +397,31 @@ void PlotCanvas::set_axis_titles(const QString& bottom, const QString& bottom_un
 
 QCPItemText* PlotCanvas::add_text_item(const QString& text, const QColor& color, int point_size, double ax,
                                        double ay, bool bold) {
-    auto* item = new StaticTextItem(plot_);
+    StaticTextItem* item = spare_texts_.isEmpty() ? new StaticTextItem(plot_) : spare_texts_.takeLast();
+    if (item->visible() == false) {
+        // Taken up from the previous drawing: everything a drawing may have
+        // set goes back to what a new item has, and the item moves to the end
+        // of its layer, so that it is drawn above what was made before it.
+        item->setLayer(plot_->currentLayer());
+        item->setVisible(true);
+        item->setSelected(false);
+        item->setAntialiased(true);
+        item->setClipToAxisRect(true);
+        item->setClipAxisRect(plot_->axisRect());
+        item->position->setParentAnchor(nullptr);
+        item->position->setType(QCPItemPosition::ptPlotCoords);
+        item->position->setAxisRect(plot_->axisRect());
+        item->position->setAxes(plot_->xAxis, plot_->yAxis);
+        item->position->setCoords(0.0, 0.0);
+        item->setTextAlignment(Qt::AlignTop | Qt::AlignHCenter);
+        item->setRotation(0.0);
+        item->setPen(Qt::NoPen);
+        item->setSelectedPen(Qt::NoPen);
+        item->setBrush(Qt::NoBrush);
+        item->setSelectedBrush(Qt::NoBrush);
+        item->setSelectedColor(Qt::blue);
+        item->setSelectedFont(QFont());
+    }
     QFont font(QStringLiteral("Sans"), point_size);
     font.setBold(bold);
     item->setFont(font);

@@ -6,8 +6,10 @@
 // Ownership: the canvas is a widget that owns its QCustomPlot (a child laid out
 // to fill it), the crosshair items and the objects a drawing hands it with
 // adopt(). A drawing starts with begin_drawing(), which removes every plottable
-// and item of the previous drawing (the crosshair stays) and deletes the
-// adopted objects, and ends with finish_drawing(). Drawings are free functions
+// and item of the previous drawing (the crosshair stays; text items are kept
+// hidden for the new drawing to take up again) and deletes the adopted
+// objects, and ends with finish_drawing(), which deletes the text items it did
+// not take up. Drawings are free functions
 // (one file each, in this folder) that take the canvas and the record they draw.
 //
 // Range policy: each kind of drawing keeps its own view. Per kind and axis the
@@ -44,6 +46,7 @@ class QCPItemText;
 class QCPLayer;
 class QCPRange;
 class QCPTextElement;
+class StaticTextItem;
 class QMouseEvent;
 
 // The kinds of drawing, each with a view of its own.
@@ -208,6 +211,11 @@ private:
     QString cross_text_;
     QVector<DynamicLabel> labels_;
     QList<QPointer<QObject>> adopted_;
+    // Text items of the previous drawing, hidden, that the drawing being
+    // built takes up again instead of making new ones (making and deleting
+    // hundreds of items is much of the cost of a redraw); what it leaves is
+    // deleted when it finishes.
+    QList<StaticTextItem*> spare_texts_;
     std::array<View, 5> views_{};
     bool legend_below_ = false;
     std::optional<Shown> shown_;
