@@ -402,15 +402,16 @@ QCPItemText* PlotCanvas::add_text_item(const QString& text, const QColor& color,
         // Taken up from the previous drawing: everything a drawing may have
         // set goes back to what a new item has, and the item moves to the end
         // of its layer, so that it is drawn above what was made before it.
+        QCPAxisRect* rect = plot_->axisRect();
         item->setLayer(plot_->currentLayer());
         item->setVisible(true);
         item->setSelected(false);
         item->setAntialiased(true);
         item->setClipToAxisRect(true);
-        item->setClipAxisRect(plot_->axisRect());
+        item->setClipAxisRect(rect);
         item->position->setParentAnchor(nullptr);
         item->position->setType(QCPItemPosition::ptPlotCoords);
-        item->position->setAxisRect(plot_->axisRect());
+        item->position->setAxisRect(rect);
         item->position->setAxes(plot_->xAxis, plot_->yAxis);
         item->position->setCoords(0.0, 0.0);
         item->setTextAlignment(Qt::AlignTop | Qt::AlignHCenter);
