@@ -22,8 +22,24 @@ constexpr int kInkMargin = 2;
 // Glyphs are placed across to a quarter of a pixel.
 constexpr int kQuarters = 4;
 
-QHash<QString, LaidOutText>& layout_cache() {
-    static QHash<QString, LaidOutText> cache;
+// What a layout and its images are made for.
+struct LayoutKey {
+    QString text;
+    QFont font;
+    int flags = 0;
+    int dpi = 0;
+    qreal pixel_ratio = 1.0;
+    QRgb color = 0;
+
+    bool operator==(const LayoutKey&) const = default;
+};
+
+size_t qHash(const LayoutKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.text, key.font, key.flags, key.dpi, key.pixel_ratio, key.color);
+}
+
+QHash<LayoutKey, LaidOutText>& layout_cache() {
+    static QHash<LayoutKey, LaidOutText> cache;
     return cache;
 }
 
@@ -54,10 +70,8 @@ void StaticTextItem::draw(QCPPainter* painter) {
     const QColor color = mainColor();
     if (!drawn_ || drawn_->text != mText || drawn_->flags != flags || drawn_->dpi != dpi ||
         drawn_->pixel_ratio != pixel_ratio || drawn_->color != color.rgba() || drawn_->font != font) {
-        const QString key = mText + QChar(0) + font.key() + QChar(0) + QString::number(flags) + QChar(0) +
-                            QString::number(dpi) + QChar(0) + QString::number(pixel_ratio) + QChar(0) +
-                            QString::number(color.rgba());
-        QHash<QString, LaidOutText>& cache = layout_cache();
+        const LayoutKey key{mText, font, flags, dpi, pixel_ratio, color.rgba()};
+        QHash<LayoutKey, LaidOutText>& cache = layout_cache();
         auto found = cache.constFind(key);
         if (found == cache.constEnd()) {
             if (cache.size() >= kMaxCachedTexts) cache.clear();
@@ -110,10 +124,7 @@ void StaticTextItem::draw(QCPPainter* painter) {
                                    found->text);
         ink_painter.end();
         // The shared layout keeps the image for the other items with this text.
-        const QString key = mText + QChar(0) + font.key() + QChar(0) + QString::number(flags) + QChar(0) +
-                            QString::number(dpi) + QChar(0) + QString::number(pixel_ratio) + QChar(0) +
-                            QString::number(color.rgba());
-        auto shared = layout_cache().find(key);
+        auto shared = layout_cache().find(LayoutKey{mText, font, flags, dpi, pixel_ratio, color.rgba()});
         if (shared != layout_cache().end()) shared->ink[quarter] = ink;
     }
     const double row = std::round(at.y() + found->ascent) - std::round(kInkMargin + found->ascent);
