@@ -39,6 +39,10 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
     plot_->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
     plot_->axisRect()->setRangeZoom(Qt::Horizontal | Qt::Vertical);
     plot_->setNoAntialiasingOnDrag(true);
+    // Solid curves are drawn segment by segment, not as one polyline whose
+    // joins the stroker computes: the same look at these pen widths, several
+    // times faster for curves of thousands of points.
+    plot_->setPlottingHint(QCP::phFastPolylines, true);
 
     title_ = new QCPTextElement(plot_, QString());
     plot_->plotLayout()->insertRow(0);
