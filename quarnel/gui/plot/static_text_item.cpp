@@ -7,6 +7,7 @@
 #include <QStaticText>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -22,21 +23,7 @@ constexpr int kInkMargin = 2;
 // Glyphs are placed across to a quarter of a pixel.
 constexpr int kQuarters = 4;
 
-// What a layout and its images are made for.
-struct LayoutKey {
-    QString text;
-    QFont font;
-    int flags = 0;
-    int dpi = 0;
-    qreal pixel_ratio = 1.0;
-    QRgb color = 0;
-
-    bool operator==(const LayoutKey&) const = default;
-};
-
-size_t qHash(const LayoutKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.text, key.font, key.flags, key.dpi, key.pixel_ratio, key.color);
-}
+using LayoutKey = StaticTextItem::LayoutKey;
 
 QHash<LayoutKey, LaidOutText>& layout_cache() {
     static QHash<LayoutKey, LaidOutText> cache;
@@ -68,9 +55,8 @@ void StaticTextItem::draw(QCPPainter* painter) {
     const int dpi = painter->device()->logicalDpiY();
     const qreal pixel_ratio = painter->device()->devicePixelRatioF();
     const QColor color = mainColor();
-    if (!drawn_ || drawn_->text != mText || drawn_->flags != flags || drawn_->dpi != dpi ||
-        drawn_->pixel_ratio != pixel_ratio || drawn_->color != color.rgba() || drawn_->font != font) {
-        const LayoutKey key{mText, font, flags, dpi, pixel_ratio, color.rgba()};
+    LayoutKey key{mText, font, flags, dpi, pixel_ratio, color.rgba()};
+    if (!drawn_ || drawn_->key != key) {
         QHash<LayoutKey, LaidOutText>& cache = layout_cache();
         auto found = cache.constFind(key);
         if (found == cache.constEnd()) {
@@ -84,7 +70,7 @@ void StaticTextItem::draw(QCPPainter* painter) {
             laid_out.ascent = QFontMetricsF(font, painter->device()).ascent();
             found = cache.insert(key, laid_out);
         }
-        drawn_ = Drawn{mText, font, flags, dpi, pixel_ratio, color.rgba(), *found};
+        drawn_ = Drawn{std::move(key), *found};
     }
     LaidOutText* found = &drawn_->laid_out;
 
@@ -124,7 +110,7 @@ void StaticTextItem::draw(QCPPainter* painter) {
                                    found->text);
         ink_painter.end();
         // The shared layout keeps the image for the other items with this text.
-        auto shared = layout_cache().find(LayoutKey{mText, font, flags, dpi, pixel_ratio, color.rgba()});
+        auto shared = layout_cache().find(drawn_->key);
         if (shared != layout_cache().end()) shared->ink[quarter] = ink;
     }
     const double row = std::round(at.y() + found->ascent) - std::round(kInkMargin + found->ascent);

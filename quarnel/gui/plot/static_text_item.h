@@ -21,6 +21,21 @@ class StaticTextItem : public QCPItemText {
 public:
     explicit StaticTextItem(QCustomPlot* plot) : QCPItemText(plot) {}
 
+    // What a layout and its images are made for.
+    struct LayoutKey {
+        QString text;
+        QFont font;
+        int flags = 0;
+        int dpi = 0;
+        qreal pixel_ratio = 1.0;
+        QRgb color = 0;
+
+        bool operator==(const LayoutKey&) const = default;
+        friend size_t qHash(const LayoutKey& key, size_t seed = 0) {
+            return qHashMulti(seed, key.text, key.font, key.flags, key.dpi, key.pixel_ratio, key.color);
+        }
+    };
+
     // A laid-out text, the rectangle that the plain item computes for it and
     // the text painted once in its colour (with a margin for the glyphs'
     // overhang), which every repaint copies.
@@ -38,12 +53,7 @@ private:
     // The layout this item drew last and what it was made for: a repaint of
     // the same text skips even the shared cache's lookup.
     struct Drawn {
-        QString text;
-        QFont font;
-        int flags = 0;
-        int dpi = 0;
-        qreal pixel_ratio = 1.0;
-        QRgb color = 0;
+        LayoutKey key;
         LaidOut laid_out;
     };
     std::optional<Drawn> drawn_;
