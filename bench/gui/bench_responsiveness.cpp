@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -68,21 +67,17 @@ std::vector<QPointer<QAbstractScrollArea>> g_text_areas;
 
 void collect_text_areas(QWidget* window) {
     for (auto* area : window->findChildren<QTextEdit*>()) g_text_areas.emplace_back(area);
-    for (auto* area : window->findChildren<QPlainTextEdit*>()) g_text_areas.emplace_back(area);
 }
 
 // Lays out every shown text area to its end. A rich-text area lays out a
 // long document in slices on a timer after the text was set; asking for the
-// document size finishes that work now, as the timer would later. A plain
-// text area lays out the lines it shows when it paints them, and its size
-// is known without more.
+// document size finishes that work now, as the timer would later. The long
+// tables lay out their lines in a timer event of their own, which the event
+// processing of settle() delivers and counts.
 void finish_text_layout() {
     for (const auto& area : g_text_areas) {
         if (!area || !area->isVisible()) continue;
-        if (auto* rich = qobject_cast<QTextEdit*>(area.data()))
-            rich->document()->documentLayout()->documentSize();
-        else if (auto* plain = qobject_cast<QPlainTextEdit*>(area.data()))
-            plain->document()->documentLayout()->documentSize();
+        if (auto* rich = qobject_cast<QTextEdit*>(area.data())) rich->document()->documentLayout()->documentSize();
     }
 }
 

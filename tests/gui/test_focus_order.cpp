@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QStringList>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/text_table_view.h"
 #include "quarnel/gui/panels/transmission_tab.h"
 #include "widget_lookup.h"
 
@@ -119,21 +119,21 @@ private slots:
         for (int tab = 0; tab < areas.size(); ++tab) {
             for (int page = 0; page < w.tab_stack->count(); ++page)
                 if (w.tab_stack->widget(page)->isAncestorOf(areas[tab])) w.tabs->setCurrentIndex(page);
-            // Short results are rich-text areas, long tables plain-text ones.
+            // Short results are rich-text areas, long tables line tables.
             auto* rich = qobject_cast<QTextEdit*>(areas[tab]);
-            auto* plain = qobject_cast<QPlainTextEdit*>(areas[tab]);
-            QVERIFY(rich || plain);
+            auto* table = qobject_cast<TextTableView*>(areas[tab]);
+            QVERIFY(rich || table);
             auto* area = static_cast<QAbstractScrollArea*>(areas[tab]);
             QApplication::clipboard()->clear();
-            const QString text = QStringLiteral("result %1\t1.2345").arg(tab);
+            const QString text = QStringLiteral("result %1\t1.2345\nsecond line").arg(tab);
             if (rich) rich->setPlainText(text);
-            if (plain) plain->setPlainText(text);
+            if (table) table->setPlainText(text);
             QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
             QVERIFY(holds_focus(area));
             if (rich) rich->selectAll();
-            if (plain) plain->selectAll();
+            if (table) QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
-            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("result %1\t1.2345").arg(tab));
+            QCOMPARE(QApplication::clipboard()->text(), text);
         }
 
         w.tabs->setCurrentIndex(0);

@@ -14,7 +14,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <qcustomplot.h>
@@ -27,6 +26,7 @@
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 #include "quarnel/gui/panels/elements_compounds_tab.h"
+#include "quarnel/gui/panels/text_table_view.h"
 #include "widget_lookup.h"
 
 namespace {
@@ -120,7 +120,7 @@ private:
         QStringList shown;
         for (auto* label : root->findChildren<QLabel*>()) shown << label->text();
         for (auto* text : root->findChildren<QTextEdit*>()) shown << text->toPlainText();
-        for (auto* text : root->findChildren<QPlainTextEdit*>()) shown << text->toPlainText();
+        for (auto* text : root->findChildren<TextTableView*>()) shown << text->toPlainText();
         for (const QString& text : shown) {
             for (const QString& mark : RAW_FAILURE_MARKS) {
                 if (text.contains(mark)) return text.left(300);

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest>
 #include <qcustomplot.h>
@@ -24,6 +23,7 @@
 #include "quarnel/gui/panels/panel_utils.h"
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/text_table_view.h"
 #include "quarnel/gui/panels/transmission_tab.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "widget_lookup.h"
@@ -241,7 +241,7 @@ private slots:
         QVERIFY2(groups.contains("X-ray SLD") && !groups.contains("Nuclear SLD") && !groups.contains("Spin-up SLD"),
                  qPrintable(groups.join(" | ")));
         w.tabs->setCurrentIndex(static_cast<int>(Tab::ElementPairs));
-        const QString table = widget<QPlainTextEdit>(*w.bilayer_ranking_tab, "table_text")->toPlainText();
+        const QString table = widget<TextTableView>(*w.bilayer_ranking_tab, "table_text")->toPlainText();
         QVERIFY2(!table.contains("Spin") && table.contains("for X-rays at"), qPrintable(table));
     }
 

@@ -1,16 +1,16 @@
 // Element-pair ranking panel: the table text, sorting, row count and ties.
 #include <QComboBox>
 #include <QSpinBox>
-#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
+#include "quarnel/gui/panels/text_table_view.h"
 #include "widget_lookup.h"
 
 namespace {
 
 QStringList table_lines(const BilayerRankingTab& tab) {
-    return widget<QPlainTextEdit>(tab, "table_text")->toPlainText().split(QLatin1Char('\n'));
+    return widget<TextTableView>(tab, "table_text")->toPlainText().split(QLatin1Char('\n'));
 }
 
 // The column of a table row: 1 nuclear, 2 spin-up, 3 spin-down.
@@ -86,7 +86,7 @@ private slots:
     void empty_table_message() {
         BilayerRankingTab tab(std::vector<bilayer::ElementPairRow>{});
         tab._update_element_pair_table();
-        QCOMPARE(widget<QPlainTextEdit>(tab, "table_text")->toPlainText(),
+        QCOMPARE(widget<TextTableView>(tab, "table_text")->toPlainText(),
                  QStringLiteral("No elemental pair data available."));
     }
 };

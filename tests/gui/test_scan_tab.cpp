@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QPlainTextEdit>
 
 #include "quarnel/core/elements.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/number_format.h"
+#include "quarnel/gui/panels/text_table_view.h"
 #include "widget_lookup.h"
 
 namespace {
@@ -87,13 +87,13 @@ void TestScanTab::messages() {
     QFETCH(QString, message);
 
     CompositionScanTab tab;
-    widget<QPlainTextEdit>(tab, "scan_table_text")->setPlainText("earlier table");
+    widget<TextTableView>(tab, "scan_table_text")->setPlainText("earlier table");
     QSignalSpy plot(&tab, &CompositionScanTab::plot_changed);
     fill(tab, a, b, d1, d0, steps);
     tab._on_scan();
     QCOMPARE(widget<QLabel>(tab, "scan_info")->text(), message);
     QVERIFY(tab.scan_curves().isEmpty());
-    QVERIFY(widget<QPlainTextEdit>(tab, "scan_table_text")->toPlainText().isEmpty());
+    QVERIFY(widget<TextTableView>(tab, "scan_table_text")->toPlainText().isEmpty());
     QCOMPARE(plot.count(), 0);
 }
 
@@ -116,7 +116,7 @@ void TestScanTab::two_step_scan_with_endpoint_densities() {
     QCOMPARE(summary[1], "  SLD range: " + format_fixed(curve.re[0], 4) + " .. 8.0241  (10^-6 Å^-2)");
     QCOMPARE(summary[2], QString("  Density mode: linear endpoints"));
 
-    const QStringList table = widget<QPlainTextEdit>(tab, "scan_table_text")->toPlainText().split('\n');
+    const QStringList table = widget<TextTableView>(tab, "scan_table_text")->toPlainText().split('\n');
     QCOMPARE(table.size(), 4);
     QCOMPARE(table[0], QString("   x  Formula                Re(SLD)     Im(SLD)       Incoh"));
     QCOMPARE(table[1], QString(58, '-'));
@@ -142,7 +142,7 @@ void TestScanTab::estimated_densities_and_labels() {
     tab._on_scan();
     QCOMPARE(tab.scan_curves().size(), 2);
     QVERIFY(widget<QLabel>(tab, "scan_info")->text().startsWith("Co-Ti: 3 points"));
-    QCOMPARE(widget<QPlainTextEdit>(tab, "scan_table_text")->toPlainText().split('\n').size(), 5);
+    QCOMPARE(widget<TextTableView>(tab, "scan_table_text")->toPlainText().split('\n').size(), 5);
 }
 
 // Components that are mixtures or carry their own density: the ends are the
@@ -191,7 +191,7 @@ void TestScanTab::long_formula_is_cut_in_table() {
     CompositionScanTab tab;
     fill(tab, "B[11]4C", "Ti", "2.52", "4.51", "21");
     tab._on_scan();
-    const QStringList table = widget<QPlainTextEdit>(tab, "scan_table_text")->toPlainText().split('\n');
+    const QStringList table = widget<TextTableView>(tab, "scan_table_text")->toPlainText().split('\n');
     QCOMPARE(table.size(), 23);
     // "(B[11]4C)0.05(Ti)0.95" has 21 characters: 15 are kept.
     QVERIFY(table[3].startsWith("0.05  (B[11]4C)0.05(T...  "));
@@ -229,7 +229,7 @@ void TestScanTab::clearing() {
     QCOMPARE(plot.count(), 1);
     QVERIFY(tab.scan_curves().isEmpty());
     QVERIFY(widget<QLabel>(tab, "scan_info")->text().isEmpty());
-    QVERIFY(widget<QPlainTextEdit>(tab, "scan_table_text")->toPlainText().isEmpty());
+    QVERIFY(widget<TextTableView>(tab, "scan_table_text")->toPlainText().isEmpty());
     QCOMPARE(widget<QComboBox>(tab, "preset_combo")->currentIndex(), 0);
     for (QLineEdit* edit : {widget<QLineEdit>(tab, "comp_a_edit"), widget<QLineEdit>(tab, "comp_b_edit"),
                             widget<QLineEdit>(tab, "d0_edit"), widget<QLineEdit>(tab, "d1_edit")})

@@ -7,7 +7,6 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
+#include "quarnel/gui/panels/text_table_view.h"
 
 BilayerRankingTab::BilayerRankingTab(QWidget* parent)
     : BilayerRankingTab(bilayer::build_element_pair_table_data(ELEMENTS), parent) {}
@@ -55,7 +55,7 @@ BilayerRankingTab::BilayerRankingTab(std::vector<bilayer::ElementPairRow> rows, 
     controls->addStretch();
     group_layout->addLayout(controls);
 
-    table_text_ = _make_table_area();
+    table_text_ = new TextTableView;
     table_text_->setObjectName(QStringLiteral("table_text"));
     table_text_->setMinimumHeight(300);
     group_layout->addWidget(table_text_, 1);
@@ -107,34 +107,32 @@ void BilayerRankingTab::_update_element_pair_table() {
                       [&](std::size_t lhs, std::size_t rhs) {
                           return keys[lhs] > keys[rhs] || (keys[lhs] == keys[rhs] && lhs < rhs);
                       });
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(k) + 4);
-    lines << QStringLiteral("Showing %1 of %2 elemental pairs").arg(k).arg(element_pair_rows_.size()) +
-                 at_probe(probe_);
-    lines << QString();
+    // The shown rows in their order; each line is made when the table shows it.
+    std::vector<bilayer::ElementPairRow> shown(k);
+    for (std::size_t i = 0; i < k; ++i) shown[i] = element_pair_rows_[order[i]];
+    QStringList heading;
+    heading << QStringLiteral("Showing %1 of %2 elemental pairs").arg(k).arg(element_pair_rows_.size()) +
+                   at_probe(probe_);
+    heading << QString();
     const QString gap = QStringLiteral("  ");
     if (probe_.is_xray()) {
         // X-rays see no spin: one contrast a pair.
-        lines << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("X-ray"), 10);
-        lines << QString(22, QLatin1Char('-'));
-        for (std::size_t i = 0; i < k; ++i) {
-            const auto& row = element_pair_rows_[order[i]];
-            lines << align_left(to_qstring(row.pair), 10) + gap + align_right(format_fixed(row.nuclear, 4), 10);
-        }
-        table_text_->setPlainText(lines.join(QLatin1Char('\n')));
+        heading << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("X-ray"), 10);
+        heading << QString(22, QLatin1Char('-'));
+        table_text_->set_table(std::move(heading), static_cast<qsizetype>(k), [shown = std::move(shown), gap](qsizetype i) {
+            const auto& row = shown[static_cast<std::size_t>(i)];
+            return align_left(to_qstring(row.pair), 10) + gap + align_right(format_fixed(row.nuclear, 4), 10);
+        });
         return;
     }
-    lines << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("Nuclear"), 10) + gap +
-                 align_right(QStringLiteral("Spin-up"), 10) + gap + align_right(QStringLiteral("Spin-down"), 10);
-    lines << QString(52, QLatin1Char('-'));
-    for (std::size_t i = 0; i < k; ++i) {
-        const auto& row = element_pair_rows_[order[i]];
-        lines << align_left(to_qstring(row.pair), 10) + gap +
-                     align_right(format_fixed(row.nuclear, 4), 10) + gap +
-                     align_right(format_fixed(row.spin_up, 4), 10) + gap +
-                     align_right(format_fixed(row.spin_down, 4), 10);
-    }
-    table_text_->setPlainText(lines.join(QLatin1Char('\n')));
+    heading << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("Nuclear"), 10) + gap +
+                   align_right(QStringLiteral("Spin-up"), 10) + gap + align_right(QStringLiteral("Spin-down"), 10);
+    heading << QString(52, QLatin1Char('-'));
+    table_text_->set_table(std::move(heading), static_cast<qsizetype>(k), [shown = std::move(shown), gap](qsizetype i) {
+        const auto& row = shown[static_cast<std::size_t>(i)];
+        return align_left(to_qstring(row.pair), 10) + gap + align_right(format_fixed(row.nuclear, 4), 10) + gap +
+               align_right(format_fixed(row.spin_up, 4), 10) + gap + align_right(format_fixed(row.spin_down, 4), 10);
+    });
 }
 
 void BilayerRankingTab::set_probe(const physics::Probe& probe) {

@@ -12,7 +12,7 @@
 
 class QComboBox;
 class QSpinBox;
-class QPlainTextEdit;
+class TextTableView;
 
 class BilayerRankingTab : public QWidget {
     Q_OBJECT
@@ -40,6 +40,6 @@ private:
     std::vector<bilayer::ElementPairRow> element_pair_rows_;
     QComboBox* table_sort_combo_ = nullptr;
     QSpinBox* table_limit_spin_ = nullptr;
-    QPlainTextEdit* table_text_ = nullptr;
+    TextTableView* table_text_ = nullptr;
     physics::Probe probe_;
 };

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStringList>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "quarnel/core/presets.h"
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
+#include "quarnel/gui/panels/text_table_view.h"
 
 namespace {
 
@@ -149,7 +149,7 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
     _make_selectable(scan_info_);
     box_layout->addWidget(scan_info_);
 
-    scan_table_text_ = _make_table_area();
+    scan_table_text_ = new TextTableView;
     scan_table_text_->setObjectName(QStringLiteral("scan_table_text"));
     scan_table_text_->setMinimumHeight(260);
     box_layout->addWidget(scan_table_text_, 1);
@@ -353,20 +353,21 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     }
     scan_info_->setText(summary);
 
+    // Each line of the table is made when the table shows it.
     const QString gap = QStringLiteral("  ");
-    QStringList lines;
-    lines.reserve(n + 2);
-    lines << align_right(QStringLiteral("x"), 4) + gap + align_left(QStringLiteral("Formula"), 18) + gap +
-                 align_right(QStringLiteral("Re(SLD)"), 10) + gap + align_right(QStringLiteral("Im(SLD)"), 10) +
-                 gap + align_right(QStringLiteral("Incoh"), 10);
-    lines << QString(58, QLatin1Char('-'));
-    for (const TableRow& row : rows) {
+    QStringList heading;
+    heading << align_right(QStringLiteral("x"), 4) + gap + align_left(QStringLiteral("Formula"), 18) + gap +
+                   align_right(QStringLiteral("Re(SLD)"), 10) + gap + align_right(QStringLiteral("Im(SLD)"), 10) +
+                   gap + align_right(QStringLiteral("Incoh"), 10);
+    heading << QString(58, QLatin1Char('-'));
+    const qsizetype row_count = rows.size();   // before the row function takes the rows
+    scan_table_text_->set_table(std::move(heading), row_count, [rows = std::move(rows), gap](qsizetype i) {
+        const TableRow& row = rows[i];
         const QString formula = row.formula.size() > 18 ? row.formula.left(15) + QStringLiteral("...") : row.formula;
-        lines << align_right(format_fixed(row.x, 2), 4) + gap + align_left(formula, 18) + gap +
-                     align_right(format_fixed(row.re, 4), 10) + gap + align_right(format_fixed(row.im, 6), 10) +
-                     gap + align_right(format_fixed(row.incoh, 4), 10);
-    }
-    scan_table_text_->setPlainText(lines.join(QLatin1Char('\n')));
+        return align_right(format_fixed(row.x, 2), 4) + gap + align_left(formula, 18) + gap +
+               align_right(format_fixed(row.re, 4), 10) + gap + align_right(format_fixed(row.im, 6), 10) + gap +
+               align_right(format_fixed(row.incoh, 4), 10);
+    });
 
     emit plot_changed();
 }

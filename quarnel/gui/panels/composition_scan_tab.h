@@ -13,7 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QPlainTextEdit;
+class TextTableView;
 
 class CompositionScanTab : public QWidget {
     Q_OBJECT
@@ -60,6 +60,6 @@ private:
     QPushButton* scan_btn_ = nullptr;
     QPushButton* clear_btn_ = nullptr;
     QLabel* scan_info_ = nullptr;
-    QPlainTextEdit* scan_table_text_ = nullptr;
+    TextTableView* scan_table_text_ = nullptr;
     physics::Probe probe_;
 };

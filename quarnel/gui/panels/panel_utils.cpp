@@ -177,8 +177,6 @@ std::pair<MaterialEdits, MaterialEdits> _add_material_pair_form(QVBoxLayout* lay
     return {a, b};
 }
 
-namespace {
-
 QFont result_font() {
     QFont font(QStringLiteral("Consolas"));
     // Systems without that family fall back to a monospaced one, so the
@@ -188,21 +186,11 @@ QFont result_font() {
     return font;
 }
 
-}  // namespace
-
 QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap) {
     auto* area = new QTextEdit;
     area->setReadOnly(true);
     area->setFont(result_font());
     area->setLineWrapMode(wrap);
-    return area;
-}
-
-QPlainTextEdit* _make_table_area() {
-    auto* area = new QPlainTextEdit;
-    area->setReadOnly(true);
-    area->setFont(result_font());
-    area->setLineWrapMode(QPlainTextEdit::NoWrap);
     return area;
 }
 

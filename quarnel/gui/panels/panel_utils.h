@@ -3,8 +3,8 @@
 // text of an element or isotope, automatic filling of density and moment
 // fields, the composition-scan formula, and the layout helpers and line-edit
 // and material-form builders.
+#include <QFont>
 #include <QString>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <exception>
@@ -74,12 +74,11 @@ struct MaterialFormTexts {
 // c_formula, c_density, b_formula, b_density, d_formula, d_density.
 std::pair<MaterialEdits, MaterialEdits> _add_material_pair_form(QVBoxLayout* layout, const MaterialFormTexts& texts);
 
+// The monospaced font of the result areas and tables: "Consolas", or another
+// monospaced family where it is missing, so the columns still line up.
+QFont result_font();
 // A read-only multi-line result area in the monospaced family "Consolas".
 QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);
-// The same for long tables: plain text without wrapping, laid out only where it
-// is shown, so that a table of many thousand lines costs no more to show than
-// its visible part.
-QPlainTextEdit* _make_table_area();
 
 // Details text of an element or isotope record (lines joined by "\n").
 // At a neutron wavelength other than the default the SLDs are those at that
