@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <limits>
@@ -62,6 +64,34 @@ private:
 
 namespace {
 
+// Space before a line's text, as in the text areas.
+constexpr int kTextMargin = 4;
+
+// Draws a line as one run of text on the selection colour when selected:
+// no icon, check box, eliding or wrapping to lay out, which the general item
+// drawing does for every line at every paint.
+class LineDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                                    : QPalette::Inactive;
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected) painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(option.font);
+        painter->drawText(option.rect.adjusted(kTextMargin, 0, 0, 0),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextExpandTabs,
+                          index.data(Qt::DisplayRole).toString());
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& /*option*/, const QModelIndex& index) const override {
+        return index.data(Qt::SizeHintRole).toSize();
+    }
+};
+
 // A list view shows at most INT_MAX rows; the tables here stay far below.
 qsizetype shown_rows(qsizetype heading, qsizetype rows) {
     return std::clamp<qsizetype>(rows, 0, std::numeric_limits<int>::max() - heading);
@@ -71,6 +101,7 @@ qsizetype shown_rows(qsizetype heading, qsizetype rows) {
 
 TextTableView::TextTableView(QWidget* parent) : QListView(parent), model_(new TextTableModel(this)) {
     setModel(model_);
+    setItemDelegate(new LineDelegate(this));
     setFont(result_font());
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -114,9 +145,7 @@ void TextTableView::_fit_line_size() {
         widen(heading);
         widen(n - 1);
     }
-    // Room for the item's text margins on both sides.
-    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 2;
-    model_->set_line_size(QSize(width + margin, fontMetrics().height()));
+    model_->set_line_size(QSize(width + 2 * kTextMargin, fontMetrics().height()));
 }
 
 void TextTableView::changeEvent(QEvent* event) {

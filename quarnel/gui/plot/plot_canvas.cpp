@@ -43,6 +43,10 @@ PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
     // joins the stroker computes: the same look at these pen widths, several
     // times faster for curves of thousands of points.
     plot_->setPlottingHint(QCP::phFastPolylines, true);
+    // A replot paints its buffers and asks for a repaint, which the window
+    // paints together with the panel that changed, once, after its layout.
+    // Repainting at once painted the whole window a second time.
+    plot_->setPlottingHint(QCP::phImmediateRefresh, false);
 
     title_ = new QCPTextElement(plot_, QString());
     plot_->plotLayout()->insertRow(0);
