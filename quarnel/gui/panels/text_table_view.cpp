@@ -127,6 +127,9 @@ void TextTableView::set_table(QStringList heading, qsizetype rows, RowText row_t
     rows = shown_rows(heading.size(), rows);
     model_->set_lines(std::move(heading), rows, std::move(row_text));
     _fit_line_size();
+    // Lay out now rather than on the view's own timer: the window then paints
+    // the new table in the same pass as the rest of the change, not twice.
+    doItemsLayout();
 }
 
 void TextTableView::setPlainText(const QString& text) {
