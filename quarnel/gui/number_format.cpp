@@ -27,7 +27,12 @@ QString printf_double(const char* format, int precision, double value) {
 }  // namespace
 
 QString format_fixed(double value, int decimals) {
-    return printf_double("%.*f", decimals, value);
+    // The same digits as printf's "%.*f" (correctly rounded, ties to even on
+    // the exact binary value), several times faster: tables format thousands.
+    char buffer[128];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec == std::errc()) return QString::fromLatin1(buffer, end - buffer);
+    return printf_double("%.*f", decimals, value);   // very large values need more room
 }
 
 QString format_signed_fixed4(double value) {

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "quarnel/gui/number_format.h"
@@ -17,6 +18,7 @@ class TestNumberFormat : public QObject {
 private slots:
     void formats_data();
     void formats();
+    void fixed_matches_printf();
     void padding();
     void reading_data();
     void reading();
@@ -80,6 +82,21 @@ void TestNumberFormat::formats_data() {
     QTest::newRow("shortest nan") << "shortest" << kNaN << "nan";
     QTest::newRow("shortest inf") << "shortest" << kInf << "inf";
     QTest::newRow("shortest -inf") << "shortest" << -kInf << "-inf";
+}
+
+// Fixed notation gives printf's digits across magnitudes, signs and decimals,
+// the largest numbers included.
+void TestNumberFormat::fixed_matches_printf() {
+    const double values[] = {0.0,    -0.0,   0.005,  0.015,   0.045,   1.0 / 3.0, 2.675, 1e-300, 123456.789,
+                             1e15,   9.5e17, 1e22,   1e100,   1e300,   std::numeric_limits<double>::max(),
+                             kNaN,   kInf,   -kInf,  std::numeric_limits<double>::denorm_min()};
+    for (const double value : values)
+        for (const double sign : {1.0, -1.0})
+            for (const int decimals : {0, 2, 4, 6}) {
+                char expected[512];
+                std::snprintf(expected, sizeof expected, "%.*f", decimals, sign * value);
+                QCOMPARE(format_fixed(sign * value, decimals), QString::fromLatin1(expected));
+            }
 }
 
 void TestNumberFormat::formats() {

@@ -273,7 +273,7 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     for (int k = 0; k < n; ++k) {
         const double x = k == n - 1 ? 1.0 : k * step;
         const QString x_text = format_fixed(x, 2);
-        const QString error_prefix = QStringLiteral("Error at x=") + x_text + QStringLiteral(": ");
+        const auto error_prefix = [&x_text] { return QStringLiteral("Error at x=") + x_text + QStringLiteral(": "); };
         const QString formula = _build_composition_scan_formula(comp_a, comp_b, x);
 
         elements::ParsedFormula parsed;
@@ -283,7 +283,7 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
             parsed = elements::parse_formula(formula.toStdString());
         } catch (const std::exception& e) {
             if (!parts) {
-                scan_info_->setText(error_prefix + to_qstring(e.what()));
+                scan_info_->setText(error_prefix() + to_qstring(e.what()));
                 return;
             }
             // The same amounts as the text shows, taken from the parsed parts.
@@ -306,7 +306,7 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
                 }
             }
             if (!estimate) {
-                scan_info_->setText(error_prefix + QStringLiteral("could not estimate density from formula."));
+                scan_info_->setText(error_prefix() + QStringLiteral("could not estimate density from formula."));
                 return;
             }
             density = *estimate;
@@ -319,7 +319,7 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
             scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         } catch (const std::exception& e) {
-            scan_info_->setText(error_prefix + to_qstring(e.what()));
+            scan_info_->setText(error_prefix() + to_qstring(e.what()));
             return;
         }
 
