@@ -410,7 +410,7 @@ QCPItemText* PlotCanvas::add_text_item(const QString& text, const QColor& color,
         // Taken up from the previous drawing: everything a drawing may have
         // set goes back to what a new item has, and the item moves to the end
         // of its layer, so that it is drawn above what was made before it.
-        QCPAxisRect* rect = plot_->axisRect();
+        QCPAxisRect* rect = plot_->xAxis->axisRect();   // the plot's one axis rect, without a search of the layout
         item->setLayer(plot_->currentLayer());
         item->setVisible(true);
         item->setSelected(false);
@@ -431,9 +431,12 @@ QCPItemText* PlotCanvas::add_text_item(const QString& text, const QColor& color,
         item->setSelectedColor(Qt::blue);
         item->setSelectedFont(QFont());
     }
-    QFont font(QStringLiteral("Sans"), point_size);
-    font.setBold(bold);
-    item->setFont(font);
+    // Labels of a drawing mostly share one size: the font is made again only when it changes.
+    if (!label_font_ || label_font_->pointSize() != point_size || label_font_->bold() != bold) {
+        label_font_.emplace(QStringLiteral("Sans"), point_size);
+        label_font_->setBold(bold);
+    }
+    item->setFont(*label_font_);
     item->setColor(color);
     item->setText(text);
     item->setPositionAlignment(alignment_from_anchor(ax, ay));

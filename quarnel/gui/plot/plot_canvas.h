@@ -27,6 +27,7 @@
 // wheel or a drag over the right axis zooms or pans that axis alone, and the
 // kind's view keeps the user's range of it as it keeps the other two.
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -216,6 +217,7 @@ private:
     // hundreds of items is much of the cost of a redraw); what it leaves is
     // deleted when it finishes.
     QList<StaticTextItem*> spare_texts_;
+    std::optional<QFont> label_font_;   // the font of the last label made
     std::array<View, 5> views_{};
     bool legend_below_ = false;
     std::optional<Shown> shown_;
