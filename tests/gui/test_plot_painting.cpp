@@ -1,6 +1,7 @@
 // The cheap ways of painting labels and symbols look like the plain ones:
 // a label from its cached layout fills the same box with the same ink, and
-// circles from a cached pixmap cover the same place with the same ink.
+// circles from a cached pixmap cover the same place with the same ink, and a
+// dense curve drawn without its hidden points looks as drawn with them.
 #include <QImage>
 #include <QtTest>
 
@@ -147,6 +148,49 @@ private slots:
                 }
             }
         }
+    }
+
+    // A curve of 20,000 points, most within a quarter pixel of the one before,
+    // with a gap: drawn without those points it has the same ink, within a
+    // pixel of the full one everywhere, and the gap stays open.
+    void a_dense_curve_looks_the_same_without_its_hidden_points() {
+        QVector<double> xs;
+        QVector<double> ys;
+        for (int i = 0; i < 20000; ++i) {
+            const double t = i / 20000.0;
+            const bool gap = i >= 9000 && i < 11000;
+            xs.append(gap ? std::nan("") : 1.0 + 8.0 * t);
+            ys.append(5.0 + 3.0 * std::sin(12.0 * t) + 0.3 * std::sin(180.0 * t));
+        }
+        QCustomPlot plain;
+        prepare(plain);
+        QCustomPlot thinned;
+        prepare(thinned);
+        for (QCPCurve* curve : {new QCPCurve(plain.xAxis, plain.yAxis),
+                                static_cast<QCPCurve*>(new SymbolCurve(thinned.xAxis, thinned.yAxis))}) {
+            curve->setPen(QPen(QColor(200, 120, 255), 2));
+            curve->setData(xs, ys);
+        }
+        const QImage expected = render(plain);
+        const QImage actual = render(thinned);
+        QVERIFY(ink(expected) > 0.0);
+        QVERIFY2(std::abs(ink(actual) - ink(expected)) < 0.03 * ink(expected),
+                 qPrintable(QStringLiteral("ink %1 against %2").arg(ink(actual)).arg(ink(expected))));
+        for (int y = 1; y < kHeight - 1; ++y) {
+            for (int x = 1; x < kWidth - 1; ++x) {
+                const auto near = [&](const QImage& other) {
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (qGray(other.pixel(x + dx, y + dy)) > 0) return true;
+                    return false;
+                };
+                if (qGray(actual.pixel(x, y)) >= 24) QVERIFY2(near(expected), qPrintable(QStringLiteral("stray %1, %2").arg(x).arg(y)));
+                if (qGray(expected.pixel(x, y)) >= 24) QVERIFY2(near(actual), qPrintable(QStringLiteral("missing %1, %2").arg(x).arg(y)));
+            }
+        }
+        // The middle of the gap (x = 5) is as dark in both.
+        const int gap_x = plain.xAxis->coordToPixel(5.0);
+        for (int y = 0; y < kHeight; ++y) QCOMPARE(qGray(actual.pixel(gap_x, y)), qGray(expected.pixel(gap_x, y)));
     }
 };
 

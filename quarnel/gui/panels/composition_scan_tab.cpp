@@ -267,6 +267,9 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     ScanCurve curve;
     curve.re.reserve(n);
     curve.im.reserve(n);
+    curve.incoh.reserve(n);
+    curve.x.reserve(n);
+    curve.formulas.reserve(n);
     curve.point_labels.reserve(n);
     QVector<TableRow> rows;
     rows.reserve(n);

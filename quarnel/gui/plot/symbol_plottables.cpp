@@ -52,14 +52,19 @@ SymbolPixmap symbol_pixmap(const QCPScatterStyle& style, const QPen& pen, double
     return symbol;
 }
 
+// True when the painter draws onto raster pixels one to one (the screen or an
+// unscaled image), not into a vector device or at a scale.
+bool paints_device_pixels(QCPPainter* painter) {
+    const QPaintEngine* engine = painter->paintEngine();
+    return engine && engine->type() == QPaintEngine::Raster && !painter->modes().testFlag(QCPPainter::pmVectorized) &&
+           painter->transform().type() <= QTransform::TxTranslate;
+}
+
 // Paints the circles from the pixmaps; false when this painter or symbol
 // needs QCustomPlot's own drawing.
 bool draw_cached_circles(QCPPainter* painter, const QVector<QPointF>& points, const QCPScatterStyle& style,
                          const QPen& series_pen) {
-    const QPaintEngine* engine = painter->paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || painter->modes().testFlag(QCPPainter::pmVectorized) ||
-        painter->transform().type() > QTransform::TxTranslate || style.shape() != QCPScatterStyle::ssCircle)
-        return false;
+    if (!paints_device_pixels(painter) || style.shape() != QCPScatterStyle::ssCircle) return false;
     const QPen pen = style.isPenDefined() ? style.pen() : series_pen;
     const double ratio = painter->device()->devicePixelRatioF();
     const QPointF shift(painter->transform().dx(), painter->transform().dy());
@@ -90,4 +95,27 @@ void SymbolGraph::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& s
 void SymbolCurve::drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& points,
                                   const QCPScatterStyle& style) const {
     if (!draw_cached_circles(painter, points, style, mPen)) QCPCurve::drawScatterPlot(painter, points, style);
+}
+
+void SymbolCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const {
+    if (!paints_device_pixels(painter) || lines.size() < 3) {
+        QCPCurve::drawCurveLine(painter, lines);
+        return;
+    }
+    // A point within a quarter pixel of the last one kept adds nothing that
+    // shows: it is left out, so a curve of 100,000 points is stroked as the
+    // few thousand that differ. The first and last points, and the points
+    // around a gap (not a number), are always kept.
+    constexpr double kQuarterPixel = 0.25;
+    QVector<QPointF> kept;
+    kept.reserve(lines.size());
+    const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QPointF& point = lines[i];
+        if (kept.isEmpty() || i == lines.size() - 1 || !finite(point) || !finite(kept.last()) ||
+            std::abs(point.x() - kept.last().x()) > kQuarterPixel ||
+            std::abs(point.y() - kept.last().y()) > kQuarterPixel)
+            kept.append(point);
+    }
+    QCPCurve::drawCurveLine(painter, kept);
 }

@@ -6,7 +6,7 @@
 //
 // Painting into a vector device (SVG, PDF, printer) or a scaled painter (a
 // PNG export at a higher resolution) and every symbol other than a circle
-// take QCustomPlot's own path, so exports keep true circles.
+// take QCustomPlot's own path, so exports keep true circles and every point.
 #include <qcustomplot.h>
 
 // A graph (points in key order, or without a line) with cached symbols.
@@ -19,7 +19,9 @@ protected:
                          const QCPScatterStyle& style) const override;
 };
 
-// A parametric curve (points in their own order) with cached symbols.
+// A parametric curve (points in their own order) with cached symbols. On
+// screen its line leaves out the points that lie within a quarter pixel of
+// the one before, which look the same and cost a stroke each.
 class SymbolCurve : public QCPCurve {
 public:
     SymbolCurve(QCPAxis* key_axis, QCPAxis* value_axis) : QCPCurve(key_axis, value_axis) {}
@@ -27,4 +29,5 @@ public:
 protected:
     void drawScatterPlot(QCPPainter* painter, const QVector<QPointF>& points,
                          const QCPScatterStyle& style) const override;
+    void drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lines) const override;
 };
