@@ -5,26 +5,18 @@
 //
 // Run: build/bench/bench_responsiveness --benchmark_repetitions=9
 //        --benchmark_report_aggregates_only=true
-// The interactive paths report medians in milliseconds. With the environment
-// variable QUARNEL_BENCH_CLOCK=posted the clock stops as soon as the posted
-// events are handled, as it did before: text layout and repaints that the
-// widgets defer are then left outside the figure. QUARNEL_BENCH_CHECK_IDLE=1
-// waits after every measured step and counts the events that still arrived
-// (counter late_events): 0 shows that the clock saw all the work.
-#include <QAbstractTextDocumentLayout>
+// The interactive paths report medians in milliseconds; idle_clock.h tells
+// when the clock stops and how to check that it saw all the work.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
-#include <QTextEdit>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -42,98 +34,18 @@
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 #include "tests/gui/widget_lookup.h"
 
+#include "idle_clock.h"
+
 namespace {
 
 QString g_style_sheet;
-bool g_honest_clock = true;
-bool g_check_idle = false;
-
-// Counts every event that the application delivers, so that the clock can
-// tell a pass of the event loop that did work from one that found nothing.
-class EventCounter : public QObject {
-public:
-    long long delivered = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* /*event*/) override {
-        ++delivered;
-        return false;
-    }
-};
-EventCounter* g_events = nullptr;
-
-// The text areas of the windows that the measurements use.
-std::vector<QPointer<QAbstractScrollArea>> g_text_areas;
-
-void collect_text_areas(QWidget* window) {
-    for (auto* area : window->findChildren<QTextEdit*>()) g_text_areas.emplace_back(area);
-}
-
-// Lays out every shown text area to its end. A rich-text area lays out a
-// long document in slices on a timer after the text was set; asking for the
-// document size finishes that work now, as the timer would later. The long
-// tables lay out their lines in a timer event of their own, which the event
-// processing of settle() delivers and counts.
-void finish_text_layout() {
-    for (const auto& area : g_text_areas) {
-        if (!area || !area->isVisible()) continue;
-        if (auto* rich = qobject_cast<QTextEdit*>(area.data())) rich->document()->documentLayout()->documentSize();
-    }
-}
-
-// The clock's stop: handles posted events (queued replots, layout requests,
-// repaints) and finishes text layout until a pass of the event loop finds
-// nothing left to do.
-void settle() {
-    if (!g_honest_clock) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        return;
-    }
-    for (int pass = 0; pass < 100; ++pass) {
-        finish_text_layout();
-        const long long before = g_events->delivered;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (g_events->delivered == before) break;
-    }
-}
-
-// After a measured step: the events that arrive within 100 ms more of event
-// processing, which the clock would have missed (0 when it saw everything).
-long long late_events() {
-    const long long before = g_events->delivered;
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return g_events->delivered - before;
-}
-
-// Counts the late events of every step when asked to; outside the clock.
-class IdleCheck {
-public:
-    explicit IdleCheck(benchmark::State& state) : state_(state) {}
-    ~IdleCheck() {
-        if (g_check_idle) state_.counters["late_events"] = static_cast<double>(late_);
-    }
-    void after_step() {
-        if (!g_check_idle) return;
-        state_.PauseTiming();
-        late_ += late_events();
-        state_.ResumeTiming();
-    }
-
-private:
-    benchmark::State& state_;
-    long long late_ = 0;
-};
 
 std::unique_ptr<MainWindow> shown_window() {
     auto window = std::make_unique<MainWindow>();
     window->resize(1600, 1000);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return window;
-    collect_text_areas(window.get());
+    watch_text_areas(window.get());
     settle();
     return window;
 }
@@ -431,14 +343,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
-    g_honest_clock = qEnvironmentVariable("QUARNEL_BENCH_CLOCK") != QStringLiteral("posted");
-    g_check_idle = qEnvironmentVariableIntValue("QUARNEL_BENCH_CHECK_IDLE") != 0;
-    // A blinking text cursor would be work of the event loop that no user
-    // step caused.
-    QApplication::setCursorFlashTime(0);
-    EventCounter counter;
-    g_events = &counter;
-    application.installEventFilter(&counter);
+    install_idle_clock(application);
     QFile qss(project_resource_path({"themes", THEME_QSS}));
     if (qss.open(QIODevice::ReadOnly)) g_style_sheet = QString::fromUtf8(qss.readAll());
 

@@ -1,9 +1,10 @@
 // The transmission tab on the real widgets: "Compute && plot" over the default
 // band of 2,000 wavelengths (scattering at each, report, drawing with its
 // right axis, painted), and the same record followed to a new program
-// wavelength; each of these runs from the click or the call until the plot is
-// painted. Apart from them, the computation with the report and the building
-// of the drawing alone, without the paint. The same with X-rays: Cu, 10 µm,
+// wavelength; each of these runs from the click or the call until the GUI
+// thread is idle, the plot painted (idle_clock.h). Apart from them, the
+// computation with the report and the building of the drawing alone, without
+// the paint. The same with X-rays: Cu, 10 µm,
 // over 5 to 30 keV (2,000 energies and the tables' energies between) at
 // 8.048 keV, computed and painted, and the drawing alone.
 //
@@ -28,12 +29,9 @@
 #include "quarnel/gui/plot/transmission_drawing.h"
 #include "tests/gui/widget_lookup.h"
 
-namespace {
+#include "idle_clock.h"
 
-void settle() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+namespace {
 
 // A shown window on the transmission tab with Gd2O3, 1 mm, 1 to 20 Å in its fields.
 std::unique_ptr<MainWindow> transmission_window() {
@@ -41,6 +39,7 @@ std::unique_ptr<MainWindow> transmission_window() {
     window->resize(1600, 1000);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) return window;
+    watch_text_areas(window.get());
     window->tabs->setCurrentIndex(static_cast<int>(Tab::Transmission));
     TransmissionTab& tab = *window->transmission_tab;
     widget<QLineEdit>(tab, "formula_edit")->setText("Gd2O3");
@@ -52,9 +51,11 @@ std::unique_ptr<MainWindow> transmission_window() {
 void BM_TransmissionComputeAndPlot(benchmark::State& state) {
     auto window = transmission_window();
     QPushButton* button = widget<QPushButton>(*window->transmission_tab, "calc_btn");
+    IdleCheck idle(state);
     for (auto _ : state) {
         button->click();
         settle();
+        idle.after_step();
     }
     if (!window->transmission_tab->transmission_record()) state.SkipWithError("nothing was computed");
 }
@@ -64,10 +65,12 @@ void BM_TransmissionNewWavelength(benchmark::State& state) {
     widget<QPushButton>(*window->transmission_tab, "calc_btn")->click();
     settle();
     bool at_five = false;
+    IdleCheck idle(state);
     for (auto _ : state) {
         at_five = !at_five;
         window->transmission_tab->set_probe(physics::Probe::neutrons(at_five ? 5.0 : 1.798));
         settle();
+        idle.after_step();
     }
 }
 
@@ -97,9 +100,11 @@ std::unique_ptr<MainWindow> xray_window() {
 void BM_XrayTransmissionComputeAndPlot(benchmark::State& state) {
     auto window = xray_window();
     QPushButton* button = widget<QPushButton>(*window->transmission_tab, "calc_btn");
+    IdleCheck idle(state);
     for (auto _ : state) {
         button->click();
         settle();
+        idle.after_step();
     }
     const auto& record = window->transmission_tab->transmission_record();
     if (!record || !record->probe.is_xray()) state.SkipWithError("nothing was computed");
@@ -124,6 +129,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
+    install_idle_clock(application);
     QFile qss(project_resource_path({"themes", THEME_QSS}));
     if (qss.open(QIODevice::ReadOnly)) application.setStyleSheet(QString::fromUtf8(qss.readAll()));
 
