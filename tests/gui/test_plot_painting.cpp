@@ -184,8 +184,10 @@ private slots:
                             if (qGray(other.pixel(x + dx, y + dy)) > 0) return true;
                     return false;
                 };
-                if (qGray(actual.pixel(x, y)) >= 24) QVERIFY2(near(expected), qPrintable(QStringLiteral("stray %1, %2").arg(x).arg(y)));
-                if (qGray(expected.pixel(x, y)) >= 24) QVERIFY2(near(actual), qPrintable(QStringLiteral("missing %1, %2").arg(x).arg(y)));
+                if (qGray(actual.pixel(x, y)) >= 24 && !near(expected))
+                    QFAIL(qPrintable(QStringLiteral("stray pixel at %1, %2").arg(x).arg(y)));
+                if (qGray(expected.pixel(x, y)) >= 24 && !near(actual))
+                    QFAIL(qPrintable(QStringLiteral("missing pixel at %1, %2").arg(x).arg(y)));
             }
         }
         // The middle of the gap (x = 5) is as dark in both.

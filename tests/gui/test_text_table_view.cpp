@@ -91,7 +91,8 @@ private slots:
     void lines_are_as_wide_as_the_widest_line() {
         TextTableView view;
         const QString wide = QStringLiteral("x").repeated(300) + QStringLiteral("|end");
-        view.set_table({QStringLiteral("short")}, 3, [wide](qsizetype i) { return i == 2 ? wide : QStringLiteral("r"); });
+        view.set_table({QStringLiteral("short")}, 3,
+                       [wide](qsizetype i) { return i == 2 ? wide : QStringLiteral("r"); });
         view.resize(300, 200);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

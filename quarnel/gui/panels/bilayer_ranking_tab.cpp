@@ -119,10 +119,12 @@ void BilayerRankingTab::_update_element_pair_table() {
         // X-rays see no spin: one contrast a pair.
         heading << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("X-ray"), 10);
         heading << QString(22, QLatin1Char('-'));
-        table_text_->set_table(std::move(heading), static_cast<qsizetype>(k), [shown = std::move(shown), gap](qsizetype i) {
-            const auto& row = shown[static_cast<std::size_t>(i)];
-            return align_left(to_qstring(row.pair), 10) + gap + align_right(format_fixed(row.nuclear, 4), 10);
-        });
+        table_text_->set_table(std::move(heading), static_cast<qsizetype>(k),
+                               [shown = std::move(shown), gap](qsizetype i) {
+                                   const auto& row = shown[static_cast<std::size_t>(i)];
+                                   return align_left(to_qstring(row.pair), 10) + gap +
+                                          align_right(format_fixed(row.nuclear, 4), 10);
+                               });
         return;
     }
     heading << align_left(QStringLiteral("Pair"), 10) + gap + align_right(QStringLiteral("Nuclear"), 10) + gap +

@@ -169,7 +169,8 @@ QString TextTableView::toPlainText() const {
 QString TextTableView::selected_text() const {
     // Row ranges, not one index a row: a selection of all 100,000 lines stays cheap.
     std::vector<std::pair<int, int>> ranges;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) ranges.emplace_back(range.top(), range.bottom());
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
     std::sort(ranges.begin(), ranges.end());
     QStringList lines;
     int next = 0;   // ranges may overlap; each line is copied once
