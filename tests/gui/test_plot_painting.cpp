@@ -1,7 +1,8 @@
 // The cheap ways of painting labels and symbols look like the plain ones:
 // a label from its cached layout fills the same box with the same ink, and
 // circles from a cached pixmap cover the same place with the same ink, and a
-// dense curve drawn without its hidden points looks as drawn with them.
+// dense curve drawn without its hidden points looks as drawn with them, and
+// so does a dashed curve drawn as its dashes.
 #include <QImage>
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 
+#include "quarnel/gui/plot/dashed_graph.h"
 #include "quarnel/gui/plot/static_text_item.h"
 #include "quarnel/gui/plot/symbol_plottables.h"
 
@@ -193,6 +195,53 @@ private slots:
         // The middle of the gap (x = 5) is as dark in both.
         const int gap_x = plain.xAxis->coordToPixel(5.0);
         for (int y = 0; y < kHeight; ++y) QCOMPARE(qGray(actual.pixel(gap_x, y)), qGray(expected.pixel(gap_x, y)));
+    }
+
+    // A dashed curve of 2,000 points with a gap, drawn as its dashes: the same
+    // ink, the dashes in the same places (within a pixel), for dash patterns,
+    // widths and an offset.
+    void a_dashed_curve_drawn_as_its_dashes_looks_the_same() {
+        QVector<double> xs;
+        QVector<double> ys;
+        for (int i = 0; i < 2000; ++i) {
+            const double t = i / 2000.0;
+            xs.append(1.0 + 8.0 * t);
+            ys.append(i >= 900 && i < 1100 ? std::nan("") : 5.0 + 3.0 * std::sin(9.0 * t) + 0.4 * std::sin(70.0 * t));
+        }
+        QPen offset_pen(QColor(255, 200, 90), 2, Qt::DashLine);
+        offset_pen.setDashOffset(1.5);
+        const QPen pens[] = {QPen(QColor(120, 200, 255), 2, Qt::DashLine), QPen(QColor(255, 120, 160), 1.5, Qt::DotLine),
+                             QPen(QColor(200, 255, 120), 3, Qt::DashDotLine), offset_pen};
+        for (const QPen& pen : pens) {
+            QCustomPlot plain;
+            prepare(plain);
+            QCustomPlot dashed;
+            prepare(dashed);
+            for (QCPGraph* graph : {new QCPGraph(plain.xAxis, plain.yAxis),
+                                    static_cast<QCPGraph*>(new DashedGraph(dashed.xAxis, dashed.yAxis))}) {
+                graph->setPen(pen);
+                graph->setData(xs, ys);
+            }
+            const QImage expected = render(plain);
+            const QImage actual = render(dashed);
+            QVERIFY(ink(expected) > 0.0);
+            QVERIFY2(std::abs(ink(actual) - ink(expected)) < 0.05 * ink(expected),
+                     qPrintable(QStringLiteral("ink %1 against %2").arg(ink(actual)).arg(ink(expected))));
+            for (int y = 1; y < kHeight - 1; ++y) {
+                for (int x = 1; x < kWidth - 1; ++x) {
+                    const auto near = [&](const QImage& other) {
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx)
+                                if (qGray(other.pixel(x + dx, y + dy)) > 0) return true;
+                        return false;
+                    };
+                    if (qGray(actual.pixel(x, y)) >= 48 && !near(expected))
+                        QFAIL(qPrintable(QStringLiteral("stray pixel at %1, %2").arg(x).arg(y)));
+                    if (qGray(expected.pixel(x, y)) >= 48 && !near(actual))
+                        QFAIL(qPrintable(QStringLiteral("missing pixel at %1, %2").arg(x).arg(y)));
+                }
+            }
+        }
     }
 };
 

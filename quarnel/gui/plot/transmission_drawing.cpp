@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "quarnel/gui/number_format.h"
+#include "quarnel/gui/plot/dashed_graph.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/plot/plot_pens.h"
 
@@ -51,7 +52,7 @@ void draw_transmission_plot(PlotCanvas& canvas, const TransmissionRecord& record
     re->setName(QStringLiteral("Re(SLD)"));
     re->addToLegend();
 
-    QCPGraph* im = plot->addGraph(plot->xAxis, plot->yAxis);
+    QCPGraph* im = new DashedGraph(plot->xAxis, plot->yAxis);
     im->setData(x, record.im.first(n), true);
     im->setPen(make_pen(colors.value("contrast_line_b"), 2, Qt::DashLine));
     im->setName(QStringLiteral("Im(SLD)"));
