@@ -61,6 +61,31 @@ QRect ink_box(const QImage& image) {
     return box;
 }
 
+// How a rendering differs from the expected one, empty when they look alike:
+// their ink within `tolerance` (a fraction) of each other, and every pixel
+// brighter than `level` in either lying within a pixel of a lit pixel of the
+// other.
+QString difference_between(const QImage& expected, const QImage& actual, double tolerance, int level) {
+    if (!(ink(expected) > 0.0)) return QStringLiteral("nothing drawn");
+    if (std::abs(ink(actual) - ink(expected)) >= tolerance * ink(expected))
+        return QStringLiteral("ink %1 against %2").arg(ink(actual)).arg(ink(expected));
+    const auto near = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (qGray(image.pixel(x + dx, y + dy)) > 0) return true;
+        return false;
+    };
+    for (int y = 1; y < kHeight - 1; ++y) {
+        for (int x = 1; x < kWidth - 1; ++x) {
+            if (qGray(actual.pixel(x, y)) >= level && !near(expected, x, y))
+                return QStringLiteral("stray pixel at %1, %2").arg(x).arg(y);
+            if (qGray(expected.pixel(x, y)) >= level && !near(actual, x, y))
+                return QStringLiteral("missing pixel at %1, %2").arg(x).arg(y);
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 class TestPlotPainting : public QObject {
@@ -175,23 +200,8 @@ private slots:
         }
         const QImage expected = render(plain);
         const QImage actual = render(thinned);
-        QVERIFY(ink(expected) > 0.0);
-        QVERIFY2(std::abs(ink(actual) - ink(expected)) < 0.03 * ink(expected),
-                 qPrintable(QStringLiteral("ink %1 against %2").arg(ink(actual)).arg(ink(expected))));
-        for (int y = 1; y < kHeight - 1; ++y) {
-            for (int x = 1; x < kWidth - 1; ++x) {
-                const auto near = [&](const QImage& other) {
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            if (qGray(other.pixel(x + dx, y + dy)) > 0) return true;
-                    return false;
-                };
-                if (qGray(actual.pixel(x, y)) >= 24 && !near(expected))
-                    QFAIL(qPrintable(QStringLiteral("stray pixel at %1, %2").arg(x).arg(y)));
-                if (qGray(expected.pixel(x, y)) >= 24 && !near(actual))
-                    QFAIL(qPrintable(QStringLiteral("missing pixel at %1, %2").arg(x).arg(y)));
-            }
-        }
+        const QString difference = difference_between(expected, actual, 0.03, 24);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // The middle of the gap (x = 5) is as dark in both.
         const int gap_x = plain.xAxis->coordToPixel(5.0);
         for (int y = 0; y < kHeight; ++y) QCOMPARE(qGray(actual.pixel(gap_x, y)), qGray(expected.pixel(gap_x, y)));
@@ -222,25 +232,8 @@ private slots:
                 graph->setPen(pen);
                 graph->setData(xs, ys);
             }
-            const QImage expected = render(plain);
-            const QImage actual = render(dashed);
-            QVERIFY(ink(expected) > 0.0);
-            QVERIFY2(std::abs(ink(actual) - ink(expected)) < 0.05 * ink(expected),
-                     qPrintable(QStringLiteral("ink %1 against %2").arg(ink(actual)).arg(ink(expected))));
-            for (int y = 1; y < kHeight - 1; ++y) {
-                for (int x = 1; x < kWidth - 1; ++x) {
-                    const auto near = [&](const QImage& other) {
-                        for (int dy = -1; dy <= 1; ++dy)
-                            for (int dx = -1; dx <= 1; ++dx)
-                                if (qGray(other.pixel(x + dx, y + dy)) > 0) return true;
-                        return false;
-                    };
-                    if (qGray(actual.pixel(x, y)) >= 48 && !near(expected))
-                        QFAIL(qPrintable(QStringLiteral("stray pixel at %1, %2").arg(x).arg(y)));
-                    if (qGray(expected.pixel(x, y)) >= 48 && !near(actual))
-                        QFAIL(qPrintable(QStringLiteral("missing pixel at %1, %2").arg(x).arg(y)));
-                }
-            }
+            const QString difference = difference_between(render(plain), render(dashed), 0.05, 48);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
     }
 };
