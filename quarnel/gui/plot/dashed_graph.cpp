@@ -1,13 +1,11 @@
 #include "quarnel/gui/plot/dashed_graph.h"
 
-#include <QPaintEngine>
-
 #include <algorithm>
 #include <cmath>
 
-namespace {
+#include "quarnel/gui/plot/device_pixels.h"
 
-bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+namespace {
 
 // The dashes of a dash pattern laid along a polyline, as the painter's dash
 // stroker lays them: lengths in pixels, starting at the pattern's offset,
@@ -54,8 +52,8 @@ QVector<QPolygonF> dashes_along(const QVector<QPointF>& points, const QVector<qr
     for (qsizetype i = 1; i < points.size(); ++i) {
         const QPointF a = points[i - 1];
         const QPointF b = points[i];
-        if (!finite(a) || !finite(b)) {
-            if (!finite(b)) restart();
+        if (!is_drawn_point(a) || !is_drawn_point(b)) {
+            if (!is_drawn_point(b)) restart();
             continue;
         }
         const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
@@ -79,10 +77,8 @@ QVector<QPolygonF> dashes_along(const QVector<QPointF>& points, const QVector<qr
 
 void DashedGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const {
     const QPen pen = painter->pen();
-    const QPaintEngine* engine = painter->paintEngine();
-    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || pen.color().alpha() == 0 || !engine ||
-        engine->type() != QPaintEngine::Raster || painter->modes().testFlag(QCPPainter::pmVectorized) ||
-        painter->transform().type() > QTransform::TxTranslate) {
+    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || pen.color().alpha() == 0 ||
+        !paints_device_pixels(painter)) {
         QCPGraph::drawLinePlot(painter, lines);
         return;
     }

@@ -1,12 +1,13 @@
 #include "quarnel/gui/plot/symbol_plottables.h"
 
 #include <QHash>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
+
+#include "quarnel/gui/plot/device_pixels.h"
 
 namespace {
 
@@ -50,14 +51,6 @@ SymbolPixmap symbol_pixmap(const QCPScatterStyle& style, const QPen& pen, double
     painter.end();
     cache.insert(key, symbol);
     return symbol;
-}
-
-// True when the painter draws onto raster pixels one to one (the screen or an
-// unscaled image), not into a vector device or at a scale.
-bool paints_device_pixels(QCPPainter* painter) {
-    const QPaintEngine* engine = painter->paintEngine();
-    return engine && engine->type() == QPaintEngine::Raster && !painter->modes().testFlag(QCPPainter::pmVectorized) &&
-           painter->transform().type() <= QTransform::TxTranslate;
 }
 
 // Paints the circles from the pixmaps; false when this painter or symbol
@@ -109,10 +102,9 @@ void SymbolCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lin
     constexpr double kQuarterPixel = 0.25;
     QVector<QPointF> kept;
     kept.reserve(lines.size());
-    const auto finite = [](const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); };
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QPointF& point = lines[i];
-        if (kept.isEmpty() || i == lines.size() - 1 || !finite(point) || !finite(kept.last()) ||
+        if (kept.isEmpty() || i == lines.size() - 1 || !is_drawn_point(point) || !is_drawn_point(kept.last()) ||
             std::abs(point.x() - kept.last().x()) > kQuarterPixel ||
             std::abs(point.y() - kept.last().y()) > kQuarterPixel)
             kept.append(point);
