@@ -372,29 +372,15 @@ void _connect_autofill(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEd
                      });
 }
 
-namespace {
-
-// "(formula)coeff" appended to `out`, the formula without surrounding blanks.
-void append_component_term(QString& out, QStringView formula, QStringView coeff_text) {
-    out.append(QLatin1Char('(')).append(formula.trimmed()).append(QLatin1Char(')')).append(coeff_text);
-}
-
-}  // namespace
-
 QString _scan_component_term(const QString& formula, const QString& coeff_text) {
+    // One string of the term's size: a scan builds two terms a step, up to 100,000 steps.
+    const QStringView trimmed = QStringView(formula).trimmed();
     QString term;
-    term.reserve(formula.size() + coeff_text.size() + 2);
-    append_component_term(term, formula, coeff_text);
+    term.reserve(trimmed.size() + coeff_text.size() + 2);
+    term.append(QLatin1Char('(')).append(trimmed).append(QLatin1Char(')')).append(coeff_text);
     return term;
 }
 
 QString _build_composition_scan_formula(const QString& comp_a, const QString& comp_b, double x) {
-    // One string of the right size: a scan builds one formula a step, up to 100,000.
-    const QString coeff_a = format_fixed(x, 2);
-    const QString coeff_b = format_fixed(1.0 - x, 2);
-    QString formula;
-    formula.reserve(comp_a.size() + comp_b.size() + coeff_a.size() + coeff_b.size() + 4);
-    append_component_term(formula, comp_a, coeff_a);
-    append_component_term(formula, comp_b, coeff_b);
-    return formula;
+    return _scan_component_term(comp_a, format_fixed(x, 2)) + _scan_component_term(comp_b, format_fixed(1.0 - x, 2));
 }
