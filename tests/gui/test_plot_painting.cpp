@@ -2,15 +2,18 @@
 // a label from its cached layout fills the same box with the same ink, and
 // circles from a cached pixmap cover the same place with the same ink, and a
 // dense curve drawn without its hidden points looks as drawn with them, and
-// so does a dashed curve drawn as its dashes.
+// so do a long curve drawn through the points that show and a dashed curve
+// drawn as its dashes.
 #include <QImage>
 #include <QtTest>
 
 #include <qcustomplot.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "quarnel/gui/plot/dashed_graph.h"
+#include "quarnel/gui/plot/line_thinning.h"
+#include "quarnel/gui/plot/screen_graph.h"
 #include "quarnel/gui/plot/static_text_item.h"
 #include "quarnel/gui/plot/symbol_plottables.h"
 
@@ -177,6 +180,59 @@ private slots:
         }
     }
 
+    // Thinning leaves out only points within the tolerance of the line
+    // through those it keeps, measured to the segments (not the lines they
+    // lie on), and keeps the ends of every run and the gaps.
+    void thinning_leaves_out_only_what_does_not_show_data() {
+        const double gap = std::nan("");
+        QTest::addColumn<QVector<QPointF>>("points");
+        QTest::addColumn<QVector<QPointF>>("expected");   // empty: only the tolerance is checked
+        QTest::newRow("straight line")
+            << QVector<QPointF>{{0, 0}, {1, 1}, {2, 2}, {3, 3.05}, {4, 4}} << QVector<QPointF>{{0, 0}, {4, 4}};
+        QTest::newRow("turning back along itself")
+            << QVector<QPointF>{{0, 0}, {10, 0}, {2, 0}} << QVector<QPointF>{{0, 0}, {10, 0}, {2, 0}};
+        QTest::newRow("a spike")
+            << QVector<QPointF>{{0, 0}, {1, 0}, {2, 0.5}, {3, 0}, {4, 0}}
+            << QVector<QPointF>{{0, 0}, {1, 0}, {2, 0.5}, {3, 0}, {4, 0}};
+        QTest::newRow("runs and gaps")
+            << QVector<QPointF>{{0, 0}, {1, 0}, {2, 0}, {gap, gap}, {gap, gap}, {3, 0}, {gap, 1}, {4, 1}, {5, 1}, {6, 1}}
+            << QVector<QPointF>{{0, 0}, {2, 0}, {gap, gap}, {gap, gap}, {3, 0}, {gap, 1}, {4, 1}, {6, 1}};
+        QVector<QPointF> wave;
+        for (int i = 0; i < 2000; ++i) wave.append({0.4 * i, 200.0 + 80.0 * std::sin(i / 90.0) + 3.0 * std::sin(i / 7.0)});
+        QTest::newRow("a smooth wave of 2,000 points") << wave << QVector<QPointF>{};
+    }
+    void thinning_leaves_out_only_what_does_not_show() {
+        QFETCH(QVector<QPointF>, points);
+        QFETCH(QVector<QPointF>, expected);
+        const QVector<QPointF> kept = thin_line(points, UNSEEN_DEVIATION);
+        if (!expected.isEmpty()) {
+            QCOMPARE(kept.size(), expected.size());
+            for (qsizetype i = 0; i < kept.size(); ++i) {
+                const bool both_gaps = !std::isfinite(kept[i].x()) && !std::isfinite(expected[i].x());
+                QVERIFY2(both_gaps || kept[i] == expected[i], qPrintable(QString::number(i)));
+            }
+        }
+        QVERIFY(kept.size() < points.size() || kept.size() == expected.size());
+        // Every finite point lies within the tolerance of a kept segment.
+        for (const QPointF& p : points) {
+            if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
+            double nearest = HUGE_VAL;
+            for (const QPointF& k : kept) nearest = std::min(nearest, std::hypot(p.x() - k.x(), p.y() - k.y()));
+            for (qsizetype i = 1; i < kept.size(); ++i) {
+                const QPointF a = kept[i - 1];
+                const QPointF b = kept[i];
+                if (!std::isfinite(a.x() + a.y() + b.x() + b.y())) continue;
+                const QPointF d = b - a;
+                const double t = std::clamp(QPointF::dotProduct(p - a, d) / std::max(QPointF::dotProduct(d, d), 1e-300),
+                                            0.0, 1.0);
+                const QPointF off = p - a - d * t;
+                nearest = std::min(nearest, std::hypot(off.x(), off.y()));
+            }
+            QVERIFY2(nearest <= UNSEEN_DEVIATION + 1e-9,
+                     qPrintable(QStringLiteral("%1, %2 is %3 px off").arg(p.x()).arg(p.y()).arg(nearest)));
+        }
+    }
+
     // A curve of 20,000 points, most within a quarter pixel of the one before,
     // with a gap: drawn without those points it has the same ink, within a
     // pixel of the full one everywhere, and the gap stays open.
@@ -207,10 +263,11 @@ private slots:
         for (int y = 0; y < kHeight; ++y) QCOMPARE(qGray(actual.pixel(gap_x, y)), qGray(expected.pixel(gap_x, y)));
     }
 
-    // A dashed curve of 2,000 points with a gap, drawn as its dashes: the same
-    // ink, the dashes in the same places (within a pixel), for dash patterns,
+    // A curve of 2,000 points with a gap, drawn through the points that show
+    // and, when dashed, as its dashes: the same ink, the line and its dashes
+    // in the same places (within a pixel), for solid lines, dash patterns,
     // widths and an offset.
-    void a_dashed_curve_drawn_as_its_dashes_looks_the_same() {
+    void a_long_curve_drawn_through_the_points_that_show_looks_the_same() {
         QVector<double> xs;
         QVector<double> ys;
         for (int i = 0; i < 2000; ++i) {
@@ -220,7 +277,7 @@ private slots:
         }
         QPen offset_pen(QColor(255, 200, 90), 2, Qt::DashLine);
         offset_pen.setDashOffset(1.5);
-        const QPen pens[] = {QPen(QColor(120, 200, 255), 2, Qt::DashLine), QPen(QColor(255, 120, 160), 1.5, Qt::DotLine),
+        const QPen pens[] = {QPen(QColor(120, 255, 160), 2.5), QPen(QColor(120, 200, 255), 2, Qt::DashLine), QPen(QColor(255, 120, 160), 1.5, Qt::DotLine),
                              QPen(QColor(200, 255, 120), 3, Qt::DashDotLine), offset_pen};
         for (const QPen& pen : pens) {
             QCustomPlot plain;
@@ -228,7 +285,7 @@ private slots:
             QCustomPlot dashed;
             prepare(dashed);
             for (QCPGraph* graph : {new QCPGraph(plain.xAxis, plain.yAxis),
-                                    static_cast<QCPGraph*>(new DashedGraph(dashed.xAxis, dashed.yAxis))}) {
+                                    static_cast<QCPGraph*>(new ScreenGraph(dashed.xAxis, dashed.yAxis))}) {
                 graph->setPen(pen);
                 graph->setData(xs, ys);
             }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "quarnel/gui/plot/device_pixels.h"
+#include "quarnel/gui/plot/line_thinning.h"
 
 namespace {
 
@@ -95,19 +96,7 @@ void SymbolCurve::drawCurveLine(QCPPainter* painter, const QVector<QPointF>& lin
         QCPCurve::drawCurveLine(painter, lines);
         return;
     }
-    // A point within a quarter pixel of the last one kept adds nothing that
-    // shows: it is left out, so a curve of 100,000 points is stroked as the
-    // few thousand that differ. The first and last points, and the points
-    // around a gap (not a number), are always kept.
-    constexpr double kQuarterPixel = 0.25;
-    QVector<QPointF> kept;
-    kept.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QPointF& point = lines[i];
-        if (kept.isEmpty() || i == lines.size() - 1 || !is_drawn_point(point) || !is_drawn_point(kept.last()) ||
-            std::abs(point.x() - kept.last().x()) > kQuarterPixel ||
-            std::abs(point.y() - kept.last().y()) > kQuarterPixel)
-            kept.append(point);
-    }
-    QCPCurve::drawCurveLine(painter, kept);
+    // The points that do not show are left out: a curve of 100,000 points
+    // is stroked as the few thousand that differ.
+    QCPCurve::drawCurveLine(painter, thin_line(lines, UNSEEN_DEVIATION));
 }

@@ -20,8 +20,8 @@ protected:
 };
 
 // A parametric curve (points in their own order) with cached symbols. On
-// screen its line leaves out the points that lie within a quarter pixel of
-// the one before, which look the same and cost a stroke each.
+// screen its line leaves out the points that lie within a tenth of a pixel of
+// the line through the others (line_thinning.h), which cost a stroke each.
 class SymbolCurve : public QCPCurve {
 public:
     SymbolCurve(QCPAxis* key_axis, QCPAxis* value_axis) : QCPCurve(key_axis, value_axis) {}

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "quarnel/gui/number_format.h"
-#include "quarnel/gui/plot/dashed_graph.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 #include "quarnel/gui/plot/plot_pens.h"
+#include "quarnel/gui/plot/screen_graph.h"
 
 namespace {
 
@@ -46,20 +46,20 @@ void draw_transmission_plot(PlotCanvas& canvas, const TransmissionRecord& record
         std::min({record.band.size(), record.re.size(), record.im.size(), record.transmission.size()});
     const QVector<double> x = record.band.first(n);
 
-    QCPGraph* re = plot->addGraph(plot->xAxis, plot->yAxis);
+    QCPGraph* re = new ScreenGraph(plot->xAxis, plot->yAxis);
     re->setData(x, record.re.first(n), true);
     re->setPen(make_pen(colors.value("contrast_line_a"), 2));
     re->setName(QStringLiteral("Re(SLD)"));
     re->addToLegend();
 
-    QCPGraph* im = new DashedGraph(plot->xAxis, plot->yAxis);
+    QCPGraph* im = new ScreenGraph(plot->xAxis, plot->yAxis);
     im->setData(x, record.im.first(n), true);
     im->setPen(make_pen(colors.value("contrast_line_b"), 2, Qt::DashLine));
     im->setName(QStringLiteral("Im(SLD)"));
     im->addToLegend();
 
     const QColor transmission_color = colors.value("accent_green");
-    QCPGraph* t = plot->addGraph(plot->xAxis, plot->yAxis2);
+    QCPGraph* t = new ScreenGraph(plot->xAxis, plot->yAxis2);
     t->setData(x, record.transmission.first(n), true);
     t->setPen(make_pen(transmission_color, 2.5));
     t->setName(QStringLiteral("Transmission (t = ") + format_general4(record.thickness_mm) + QStringLiteral(" mm)"));

@@ -1,9 +1,10 @@
-#include "quarnel/gui/plot/dashed_graph.h"
+#include "quarnel/gui/plot/screen_graph.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "quarnel/gui/plot/device_pixels.h"
+#include "quarnel/gui/plot/line_thinning.h"
 
 namespace {
 
@@ -75,13 +76,19 @@ QVector<QPolygonF> dashes_along(const QVector<QPointF>& points, const QVector<qr
 
 }  // namespace
 
-void DashedGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const {
+void ScreenGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& lines) const {
     const QPen pen = painter->pen();
-    if (pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || pen.color().alpha() == 0 ||
-        !paints_device_pixels(painter)) {
+    if (pen.style() == Qt::NoPen || pen.color().alpha() == 0 || !paints_device_pixels(painter)) {
         QCPGraph::drawLinePlot(painter, lines);
         return;
     }
+    if (pen.style() == Qt::SolidLine) {
+        QCPGraph::drawLinePlot(painter, thin_line(lines, UNSEEN_DEVIATION));
+        return;
+    }
+    // The dashes are laid along every point (leaving points out would
+    // shorten the line and shift them), then each is drawn through the
+    // points of it that show.
     // The pattern is in units of the pen's width (a cosmetic pen counts as 1).
     const double unit = std::max(1.0, pen.widthF());
     QVector<qreal> pattern = pen.dashPattern();
@@ -90,6 +97,7 @@ void DashedGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& line
     solid.setStyle(Qt::SolidLine);
     applyDefaultAntialiasingHint(painter);
     painter->setPen(solid);
-    for (const QPolygonF& dash : dashes_along(lines, pattern, pen.dashOffset() * unit)) painter->drawPolyline(dash);
+    for (const QPolygonF& dash : dashes_along(lines, pattern, pen.dashOffset() * unit))
+        painter->drawPolyline(thin_line(dash, UNSEEN_DEVIATION));
     painter->setPen(pen);
 }
