@@ -147,6 +147,10 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
     scan_info_->setWordWrap(true);
     scan_info_->setTextFormat(Qt::PlainText);
     _make_selectable(scan_info_);
+    // The summary keeps the room of its four lines (the last one names the
+    // wavelength or energy), so that a scan, or clearing it, does not move
+    // the table and the note below and the panel repaints only what changed.
+    scan_info_->setMinimumHeight(4 * scan_info_->fontMetrics().lineSpacing());
     box_layout->addWidget(scan_info_);
 
     scan_table_text_ = new TextTableView;
