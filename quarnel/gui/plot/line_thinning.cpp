@@ -22,6 +22,7 @@ double squared_distance_to_segment(const QPointF& p, const QPointF& a, const QPo
 
 QVector<QPointF> thin_line(const QVector<QPointF>& points, double tolerance) {
     const qsizetype n = points.size();
+    if (n <= 2) return points;   // nothing between two ends (most dashes)
     const double tolerance2 = tolerance * tolerance;
     std::vector<char> keep(static_cast<size_t>(n), 0);
     std::vector<std::pair<qsizetype, qsizetype>> pending;

@@ -88,8 +88,8 @@ void ScreenGraph::drawLinePlot(QCPPainter* painter, const QVector<QPointF>& line
     }
     // The dashes are laid along every point (leaving points out would
     // shorten the line and shift them), then each is drawn through the
-    // points of it that show.
-    // The pattern is in units of the pen's width (a cosmetic pen counts as 1).
+    // points of it that show. The pattern is in units of the pen's width (a
+    // cosmetic pen counts as 1).
     const double unit = std::max(1.0, pen.widthF());
     QVector<qreal> pattern = pen.dashPattern();
     for (qreal& length : pattern) length *= unit;
