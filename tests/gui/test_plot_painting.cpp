@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "quarnel/gui/plot/device_pixels.h"
 #include "quarnel/gui/plot/line_thinning.h"
 #include "quarnel/gui/plot/screen_graph.h"
 #include "quarnel/gui/plot/static_text_item.h"
@@ -162,21 +163,9 @@ private slots:
                 graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, style.pen, style.brush, style.size));
                 graph->setData(xs, ys);
             }
-            const QImage expected = render(plain);
-            const QImage actual = render(cached);
-            QVERIFY(ink(expected) > 0.0);
-            QVERIFY2(std::abs(ink(actual) - ink(expected)) < 0.04 * ink(expected),
-                     qPrintable(QStringLiteral("ink %1 against %2").arg(ink(actual)).arg(ink(expected))));
             // Every pixel that one of them paints lies within a pixel of the other's.
-            for (int y = 1; y < kHeight - 1; ++y) {
-                for (int x = 1; x < kWidth - 1; ++x) {
-                    if (qGray(actual.pixel(x, y)) < 24) continue;
-                    bool near = false;
-                    for (int dy = -1; dy <= 1 && !near; ++dy)
-                        for (int dx = -1; dx <= 1 && !near; ++dx) near = qGray(expected.pixel(x + dx, y + dy)) > 0;
-                    QVERIFY2(near, qPrintable(QStringLiteral("stray pixel at %1, %2").arg(x).arg(y)));
-                }
-            }
+            const QString difference = difference_between(render(plain), render(cached), 0.04, 24);
+            QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
     }
 
@@ -208,20 +197,20 @@ private slots:
         if (!expected.isEmpty()) {
             QCOMPARE(kept.size(), expected.size());
             for (qsizetype i = 0; i < kept.size(); ++i) {
-                const bool both_gaps = !std::isfinite(kept[i].x()) && !std::isfinite(expected[i].x());
+                const bool both_gaps = !is_drawn_point(kept[i]) && !is_drawn_point(expected[i]);
                 QVERIFY2(both_gaps || kept[i] == expected[i], qPrintable(QString::number(i)));
             }
         }
         QVERIFY(kept.size() < points.size() || kept.size() == expected.size());
         // Every finite point lies within the tolerance of a kept segment.
         for (const QPointF& p : points) {
-            if (!std::isfinite(p.x()) || !std::isfinite(p.y())) continue;
+            if (!is_drawn_point(p)) continue;
             double nearest = HUGE_VAL;
             for (const QPointF& k : kept) nearest = std::min(nearest, std::hypot(p.x() - k.x(), p.y() - k.y()));
             for (qsizetype i = 1; i < kept.size(); ++i) {
                 const QPointF a = kept[i - 1];
                 const QPointF b = kept[i];
-                if (!std::isfinite(a.x() + a.y() + b.x() + b.y())) continue;
+                if (!is_drawn_point(a) || !is_drawn_point(b)) continue;
                 const QPointF d = b - a;
                 const double t = std::clamp(QPointF::dotProduct(p - a, d) / std::max(QPointF::dotProduct(d, d), 1e-300),
                                             0.0, 1.0);
@@ -233,9 +222,9 @@ private slots:
         }
     }
 
-    // A curve of 20,000 points, most within a quarter pixel of the one before,
-    // with a gap: drawn without those points it has the same ink, within a
-    // pixel of the full one everywhere, and the gap stays open.
+    // A curve of 20,000 points, many to a pixel, with a gap: drawn without
+    // the points that do not show it has the same ink, within a pixel of the
+    // full one everywhere, and the gap stays open.
     void a_dense_curve_looks_the_same_without_its_hidden_points() {
         QVector<double> xs;
         QVector<double> ys;
@@ -277,19 +266,20 @@ private slots:
         }
         QPen offset_pen(QColor(255, 200, 90), 2, Qt::DashLine);
         offset_pen.setDashOffset(1.5);
-        const QPen pens[] = {QPen(QColor(120, 255, 160), 2.5), QPen(QColor(120, 200, 255), 2, Qt::DashLine), QPen(QColor(255, 120, 160), 1.5, Qt::DotLine),
+        const QPen pens[] = {QPen(QColor(120, 255, 160), 2.5), QPen(QColor(120, 200, 255), 2, Qt::DashLine),
+                             QPen(QColor(255, 120, 160), 1.5, Qt::DotLine),
                              QPen(QColor(200, 255, 120), 3, Qt::DashDotLine), offset_pen};
         for (const QPen& pen : pens) {
             QCustomPlot plain;
             prepare(plain);
-            QCustomPlot dashed;
-            prepare(dashed);
+            QCustomPlot screen;
+            prepare(screen);
             for (QCPGraph* graph : {new QCPGraph(plain.xAxis, plain.yAxis),
-                                    static_cast<QCPGraph*>(new ScreenGraph(dashed.xAxis, dashed.yAxis))}) {
+                                    static_cast<QCPGraph*>(new ScreenGraph(screen.xAxis, screen.yAxis))}) {
                 graph->setPen(pen);
                 graph->setData(xs, ys);
             }
-            const QString difference = difference_between(render(plain), render(dashed), 0.05, 48);
+            const QString difference = difference_between(render(plain), render(screen), 0.05, 48);
             QVERIFY2(difference.isEmpty(), qPrintable(difference));
         }
     }
