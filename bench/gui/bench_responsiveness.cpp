@@ -87,6 +87,28 @@ void BM_StartupToWindowShown(benchmark::State& state) {
     }
 }
 
+// Building the panel of tab i in a shown window that builds its first tab's
+// panel first, as the program does: the longest the window stays busy in one
+// of the passes that build the other panels after its first paint, and the
+// building part of choosing a tab before its panel was built. (The clock
+// stops when the panel is built; the layout it asks for runs with the next
+// pass.)
+void BM_PanelBuild(benchmark::State& state) {
+    const auto tab = static_cast<Tab>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<MainWindow>(PanelBuilding::FirstTabFirst);
+        window->resize(1600, 1000);
+        window->show();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(window->panel(tab));
+        state.PauseTiming();
+        window.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
 // Switching to tab i from the tab before it (tab 0 from tab 8), each panel
 // holding a result where it has one.
 void BM_TabSwitch(benchmark::State& state) {
@@ -353,6 +375,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("PeakMemoryAfterAllTabs", BM_PeakMemoryAfterAllTabs)->Iterations(1)->Repetitions(1);
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("StartupToWindowShown", BM_StartupToWindowShown)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("PanelBuild", BM_PanelBuild)->DenseRange(1, 8)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("TabSwitch", BM_TabSwitch)->DenseRange(0, 8)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BlendKeystroke", BM_BlendKeystroke)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BlendSliderStep", BM_BlendSliderStep)->Unit(ms)->UseRealTime();

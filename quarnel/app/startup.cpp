@@ -53,7 +53,7 @@ int run_quarnel(QApplication& application) {
 
     QApplication::setWindowIcon(create_app_icon());
 
-    MainWindow window;
+    MainWindow window(PanelBuilding::FirstTabFirst);
     // The size the window returns to when it is restored from maximised, and
     // the size it keeps where no window manager maximises it.
     if (const QScreen* screen = QGuiApplication::primaryScreen())

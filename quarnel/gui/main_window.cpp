@@ -9,6 +9,9 @@
 
 #include <qcustomplot.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -57,13 +60,19 @@ QString MainWindow::_resource_path(std::initializer_list<QString> parts) {
     return QDir::cleanPath(path);
 }
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(PanelBuilding building) {
     _build_frame();
-    _build_panels();
-    _connect_panels();
+    _build_tabs();
     _build_plot();
     _configure_focus_traversal();
     _build_sld_data();
+    if (building == PanelBuilding::AtOnce) {
+        for (std::size_t index = 0; index < panels_.size(); ++index) panel(static_cast<Tab>(index));
+    } else {
+        panel(Tab::Elements);
+        build_after_first_paint_ = true;
+        centralWidget()->installEventFilter(this);
+    }
     {
         // The first element's selection belongs to the first drawing: the
         // overview is drawn once, with it, not once before and once after.
@@ -151,54 +160,89 @@ void MainWindow::_build_frame() {
     body_splitter->addWidget(left_container);
 }
 
-void MainWindow::_build_panels() {
-    // Construction order matters: several panels compute start-up data.
-    elements_tab = new ElementsCompoundsTab;
-    comp_scan_tab = new CompositionScanTab;
-    search_tab = new SearchTab;
-    bilayer_tab = new BilayerTab;
-    bilayer_ranking_tab = new BilayerRankingTab;
-    contrast_tab = new ContrastTab;
-    blend_tab = new BlendExplorerTab;
-    spin_contrast_tab = new SpinContrastTab;
-    transmission_tab = new TransmissionTab;
-    transmission_tab->set_probe(physics::Probe::neutrons());
-
-    const std::pair<QString, QWidget*> pages[] = {
-        {QStringLiteral("Elements && Compounds"), elements_tab},
-        {QStringLiteral("Composition scan"), comp_scan_tab},
-        {QStringLiteral("SLD Search"), search_tab},
-        {QStringLiteral("Element pairs"), bilayer_ranking_tab},
-        {QStringLiteral("Bilayer Contrast"), bilayer_tab},
-        {QStringLiteral("Contrast Match"), contrast_tab},
-        {QStringLiteral("Blend Explorer"), blend_tab},
-        {QStringLiteral("Spin Contrast"), spin_contrast_tab},
-        {QStringLiteral("Transmission"), transmission_tab},
+void MainWindow::_build_tabs() {
+    const QString texts[] = {
+        QStringLiteral("Elements && Compounds"), QStringLiteral("Composition scan"), QStringLiteral("SLD Search"),
+        QStringLiteral("Element pairs"),         QStringLiteral("Bilayer Contrast"), QStringLiteral("Contrast Match"),
+        QStringLiteral("Blend Explorer"),        QStringLiteral("Spin Contrast"),    QStringLiteral("Transmission"),
     };
+    static_assert(std::size(texts) == std::tuple_size_v<decltype(panels_)>);
     const QSignalBlocker block(tabs);
-    for (const auto& [text, panel] : pages) {
+    for (const QString& text : texts) {
         tabs->addTab(text);
-        tab_stack->addWidget(panel);
+        tab_stack->addWidget(new QWidget);
     }
     tabs->setCurrentIndex(0);
     tab_stack->setCurrentIndex(0);
-}
-
-void MainWindow::_connect_panels() {
-    connect(elements_tab, &ElementsCompoundsTab::selection_changed, this, &MainWindow::_redraw);
-    connect(elements_tab, &ElementsCompoundsTab::plot_changed, this, &MainWindow::_redraw);
-    connect(comp_scan_tab, &CompositionScanTab::plot_changed, this, &MainWindow::_redraw);
-    connect(contrast_tab, &ContrastTab::plot_changed, this, &MainWindow::_redraw);
-    connect(bilayer_tab, &BilayerTab::plot_changed, this, &MainWindow::_redraw);
-    connect(blend_tab, &BlendExplorerTab::plot_changed, this, &MainWindow::_redraw);
-    connect(spin_contrast_tab, &SpinContrastTab::plot_changed, this, &MainWindow::_redraw);
-    connect(transmission_tab, &TransmissionTab::plot_changed, this, &MainWindow::_redraw);
-    connect(search_tab, &SearchTab::highlight_changed, this, &MainWindow::_on_search_highlight);
     connect(tabs, &QTabBar::currentChanged, this, [this](int index) {
+        panel(static_cast<Tab>(index));
         tab_stack->setCurrentIndex(index);
         _refresh_tab(static_cast<Tab>(index));
         _redraw();
     });
+}
+
+template <class Panel>
+Panel* MainWindow::_adopt_panel(Tab tab, Panel* panel) {
+    const int index = static_cast<int>(tab);
+    panels_[static_cast<std::size_t>(index)] = panel;
+    // A panel built after the program's probe changed computes for it at once.
+    // (Its signals are connected after that: the caller draws.)
+    if (stale_tabs_.removeAll(tab) > 0 || tab == Tab::Transmission) panel->set_probe(probe_);
+    QWidget* page = tab_stack->widget(index);
+    const bool shown = tab_stack->currentWidget() == page;
+    tab_stack->insertWidget(index, panel);
+    if (shown) tab_stack->setCurrentWidget(panel);
+    tab_stack->removeWidget(page);
+    delete page;
+    _configure_panel_focus(panel->result_areas(), panel->focus_chain());
+    if constexpr (requires { &Panel::plot_changed; })
+        connect(panel, &Panel::plot_changed, this, &MainWindow::_redraw);
+    return panel;
+}
+
+QWidget* MainWindow::panel(Tab tab) {
+    if (QWidget* built = panels_[static_cast<std::size_t>(tab)]) return built;
+    switch (tab) {
+    case Tab::Elements:
+        elements_tab = _adopt_panel(tab, new ElementsCompoundsTab);
+        connect(elements_tab, &ElementsCompoundsTab::selection_changed, this, &MainWindow::_redraw);
+        break;
+    case Tab::CompositionScan: comp_scan_tab = _adopt_panel(tab, new CompositionScanTab); break;
+    case Tab::Search:
+        search_tab = _adopt_panel(tab, new SearchTab);
+        connect(search_tab, &SearchTab::highlight_changed, this, &MainWindow::_on_search_highlight);
+        break;
+    case Tab::ElementPairs: bilayer_ranking_tab = _adopt_panel(tab, new BilayerRankingTab); break;
+    case Tab::Bilayer: bilayer_tab = _adopt_panel(tab, new BilayerTab); break;
+    case Tab::ContrastMatch: contrast_tab = _adopt_panel(tab, new ContrastTab); break;
+    case Tab::BlendExplorer: blend_tab = _adopt_panel(tab, new BlendExplorerTab); break;
+    case Tab::SpinContrast: spin_contrast_tab = _adopt_panel(tab, new SpinContrastTab); break;
+    case Tab::Transmission: transmission_tab = _adopt_panel(tab, new TransmissionTab); break;
+    }
+    return panels_[static_cast<std::size_t>(tab)];
+}
+
+bool MainWindow::all_panels_built() const {
+    return std::all_of(panels_.begin(), panels_.end(), [](const QWidget* each) { return each != nullptr; });
+}
+
+void MainWindow::_build_next_panel() {
+    const auto next = std::find(panels_.begin(), panels_.end(), nullptr);
+    if (next == panels_.end()) return;
+    panel(static_cast<Tab>(next - panels_.begin()));
+    if (!all_panels_built()) QMetaObject::invokeMethod(this, &MainWindow::_build_next_panel, Qt::QueuedConnection);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (build_after_first_paint_ && watched == centralWidget() && event->type() == QEvent::Paint) {
+        // The window is on the screen when this pass ends: the other panels
+        // are built after it, one per pass, between whatever the user does.
+        build_after_first_paint_ = false;
+        centralWidget()->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, &MainWindow::_build_next_panel, Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::_build_plot() {

@@ -55,11 +55,18 @@ enum class Tab {
     Transmission,
 };
 
+// When the window builds the panels of its tabs. `AtOnce`: all of them
+// before it is first shown. `FirstTabFirst` (the program's start): the first
+// tab's panel only, so that the window shows sooner; the others follow one
+// per event-loop pass once the window has been painted, and a tab chosen
+// before its panel was built builds it then. A panel not built yet is null.
+enum class PanelBuilding { AtOnce, FirstTabFirst };
+
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    MainWindow();
+    explicit MainWindow(PanelBuilding building = PanelBuilding::AtOnce);
     ~MainWindow() override;
 
     // Program folder followed by the given path components.
@@ -116,6 +123,10 @@ public:
     // The tab shown now.
     Tab current_tab() const;
 
+    // The panel of a tab, built now if it was not.
+    QWidget* panel(Tab tab);
+    bool all_panels_built() const;
+
     // --- the program's probe (program_probe.cpp) ---
     // Every SLD the program shows is computed for this probe: the current tab
     // now, the others when they are next shown. Neutrons take a wavelength
@@ -160,6 +171,8 @@ public:
     // --- keyboard focus order (focus_order.cpp) ---
     void _set_tab_chain(const QList<QWidget*>& widgets);
     void _configure_focus_traversal();
+    // A panel's Tab chain, and its result areas taken out of it.
+    void _configure_panel_focus(const QList<QWidget*>& result_areas, const QList<QWidget*>& chain);
 
 public slots:
     void _redraw();
@@ -186,8 +199,17 @@ private:
     bool refreshing_ = false;
 
     void _build_frame();
-    void _build_panels();
-    void _connect_panels();
+    // The tab bar and a page per tab in the panel stack: the panel, or an
+    // empty page until the panel is built.
+    void _build_tabs();
+    // Builds the panel of the first tab not built yet, and asks for the next
+    // one in the following event-loop pass.
+    void _build_next_panel();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    template <class Panel>
+    Panel* _adopt_panel(Tab tab, Panel* panel);
+    std::array<QWidget*, 9> panels_{};
+    bool build_after_first_paint_ = false;
     void _build_plot();
     // Shows the canvas of a kind of drawing, made at its first use, and makes
     // it `canvas`. The spin map's note (under X-rays) has a canvas of its own,

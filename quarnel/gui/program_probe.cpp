@@ -211,8 +211,9 @@ void MainWindow::_refresh_tab(Tab tab) {
     if (!stale_tabs_.contains(tab)) return;
     // The panels' own signals would each redraw; one redraw follows instead.
     refreshing_ = true;
+    // A panel not built yet computes for the probe when it is built.
     const auto refresh = [this](Tab which, auto* panel) {
-        if (stale_tabs_.removeAll(which) > 0) panel->set_probe(probe_);
+        if (panel && stale_tabs_.removeAll(which) > 0) panel->set_probe(probe_);
     };
     switch (tab) {
     case Tab::Elements:

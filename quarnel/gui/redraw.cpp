@@ -41,9 +41,17 @@ struct OverviewShown {
     bool operator==(const OverviewShown&) const = default;
 };
 
+// The search hits and the scans, of panels that may not be built yet.
+QStringList search_hits(const MainWindow& w) {
+    return w.search_tab ? w.search_tab->matched_symbols() : QStringList();
+}
+QVector<ScanCurve> scans(const MainWindow& w) {
+    return w.comp_scan_tab ? w.comp_scan_tab->scan_curves() : QVector<ScanCurve>();
+}
+
 OverviewShown overview_shown(const MainWindow& w) {
-    return {w.element_points, w.elements_tab->current_plot_selection(), w.search_tab->matched_symbols(),
-            w.elements_tab->compound_points(), w.comp_scan_tab->scan_curves()};
+    return {w.element_points, w.elements_tab->current_plot_selection(), search_hits(w),
+            w.elements_tab->compound_points(), scans(w)};
 }
 
 // A pair bar plot: the tab names its title.
@@ -132,9 +140,9 @@ void MainWindow::_draw_sld_plot() {
     draw_sld_plot(_show_canvas(DrawingKind::Overview), {
                                .elements = element_points,
                                .selection = elements_tab->current_plot_selection(),
-                               .search_hits = search_tab->matched_symbols(),
+                               .search_hits = search_hits(*this),
                                .compounds = elements_tab->compound_points(),
-                               .scans = comp_scan_tab->scan_curves(),
+                               .scans = scans(*this),
                                .xrays = probe_.is_xray(),
                            });
     // The overview drawn at start-up is kept by the first tab switches too.

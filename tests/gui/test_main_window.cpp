@@ -227,6 +227,43 @@ private slots:
         QCOMPARE(w.plot_widget->itemCount(), items);
     }
 
+    void first_tab_first_builds_the_other_panels_after_the_first_paint() {
+        MainWindow w(PanelBuilding::FirstTabFirst);
+        QVERIFY(w.elements_tab);
+        QVERIFY(!w.comp_scan_tab && !w.search_tab && !w.spin_contrast_tab && !w.transmission_tab);
+        QCOMPARE(w.tab_stack->count(), 9);
+        QCOMPARE(w.tab_stack->currentWidget(), w.elements_tab);
+        QVERIFY(!plot_title(w).isEmpty());
+
+        // A probe chosen before a panel is built is the one it computes for;
+        // a tab chosen before its panel is built builds it then.
+        w.set_wavelength(5.0);
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::SpinContrast));
+        QVERIFY(w.spin_contrast_tab);
+        QCOMPARE(w.tab_stack->currentWidget(), w.spin_contrast_tab);
+        QCOMPARE(w.tab_stack->indexOf(w.spin_contrast_tab), static_cast<int>(Tab::SpinContrast));
+        QCOMPARE(w.spin_contrast_tab->probe(), physics::Probe::neutrons(5.0));
+        QVERIFY(w.spin_contrast_tab->pair_data());
+        QCOMPARE(w.plot_stack->currentWidget(), w.canvas);
+
+        // The rest follow once the window has been painted, each in its own page.
+        w.resize(1300, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QList<int> sizes = w.body_splitter->sizes();
+        QTRY_VERIFY(w.all_panels_built());
+        // Nothing moves on the screen when they arrive.
+        QCoreApplication::processEvents();
+        QCOMPARE(w.body_splitter->sizes(), sizes);
+        const QList<QWidget*> panels = {w.elements_tab, w.comp_scan_tab, w.search_tab,
+                                        w.bilayer_ranking_tab, w.bilayer_tab, w.contrast_tab,
+                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab};
+        for (int i = 0; i < 9; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
+        QCOMPARE(w.tab_stack->currentWidget(), w.spin_contrast_tab);
+        QCOMPARE(w.transmission_tab->probe(), physics::Probe::neutrons(5.0));
+        QCOMPARE(w.bilayer_tab->probe(), physics::Probe::neutrons(5.0));
+    }
+
     void about_box_text() {
         MainWindow w;
         const auto [title, text] = capture_message_box([&] { w.about_action->trigger(); });
