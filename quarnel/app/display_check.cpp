@@ -2,6 +2,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +32,39 @@ bool has_value(const QProcessEnvironment& environment, const QString& name) {
     return !environment.value(name).isEmpty();
 }
 
+// Whether a Unix socket at `address` (a leading '\0' names an abstract one)
+// takes connections. A server whose queue is full is there all the same.
+bool accepts_connections(const std::string& address) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return true;   // nothing to learn here: Qt decides
+    sockaddr_un peer{};
+    peer.sun_family = AF_UNIX;
+    const std::size_t length = std::min(address.size(), sizeof peer.sun_path);
+    std::memcpy(peer.sun_path, address.data(), length);
+    const int result =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&peer), static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length));
+    const bool taken = result == 0 || errno == EAGAIN || errno == EINPROGRESS;
+    ::close(fd);
+    return taken;
+}
+
+// The X display that xcb would open: the -display option, else DISPLAY.
+QString x_display(const QStringList& arguments, const QProcessEnvironment& environment) {
+    return option_value(arguments, QStringLiteral("display")).value_or(environment.value(QStringLiteral("DISPLAY")));
+}
+
+// Why a display on this computer (":N", ":N.S" or "unix:N") cannot be reached:
+// no X server listens on its socket, abstract or in /tmp/.X11-unix. Qt would
+// abort the process there. A display on another host is left to Qt.
+std::optional<QString> x_display_problem(const QString& display) {
+    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
+    const QRegularExpressionMatch match = local.match(display.trimmed());
+    if (!match.hasMatch()) return std::nullopt;
+    const std::string path = "/tmp/.X11-unix/X" + match.captured(1).toStdString();
+    if (accepts_connections(std::string(1, '\0') + path) || accepts_connections(path)) return std::nullopt;
+    return QStringLiteral("no X server answers at the display %1").arg(display.trimmed());
+}
+
 // Why `platform` (a name with optional ":options") cannot reach a display,
 // or no value when it can or when it needs none (offscreen, minimal, vnc,
 // linuxfb, eglfs, ...).
@@ -28,9 +72,9 @@ std::optional<QString> platform_problem(const QString& platform, const QStringLi
                                         const QProcessEnvironment& environment) {
     const QString name = platform.section(QLatin1Char(':'), 0, 0).trimmed();
     if (name == QLatin1String("xcb")) {
-        if (has_value(environment, QStringLiteral("DISPLAY")) || option_value(arguments, QStringLiteral("display")))
-            return std::nullopt;
-        return QStringLiteral("the platform xcb needs DISPLAY, which is not set");
+        const QString display = x_display(arguments, environment);
+        if (display.isEmpty()) return QStringLiteral("the platform xcb needs DISPLAY, which is not set");
+        return x_display_problem(display);
     }
     if (name.startsWith(QLatin1String("wayland"))) {
         if (has_value(environment, QStringLiteral("WAYLAND_DISPLAY"))) return std::nullopt;
@@ -54,10 +98,11 @@ std::optional<QString> display_start_up_error(const QStringList& arguments, cons
 
     if (platforms.isEmpty()) {
         // Qt's own choice: X11, or Wayland in a Wayland session.
-        if (has_value(environment, QStringLiteral("DISPLAY")) || has_value(environment, QStringLiteral("WAYLAND_DISPLAY")) ||
-            option_value(arguments, QStringLiteral("display")))
-            return std::nullopt;
-        return prefix + QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        if (has_value(environment, QStringLiteral("WAYLAND_DISPLAY"))) return std::nullopt;
+        const QString display = x_display(arguments, environment);
+        if (display.isEmpty()) return prefix + QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        if (const auto problem = x_display_problem(display)) return prefix + *problem;
+        return std::nullopt;
     }
 
     // A list such as "wayland;xcb" is tried in order: one usable entry is enough.

@@ -11,6 +11,11 @@
 
 #include <functional>
 
+#include <cstddef>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "quarnel/app/display_check.h"
@@ -77,8 +82,32 @@ TextRoom message_box_text_room(const std::function<void()>& action) {
 class TestStartUp : public QObject {
     Q_OBJECT
 
+    // A display that answers: an X server's abstract socket, listened on and
+    // never served. `silent_display` is the next number, where nobody listens.
+    int display_socket_ = -1;
+    QString served_display_;
+    QString silent_display_;
+
 private slots:
-    void initTestCase() { MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR)); }
+    void initTestCase() {
+        MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR));
+        const int number = 5000 + static_cast<int>(::getpid() % 4000) * 2;
+        display_socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(display_socket_ >= 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+        std::memcpy(address.sun_path + 1, path.constData(), static_cast<std::size_t>(path.size()));
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        QVERIFY(::bind(display_socket_, reinterpret_cast<const sockaddr*>(&address), length) == 0);
+        QVERIFY(::listen(display_socket_, 4) == 0);
+        served_display_ = QStringLiteral(":%1").arg(number);
+        silent_display_ = QStringLiteral(":%1").arg(number + 1);
+    }
+
+    void cleanupTestCase() {
+        if (display_socket_ >= 0) ::close(display_socket_);
+    }
 
     void display_decision_data() {
         QTest::addColumn<QStringList>("arguments");
@@ -90,10 +119,27 @@ private slots:
         QTest::newRow("nothing set") << QStringList{"quarnel"} << QStringList{} << none;
         QTest::newRow("empty variables") << QStringList{"quarnel"}
                                          << QStringList{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="} << none;
-        QTest::newRow("X display") << QStringList{"quarnel"} << QStringList{"DISPLAY=:0"} << QString();
+        const QString served = served_display_;
+        const QString silent = silent_display_;
+        const QString unanswered = QStringLiteral("Cannot open a display: no X server answers at the display ") + silent;
+        QTest::newRow("X display") << QStringList{"quarnel"} << QStringList{"DISPLAY=" + served} << QString();
+        QTest::newRow("X display with screen") << QStringList{"quarnel"} << QStringList{"DISPLAY=" + served + ".0"}
+                                               << QString();
+        QTest::newRow("X display nobody answers") << QStringList{"quarnel"} << QStringList{"DISPLAY=" + silent}
+                                                  << unanswered;
+        QTest::newRow("unix: display nobody answers")
+            << QStringList{"quarnel"} << QStringList{"DISPLAY=unix" + silent + ".1"}
+            << QStringLiteral("Cannot open a display: no X server answers at the display unix") + silent + ".1";
+        QTest::newRow("-display option beats DISPLAY") << QStringList{"quarnel", "-display", silent}
+                                                       << QStringList{"DISPLAY=" + served} << unanswered;
+        QTest::newRow("display on another host is left to Qt")
+            << QStringList{"quarnel"} << QStringList{"DISPLAY=otherhost:0"} << QString();
+        QTest::newRow("xcb, display nobody answers")
+            << QStringList{"quarnel"} << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + silent}
+            << QStringLiteral("Cannot open a display: no X server answers at the display ") + silent;
         QTest::newRow("Wayland display") << QStringList{"quarnel"} << QStringList{"WAYLAND_DISPLAY=wayland-1"}
                                          << QString();
-        QTest::newRow("-display option") << QStringList{"quarnel", "-display", ":1"} << QStringList{} << QString();
+        QTest::newRow("-display option") << QStringList{"quarnel", "-display", served} << QStringList{} << QString();
         QTest::newRow("offscreen variable") << QStringList{"quarnel"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
                                             << QString();
         QTest::newRow("platform option") << QStringList{"quarnel", "-platform", "offscreen"} << QStringList{}
@@ -105,13 +151,13 @@ private slots:
         QTest::newRow("xcb without DISPLAY") << QStringList{"quarnel"}
                                              << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-1"} << xcb;
         QTest::newRow("xcb with options") << QStringList{"quarnel"}
-                                          << QStringList{"QT_QPA_PLATFORM=xcb:nomitshm", "DISPLAY=:0"} << QString();
+                                          << QStringList{"QT_QPA_PLATFORM=xcb:nomitshm", "DISPLAY=" + served} << QString();
         QTest::newRow("list, none usable")
             << QStringList{"quarnel"} << QStringList{"QT_QPA_PLATFORM=wayland;xcb"}
             << QStringLiteral("Cannot open a display: the platform wayland needs WAYLAND_DISPLAY, which is not set; "
                               "the platform xcb needs DISPLAY, which is not set");
         QTest::newRow("list, second usable") << QStringList{"quarnel"}
-                                             << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:0"} << QString();
+                                             << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=" + served} << QString();
         QTest::newRow("option name as last argument") << QStringList{"quarnel", "-platform"} << QStringList{}
                                                       << none;
     }
@@ -136,6 +182,22 @@ private slots:
         QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
                  QStringLiteral("Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"));
         QVERIFY(process.readAllStandardOutput().isEmpty());
+    }
+
+    void unanswered_display_ends_start_up_with_status_1() {
+        // Qt itself would abort the process there.
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("DISPLAY"), silent_display_);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUARNEL_PROGRAM_DIR "/quarnel"), {});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+                 QStringLiteral("Cannot open a display: no X server answers at the display ") + silent_display_ +
+                     QLatin1Char('\n'));
     }
 
     void unreadable_style_sheet_names_the_file() {
