@@ -170,34 +170,30 @@ private slots:
         QCOMPARE(found.value_or(QString()), error);
     }
 
-    void no_display_ends_start_up_with_status_1() {
+    void display_faults_end_start_up_with_status_1_data() {
+        QTest::addColumn<QString>("display");   // empty: DISPLAY not set
+        QTest::addColumn<QString>("error");
+        QTest::newRow("no display") << QString()
+                                    << QStringLiteral("Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        // Qt itself would abort the process there.
+        QTest::newRow("no X server answers")
+            << silent_display_ << QStringLiteral("Cannot open a display: no X server answers at the display ") + silent_display_;
+    }
+
+    void display_faults_end_start_up_with_status_1() {
+        QFETCH(QString, display);
+        QFETCH(QString, error);
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
+        if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUARNEL_PROGRAM_DIR "/quarnel"), {});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 1);
-        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
-                 QStringLiteral("Cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"));
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()), error + QLatin1Char('\n'));
         QVERIFY(process.readAllStandardOutput().isEmpty());
-    }
-
-    void unanswered_display_ends_start_up_with_status_1() {
-        // Qt itself would abort the process there.
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("DISPLAY"), silent_display_);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(QUARNEL_PROGRAM_DIR "/quarnel"), {});
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 1);
-        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
-                 QStringLiteral("Cannot open a display: no X server answers at the display ") + silent_display_ +
-                     QLatin1Char('\n'));
     }
 
     void unreadable_style_sheet_names_the_file() {
