@@ -50,7 +50,9 @@ bool accepts_connections(const std::string& address) {
 
 // The X display that xcb would open: the -display option, else DISPLAY.
 QString x_display(const QStringList& arguments, const QProcessEnvironment& environment) {
-    return option_value(arguments, QStringLiteral("display")).value_or(environment.value(QStringLiteral("DISPLAY")));
+    const std::optional<QString> option = option_value(arguments, QStringLiteral("display"));
+    if (option && !option->isEmpty()) return *option;
+    return environment.value(QStringLiteral("DISPLAY"));
 }
 
 // Why a display on this computer (":N", ":N.S" or "unix:N") cannot be reached:
