@@ -70,8 +70,7 @@ MainWindow::MainWindow(PanelBuilding building) {
         for (std::size_t index = 0; index < panels_.size(); ++index) panel(static_cast<Tab>(index));
     } else {
         panel(Tab::Elements);
-        build_after_first_paint_ = true;
-        centralWidget()->installEventFilter(this);
+        centralWidget()->installEventFilter(this);   // until its first paint
     }
     {
         // The first element's selection belongs to the first drawing: the
@@ -235,10 +234,9 @@ void MainWindow::_build_next_panel() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (build_after_first_paint_ && watched == centralWidget() && event->type() == QEvent::Paint) {
+    if (watched == centralWidget() && event->type() == QEvent::Paint) {
         // The window is on the screen when this pass ends: the other panels
         // are built after it, one per pass, between whatever the user does.
-        build_after_first_paint_ = false;
         centralWidget()->removeEventFilter(this);
         QMetaObject::invokeMethod(this, &MainWindow::_build_next_panel, Qt::QueuedConnection);
     }

@@ -209,7 +209,6 @@ private:
     template <class Panel>
     Panel* _adopt_panel(Tab tab, Panel* panel);
     std::array<QWidget*, 9> panels_{};
-    bool build_after_first_paint_ = false;
     void _build_plot();
     // Shows the canvas of a kind of drawing, made at its first use, and makes
     // it `canvas`. The spin map's note (under X-rays) has a canvas of its own,
