@@ -24,6 +24,18 @@ struct XrayTableRef {
 
 #include "quarnel/core/xray_tables.inc"
 
+// Found when the library is compiled: reading the first and last row of every
+// table at run time would bring the whole factor table into memory.
+constexpr EnergyRange kXrayTablesRange = [] {
+    EnergyRange range{kXrayFactorRows[kXrayTables[0].first].energy,
+                      kXrayFactorRows[kXrayTables[0].first + kXrayTables[0].count - 1].energy};
+    for (const XrayTableRef& ref : kXrayTables) {
+        range.low = std::min(range.low, kXrayFactorRows[ref.first].energy);
+        range.high = std::max(range.high, kXrayFactorRows[ref.first + ref.count - 1].energy);
+    }
+    return range;
+}();
+
 bool positive_finite(double value) { return std::isfinite(value) && value > 0.0; }
 
 std::string symbol_of(int atomic_number) {
@@ -76,6 +88,8 @@ std::optional<EnergyRange> xray_energy_range(int atomic_number) {
     if (rows.empty()) return std::nullopt;
     return EnergyRange{rows.front().energy, rows.back().energy};
 }
+
+EnergyRange xray_tables_range() { return kXrayTablesRange; }
 
 XrayFactors xray_factors(int atomic_number, double energy_keV) {
     check_energy(energy_keV);

@@ -76,6 +76,9 @@ struct EnergyRange {
     double high;
 };
 std::optional<EnergyRange> xray_energy_range(int atomic_number);
+// The energies (keV) that some element's factor table covers: from the lowest
+// first row to the highest last row of all the tables.
+EnergyRange xray_tables_range();
 
 // f1 and f2 of the element with that atomic number at an energy (keV).
 // Throws InputError for an energy that is not a finite number above 0, for an

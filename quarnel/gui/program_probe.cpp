@@ -34,17 +34,6 @@ namespace {
 constexpr double MIN_WAVELENGTH = 0.1;    // Å
 constexpr double MAX_WAVELENGTH = 100.0;  // Å
 
-// The energies (keV) that some element's X-ray table covers.
-physics::EnergyRange xray_band() {
-    physics::EnergyRange band{1e300, 0.0};
-    for (int z = 1; z <= 118; ++z)
-        if (const auto range = physics::xray_energy_range(z)) {
-            band.low = std::min(band.low, range->low);
-            band.high = std::max(band.high, range->high);
-        }
-    return band;
-}
-
 QString wavelength_tooltip(double wavelength) {
     return QStringLiteral("Neutron wavelength %1 \u00C5: energy %2 meV, speed %3 m/s")
         .arg(QString::number(wavelength, 'g', 10), format_general4(physics::wavelength_to_energy_meV(wavelength)),
@@ -100,7 +89,7 @@ void MainWindow::_build_probe_field() {
     xray_line_combo = new QComboBox(toolbar);
     xray_line_combo->setObjectName(QStringLiteral("xray_line_combo"));
     // Only the lines inside the X-ray tables: a heavy anode's line lies above them.
-    const physics::EnergyRange band = xray_band();
+    const physics::EnergyRange band = physics::xray_tables_range();
     for (const physics::XrayLine& line : physics::xray_lines()) {
         const double energy = physics::xray_energy(line.wavelength);
         if (energy >= band.low && energy <= band.high)
@@ -152,7 +141,7 @@ void MainWindow::_on_energy_edited() {
         energy_edit->setToolTip(energy_tooltip(xray_probe_));
         return;
     }
-    const physics::EnergyRange band = xray_band();
+    const physics::EnergyRange band = physics::xray_tables_range();
     const auto value = read_finite_number(energy_edit->text());
     if (!value || *value < band.low || *value > band.high) {
         // The program stays at its energy; the field says why.
@@ -170,7 +159,7 @@ void MainWindow::set_wavelength(double wavelength) { set_probe(physics::Probe::n
 
 void MainWindow::set_probe(const physics::Probe& probe) {
     if (probe.is_xray()) {
-        const physics::EnergyRange band = xray_band();
+        const physics::EnergyRange band = physics::xray_tables_range();
         if (!(probe.value >= band.low && probe.value <= band.high)) return;
         xray_probe_ = probe;
     } else {

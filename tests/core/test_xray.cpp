@@ -2,6 +2,7 @@
 // computed with the periodictable package (tools/make_xray_fixture.py writes
 // tests/data/xray_reference.tsv and xray_line_reference.tsv), what follows from
 // the SLD, the refusals, and the SLD through a Probe.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -110,6 +111,18 @@ TEST(XraySld, RefusesWhatHasNoValueNamingElementAndRange) {
     EXPECT_NO_THROW(physics::xray_factors(26, range->high));
     EXPECT_THROW(physics::xray_wavelength(0.0), physics::InputError);
     EXPECT_THROW(physics::xray_energy(-1.0), physics::InputError);
+}
+
+TEST(XraySld, TablesRangeSpansEveryElementsTable) {
+    const physics::EnergyRange all = physics::xray_tables_range();
+    double low = 1e300, high = 0.0;
+    for (int z = 0; z <= 118; ++z)
+        if (const auto range = physics::xray_energy_range(z)) {
+            low = std::min(low, range->low);
+            high = std::max(high, range->high);
+        }
+    EXPECT_EQ(all.low, low);
+    EXPECT_EQ(all.high, high);
 }
 
 TEST(Probe, GivesTheSldOfItsKind) {
