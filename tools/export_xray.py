@@ -107,7 +107,9 @@ def main():
         "constexpr double kXrayHc = %s;" % num(hc),
         "// Classical electron radius, m.",
         "constexpr double kElectronRadius = %s;" % num(constants.electron_radius),
-        "constexpr XrayFactorRow kXrayFactorRows[] = {",
+        "// Read only by X-ray calculations: the section .rodata1 follows all other",
+        "// read-only data, so the pages read at start-up do not bring this table along.",
+        "[[gnu::section(\".rodata1\")]] constexpr XrayFactorRow kXrayFactorRows[] = {",
     ]
     index = []
     first = 0

@@ -144,8 +144,10 @@ constexpr std::size_t count_records(bool isotopes) {
 constexpr std::size_t kElementCount = count_records(false);
 constexpr std::size_t kIsotopeCount = count_records(true);
 
-// Every isotope record, element by element in table order.
-constexpr std::array<Element, kIsotopeCount> kIsotopes = [] {
+// Every isotope record, element by element in table order. Most are read
+// only when asked for: the section .rodata1 follows all other read-only data,
+// so the element records read at start-up do not bring this table along.
+[[gnu::section(".rodata1")]] constexpr std::array<Element, kIsotopeCount> kIsotopes = [] {
     std::array<Element, kIsotopeCount> out{};
     std::size_t next = 0;
     for (const RawRecord& raw : kRawRecords)
