@@ -175,4 +175,10 @@ QIcon create_app_icon() {
     return icon;
 }
 
-QSplashScreen* create_splash() { return new QSplashScreen(_make_splash_pixmap(), Qt::WindowStaysOnTopHint); }
+QSplashScreen* create_splash() {
+    auto* splash = new QSplashScreen(_make_splash_pixmap(), Qt::WindowStaysOnTopHint);
+    // A splash has no title bar and no taskbar entry: the application icon,
+    // installed while it shows, is not sent to the display for it.
+    splash->setAttribute(Qt::WA_SetWindowIcon);
+    return splash;
+}
