@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -55,14 +54,32 @@ QString x_display(const QStringList& arguments, const QProcessEnvironment& envir
     return environment.value(QStringLiteral("DISPLAY"));
 }
 
+// The display number N of a display on this computer, ":N", ":N.S", "unix:N"
+// or "unix:N.S" (N and S decimal digits); no value for any other text.
+std::optional<QString> local_display_number(QStringView display) {
+    if (display.startsWith(QLatin1String("unix"))) display = display.sliced(4);
+    if (!display.startsWith(QLatin1Char(':'))) return std::nullopt;
+    display = display.sliced(1);
+    const auto digits = [](QStringView text) {
+        qsizetype n = 0;
+        while (n < text.size() && text[n] >= QLatin1Char('0') && text[n] <= QLatin1Char('9')) ++n;
+        return n;
+    };
+    const qsizetype number = digits(display);
+    if (number == 0) return std::nullopt;
+    const QStringView rest = display.sliced(number);
+    if (!rest.isEmpty() && (rest[0] != QLatin1Char('.') || rest.size() == 1 || digits(rest.sliced(1)) != rest.size() - 1))
+        return std::nullopt;
+    return display.first(number).toString();
+}
+
 // Why a display on this computer (":N", ":N.S" or "unix:N") cannot be reached:
 // no X server listens on its socket, abstract or in /tmp/.X11-unix. Qt would
 // abort the process there. A display on another host is left to Qt.
 std::optional<QString> x_display_problem(const QString& display) {
-    static const QRegularExpression local(QStringLiteral("^(?:unix)?:(\\d+)(?:\\.\\d+)?$"));
-    const QRegularExpressionMatch match = local.match(display.trimmed());
-    if (!match.hasMatch()) return std::nullopt;
-    const std::string path = "/tmp/.X11-unix/X" + match.captured(1).toStdString();
+    const std::optional<QString> number = local_display_number(display.trimmed());
+    if (!number) return std::nullopt;
+    const std::string path = "/tmp/.X11-unix/X" + number->toStdString();
     if (accepts_connections(std::string(1, '\0') + path) || accepts_connections(path)) return std::nullopt;
     return QStringLiteral("no X server answers at the display %1").arg(display.trimmed());
 }

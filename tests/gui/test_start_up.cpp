@@ -134,6 +134,11 @@ private slots:
                                                        << QStringList{"DISPLAY=" + served} << unanswered;
         QTest::newRow("display on another host is left to Qt")
             << QStringList{"quarnel"} << QStringList{"DISPLAY=otherhost:0"} << QString();
+        // Only ":N", ":N.S", "unix:N" and "unix:N.S" name a display of this
+        // computer; anything else is Qt's to judge.
+        for (const QString& text : QStringList{silent + ".", silent + ".x", silent + "x", ":", ":.0", "unix", "unix" + silent.mid(1)})
+            QTest::addRow("not a local display: %s", qPrintable(text))
+                << QStringList{"quarnel"} << QStringList{"DISPLAY=" + text} << QString();
         QTest::newRow("xcb, display nobody answers")
             << QStringList{"quarnel"} << QStringList{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + silent}
             << QStringLiteral("Cannot open a display: no X server answers at the display ") + silent;
