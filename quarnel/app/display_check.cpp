@@ -67,9 +67,10 @@ std::optional<QString> local_display_number(QStringView display) {
     };
     const qsizetype number = digits(display);
     if (number == 0) return std::nullopt;
-    const QStringView rest = display.sliced(number);
-    if (!rest.isEmpty() && (rest[0] != QLatin1Char('.') || rest.size() == 1 || digits(rest.sliced(1)) != rest.size() - 1))
-        return std::nullopt;
+    const QStringView screen = display.sliced(number);   // empty, or "." and the screen's digits
+    const bool screen_valid = screen.isEmpty() || (screen.size() > 1 && screen[0] == QLatin1Char('.') &&
+                                                   digits(screen.sliced(1)) == screen.size() - 1);
+    if (!screen_valid) return std::nullopt;
     return display.first(number).toString();
 }
 

@@ -136,7 +136,8 @@ private slots:
             << QStringList{"quarnel"} << QStringList{"DISPLAY=otherhost:0"} << QString();
         // Only ":N", ":N.S", "unix:N" and "unix:N.S" name a display of this
         // computer; anything else is Qt's to judge.
-        for (const QString& text : QStringList{silent + ".", silent + ".x", silent + "x", ":", ":.0", "unix", "unix" + silent.mid(1)})
+        const QStringList not_local{silent + ".", silent + ".x", silent + "x", ":", ":.0", "unix", "unix" + silent.mid(1)};
+        for (const QString& text : not_local)
             QTest::addRow("not a local display: %s", qPrintable(text))
                 << QStringList{"quarnel"} << QStringList{"DISPLAY=" + text} << QString();
         QTest::newRow("xcb, display nobody answers")
