@@ -60,5 +60,7 @@ int run_quarnel(QApplication& application) {
         window.resize(QSize(1300, 800).boundedTo(screen->availableGeometry().size()).expandedTo(window.minimumSize()));
     window.showMaximized();
     splash->finish(&window);
+    // Closed now: its picture is not kept for as long as the program runs.
+    splash.reset();
     return QApplication::exec();
 }

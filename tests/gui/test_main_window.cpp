@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QSplashScreen>
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
@@ -131,16 +132,21 @@ private slots:
     void closing_the_window_ends_with_status_0() {
         QTimer closer;
         closer.setInterval(20);
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            // The user closes the window once the event loop runs.
+        bool splash_kept = false;
+        QObject::connect(&closer, &QTimer::timeout, [&splash_kept] {
+            // The user closes the window once the event loop runs; the splash
+            // is gone by then, its picture with it.
             if (QThread::currentThread()->loopLevel() == 0) return;
-            for (QWidget* top : QApplication::topLevelWidgets())
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                splash_kept = splash_kept || qobject_cast<QSplashScreen*>(top);
                 if (auto* window = qobject_cast<MainWindow*>(top); window && window->isVisible()) window->close();
+            }
         });
         QTimer::singleShot(30000, [] { QApplication::exit(99); });   // guard against a hang
         closer.start();
         QCOMPARE(run_quarnel(*qApp), 0);
         QVERIFY(!QApplication::windowIcon().isNull());
+        QVERIFY(!splash_kept);
     }
 
     void frame_names_sizes_and_splitter() {
