@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include <utility>
+
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
@@ -137,16 +139,18 @@ void MainWindow::_build_sld_data() {
 void MainWindow::_draw_sld_plot() {
     // Whichever tab shows the overview, its points are for the program's probe.
     _refresh_tab(Tab::Elements);
+    // What is drawn is what the canvas notes as shown: gathered once.
+    OverviewShown shown = overview_shown(*this);
     draw_sld_plot(_show_canvas(DrawingKind::Overview), {
-                               .elements = element_points,
-                               .selection = elements_tab->current_plot_selection(),
-                               .search_hits = search_hits(*this),
-                               .compounds = elements_tab->compound_points(),
-                               .scans = scans(*this),
+                               .elements = shown.elements,
+                               .selection = shown.selection,
+                               .search_hits = shown.search_hits,
+                               .compounds = shown.compounds,
+                               .scans = shown.scans,
                                .xrays = probe_.is_xray(),
                            });
     // The overview drawn at start-up is kept by the first tab switches too.
-    canvas->set_shown(DrawingKind::Overview, overview_shown(*this));
+    canvas->set_shown(DrawingKind::Overview, std::move(shown));
 }
 
 void MainWindow::_draw_contrast_plot() {
