@@ -78,11 +78,12 @@ std::optional<QString> local_display_number(QStringView display) {
 // no X server listens on its socket, abstract or in /tmp/.X11-unix. Qt would
 // abort the process there. A display on another host is left to Qt.
 std::optional<QString> x_display_problem(const QString& display) {
-    const std::optional<QString> number = local_display_number(display.trimmed());
+    const QString text = display.trimmed();
+    const std::optional<QString> number = local_display_number(text);
     if (!number) return std::nullopt;
     const std::string path = "/tmp/.X11-unix/X" + number->toStdString();
     if (accepts_connections(std::string(1, '\0') + path) || accepts_connections(path)) return std::nullopt;
-    return QStringLiteral("no X server answers at the display %1").arg(display.trimmed());
+    return QStringLiteral("no X server answers at the display %1").arg(text);
 }
 
 // Why `platform` (a name with optional ":options") cannot reach a display,
