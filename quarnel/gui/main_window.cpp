@@ -202,22 +202,24 @@ Panel* MainWindow::_adopt_panel(Tab tab, Panel* panel) {
 
 QWidget* MainWindow::panel(Tab tab) {
     if (QWidget* built = panels_[static_cast<std::size_t>(tab)]) return built;
+    // Each panel is made in the stack that shows it: moved there afterwards,
+    // it would be restyled whole under the style sheet.
     switch (tab) {
     case Tab::Elements:
-        elements_tab = _adopt_panel(tab, new ElementsCompoundsTab);
+        elements_tab = _adopt_panel(tab, new ElementsCompoundsTab(tab_stack));
         connect(elements_tab, &ElementsCompoundsTab::selection_changed, this, &MainWindow::_redraw);
         break;
-    case Tab::CompositionScan: comp_scan_tab = _adopt_panel(tab, new CompositionScanTab); break;
+    case Tab::CompositionScan: comp_scan_tab = _adopt_panel(tab, new CompositionScanTab(tab_stack)); break;
     case Tab::Search:
-        search_tab = _adopt_panel(tab, new SearchTab);
+        search_tab = _adopt_panel(tab, new SearchTab(tab_stack));
         connect(search_tab, &SearchTab::highlight_changed, this, &MainWindow::_on_search_highlight);
         break;
-    case Tab::ElementPairs: bilayer_ranking_tab = _adopt_panel(tab, new BilayerRankingTab); break;
-    case Tab::Bilayer: bilayer_tab = _adopt_panel(tab, new BilayerTab); break;
-    case Tab::ContrastMatch: contrast_tab = _adopt_panel(tab, new ContrastTab); break;
-    case Tab::BlendExplorer: blend_tab = _adopt_panel(tab, new BlendExplorerTab); break;
-    case Tab::SpinContrast: spin_contrast_tab = _adopt_panel(tab, new SpinContrastTab); break;
-    case Tab::Transmission: transmission_tab = _adopt_panel(tab, new TransmissionTab); break;
+    case Tab::ElementPairs: bilayer_ranking_tab = _adopt_panel(tab, new BilayerRankingTab(tab_stack)); break;
+    case Tab::Bilayer: bilayer_tab = _adopt_panel(tab, new BilayerTab(tab_stack)); break;
+    case Tab::ContrastMatch: contrast_tab = _adopt_panel(tab, new ContrastTab(tab_stack)); break;
+    case Tab::BlendExplorer: blend_tab = _adopt_panel(tab, new BlendExplorerTab(tab_stack)); break;
+    case Tab::SpinContrast: spin_contrast_tab = _adopt_panel(tab, new SpinContrastTab(tab_stack)); break;
+    case Tab::Transmission: transmission_tab = _adopt_panel(tab, new TransmissionTab(tab_stack)); break;
     }
     return panels_[static_cast<std::size_t>(tab)];
 }

@@ -68,25 +68,28 @@ int line_index_of(const QComboBox* lines, double energy_keV) {
 
 void MainWindow::_build_probe_field() {
     toolbar->addSeparator();
-    probe_combo = new QComboBox(toolbar);
+    // The widgets are made without a parent: the toolbar's widget actions take
+    // each from its parent and then give it to the toolbar, and under the
+    // style sheet every such move restyles the widget.
+    probe_combo = new QComboBox;
     probe_combo->setObjectName(QStringLiteral("probe_combo"));
     probe_combo->addItems({QStringLiteral("Neutrons"), QStringLiteral("X-rays")});
     probe_combo->setToolTip(QStringLiteral("The radiation every SLD of the program is computed for"));
     toolbar->addWidget(probe_combo);
 
     // Neutrons: the wavelength.
-    auto* label = new QLabel(QStringLiteral(" \u03BB "), toolbar);
+    auto* label = new QLabel(QStringLiteral(" \u03BB "));
     label->setObjectName(QStringLiteral("wavelength_label"));
-    wavelength_edit = new QLineEdit(QString::number(wavelength_, 'g', 10), toolbar);
+    wavelength_edit = new QLineEdit(QString::number(wavelength_, 'g', 10));
     wavelength_edit->setObjectName(QStringLiteral("wavelength_edit"));
     wavelength_edit->setFixedWidth(64);
     wavelength_edit->setToolTip(wavelength_tooltip(wavelength_));
     label->setBuddy(wavelength_edit);
     neutron_actions_ = {toolbar->addWidget(label), toolbar->addWidget(wavelength_edit),
-                        toolbar->addWidget(new QLabel(QStringLiteral(" \u00C5 "), toolbar))};
+                        toolbar->addWidget(new QLabel(QStringLiteral(" \u00C5 ")))};
 
     // X-rays: an anode's K-alpha line, or any energy.
-    xray_line_combo = new QComboBox(toolbar);
+    xray_line_combo = new QComboBox;
     xray_line_combo->setObjectName(QStringLiteral("xray_line_combo"));
     // Only the lines inside the X-ray tables: a heavy anode's line lies above them.
     const physics::EnergyRange band = physics::xray_tables_range();
@@ -97,11 +100,11 @@ void MainWindow::_build_probe_field() {
     }
     xray_line_combo->addItem(QStringLiteral("Energy"));
     xray_line_combo->setToolTip(QStringLiteral("An anode's K\u03B1 line, or \"Energy\" for the energy typed"));
-    energy_edit = new QLineEdit(toolbar);
+    energy_edit = new QLineEdit;
     energy_edit->setObjectName(QStringLiteral("energy_edit"));
     energy_edit->setFixedWidth(72);
     xray_actions_ = {toolbar->addWidget(xray_line_combo), toolbar->addWidget(energy_edit),
-                     toolbar->addWidget(new QLabel(QStringLiteral(" keV "), toolbar))};
+                     toolbar->addWidget(new QLabel(QStringLiteral(" keV ")))};
     {
         const QSignalBlocker blocker(xray_line_combo);
         xray_line_combo->setCurrentIndex(line_index_of(xray_line_combo, xray_probe_.value));

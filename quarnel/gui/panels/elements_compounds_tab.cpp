@@ -51,12 +51,16 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     auto [scroll, content, layout] = _make_scrollable_panel(420);
     outer->addWidget(scroll);
 
+    // Under the style sheet, moving a built widget into another restyles all
+    // of it: the boxes and the element choosers are made in the widget that
+    // holds them (this panel is built before the window's first paint).
+
     // Element and isotope browser.
-    auto* browser_box = new QGroupBox(QStringLiteral("Element / Isotope browser"));
+    auto* browser_box = new QGroupBox(QStringLiteral("Element / Isotope browser"), content);
     auto* browser = group_layout(browser_box);
-    combo_ = new ElementChooser;
+    combo_ = new ElementChooser(browser_box);
     combo_->setObjectName(QStringLiteral("combo"));
-    iso_combo_ = new QComboBox;
+    iso_combo_ = new QComboBox(browser_box);
     iso_combo_->setObjectName(QStringLiteral("iso_combo"));
     info_text_ = _make_result_area();
     info_text_->setObjectName(QStringLiteral("info_text"));
@@ -72,7 +76,7 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     layout->addWidget(browser_box);
 
     // Compound SLD calculator.
-    auto* calc_box = new QGroupBox(QStringLiteral("Compound SLD calculator"));
+    auto* calc_box = new QGroupBox(QStringLiteral("Compound SLD calculator"), content);
     auto* calc = group_layout(calc_box);
     formula_edit_ = _make_line_edit("formula_edit", QStringLiteral("e.g. H2O, D2O, B[11]4C"));
     density_edit_ = _make_line_edit("density_edit", QStringLiteral("g/cm3"));
