@@ -1,5 +1,6 @@
 #include "quarnel/gui/main_tab_bar.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionTab>
@@ -23,9 +24,18 @@ QSize MainTabBar::tabSizeHint(int index) const {
     // Every tab leaves room for the heavier text, so that choosing one moves no other.
     QSize size = QTabBar::tabSizeHint(index);
     const QString text = tabText(index);
-    const int extra = QFontMetrics(current_font()).horizontalAdvance(text) - fontMetrics().horizontalAdvance(text);
-    if (extra > 0) size.rwidth() += extra;
+    auto extra = extra_widths_.constFind(text);
+    if (extra == extra_widths_.constEnd())
+        extra = extra_widths_.insert(
+            text, QFontMetrics(current_font()).horizontalAdvance(text) - fontMetrics().horizontalAdvance(text));
+    if (*extra > 0) size.rwidth() += *extra;
     return size;
+}
+
+void MainTabBar::changeEvent(QEvent* event) {
+    // The style sheet can set the font too.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) extra_widths_.clear();
+    QTabBar::changeEvent(event);
 }
 
 void MainTabBar::initStyleOption(QStyleOptionTab* option, int index) const {

@@ -75,6 +75,29 @@ private slots:
         }
     }
 
+    // The tabs are sized for the heavier weight in the bar's font of the
+    // moment: a bar whose font grows sizes its tabs as one made with that font.
+    void tab_sizes_follow_the_bar_font() {
+        QFont larger = QApplication::font();
+        larger.setPointSize(larger.pointSize() * 6);
+        const auto make_bar = [](MainTabBar& tabs) {
+            tabs.setExpanding(false);   // each tab at its own size
+            for (const char* text : {"Elements && Compounds", "Composition scan", "Spin Contrast"})
+                tabs.addTab(QString::fromLatin1(text));
+            tabs.resize(6000, 120);
+            tabs.show();
+            return QTest::qWaitForWindowExposed(&tabs);
+        };
+        MainTabBar changed;
+        QVERIFY(make_bar(changed));
+        changed.setFont(larger);
+        MainTabBar made;
+        made.setFont(larger);
+        QVERIFY(make_bar(made));
+        QCoreApplication::processEvents();
+        for (int i = 0; i < made.count(); ++i) QCOMPARE(changed.tabRect(i).size(), made.tabRect(i).size());
+    }
+
     void elements_panel_scrolls_at_the_minimum_size() {
         MainWindow w;
         w.resize(900, 600);
