@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 #include <string>
 
@@ -24,14 +25,19 @@ struct XrayTableRef {
 
 #include "quarnel/core/xray_tables.inc"
 
+// An element's rows in kXrayFactorRows.
+constexpr std::span<const XrayFactorRow> rows_of(const XrayTableRef& ref) {
+    return std::span<const XrayFactorRow>(kXrayFactorRows).subspan(ref.first, ref.count);
+}
+
 // Found when the library is compiled: reading the first and last row of every
 // table at run time would bring the whole factor table into memory.
 constexpr EnergyRange kXrayTablesRange = [] {
-    EnergyRange range{kXrayFactorRows[kXrayTables[0].first].energy,
-                      kXrayFactorRows[kXrayTables[0].first + kXrayTables[0].count - 1].energy};
+    EnergyRange range{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
     for (const XrayTableRef& ref : kXrayTables) {
-        range.low = std::min(range.low, kXrayFactorRows[ref.first].energy);
-        range.high = std::max(range.high, kXrayFactorRows[ref.first + ref.count - 1].energy);
+        const auto rows = rows_of(ref);
+        range.low = std::min(range.low, rows.front().energy);
+        range.high = std::max(range.high, rows.back().energy);
     }
     return range;
 }();
@@ -80,7 +86,7 @@ std::span<const XrayFactorRow> xray_factor_table(int atomic_number) {
     const auto ref = std::find_if(std::begin(kXrayTables), std::end(kXrayTables),
                                   [&](const XrayTableRef& r) { return r.number == atomic_number; });
     if (ref == std::end(kXrayTables)) return {};
-    return std::span<const XrayFactorRow>(kXrayFactorRows).subspan(ref->first, ref->count);
+    return rows_of(*ref);
 }
 
 std::optional<EnergyRange> xray_energy_range(int atomic_number) {
