@@ -32,8 +32,9 @@ bool has_value(const QProcessEnvironment& environment, const QString& name) {
 }
 
 // Whether a Unix socket at `address` (a leading '\0' names an abstract one)
-// takes connections. A server whose queue is full is there all the same.
-bool accepts_connections(const std::string& address) {
+// takes connections. A server whose queue is full is there all the same. A
+// connection made is handed to `connection` (one held before is closed).
+bool accepts_connections(const std::string& address, int& connection) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return true;   // nothing to learn here: Qt decides
     sockaddr_un peer{};
@@ -42,8 +43,14 @@ bool accepts_connections(const std::string& address) {
     std::memcpy(peer.sun_path, address.data(), length);
     const int result =
         ::connect(fd, reinterpret_cast<const sockaddr*>(&peer), static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length));
-    const bool taken = result == 0 || errno == EAGAIN || errno == EINPROGRESS;
-    ::close(fd);
+    const bool connected = result == 0 || errno == EINPROGRESS;
+    const bool taken = connected || errno == EAGAIN;
+    if (connected) {
+        if (connection >= 0) ::close(connection);
+        connection = fd;
+    } else {
+        ::close(fd);
+    }
     return taken;
 }
 
@@ -77,12 +84,13 @@ std::optional<QString> local_display_number(QStringView display) {
 // Why a display on this computer (":N", ":N.S" or "unix:N") cannot be reached:
 // no X server listens on its socket, abstract or in /tmp/.X11-unix. Qt would
 // abort the process there. A display on another host is left to Qt.
-std::optional<QString> x_display_problem(const QString& display) {
+std::optional<QString> x_display_problem(const QString& display, int& connection) {
     const QString text = display.trimmed();
     const std::optional<QString> number = local_display_number(text);
     if (!number) return std::nullopt;
     const std::string path = "/tmp/.X11-unix/X" + number->toStdString();
-    if (accepts_connections(std::string(1, '\0') + path) || accepts_connections(path)) return std::nullopt;
+    if (accepts_connections(std::string(1, '\0') + path, connection) || accepts_connections(path, connection))
+        return std::nullopt;
     return QStringLiteral("no X server answers at the display %1").arg(text);
 }
 
@@ -90,12 +98,12 @@ std::optional<QString> x_display_problem(const QString& display) {
 // or no value when it can or when it needs none (offscreen, minimal, vnc,
 // linuxfb, eglfs, ...).
 std::optional<QString> platform_problem(const QString& platform, const QStringList& arguments,
-                                        const QProcessEnvironment& environment) {
+                                        const QProcessEnvironment& environment, int& connection) {
     const QString name = platform.section(QLatin1Char(':'), 0, 0).trimmed();
     if (name == QLatin1String("xcb")) {
         const QString display = x_display(arguments, environment);
         if (display.isEmpty()) return QStringLiteral("the platform xcb needs DISPLAY, which is not set");
-        return x_display_problem(display);
+        return x_display_problem(display, connection);
     }
     if (name.startsWith(QLatin1String("wayland"))) {
         if (has_value(environment, QStringLiteral("WAYLAND_DISPLAY"))) return std::nullopt;
@@ -109,9 +117,8 @@ std::optional<QString> platform_problem(const QString& platform, const QStringLi
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<QString> display_start_up_error(const QStringList& arguments, const QProcessEnvironment& environment) {
+std::optional<QString> start_up_error(const QStringList& arguments, const QProcessEnvironment& environment,
+                                      int& connection) {
     const QString prefix = QStringLiteral("Cannot open a display: ");
     std::optional<QString> chosen = option_value(arguments, QStringLiteral("platform"));
     if (!chosen) chosen = environment.value(QStringLiteral("QT_QPA_PLATFORM"));
@@ -122,16 +129,28 @@ std::optional<QString> display_start_up_error(const QStringList& arguments, cons
         if (has_value(environment, QStringLiteral("WAYLAND_DISPLAY"))) return std::nullopt;
         const QString display = x_display(arguments, environment);
         if (display.isEmpty()) return prefix + QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
-        if (const auto problem = x_display_problem(display)) return prefix + *problem;
+        if (const auto problem = x_display_problem(display, connection)) return prefix + *problem;
         return std::nullopt;
     }
 
     // A list such as "wayland;xcb" is tried in order: one usable entry is enough.
     QStringList reasons;
     for (const QString& platform : platforms) {
-        const std::optional<QString> problem = platform_problem(platform, arguments, environment);
+        const std::optional<QString> problem = platform_problem(platform, arguments, environment, connection);
         if (!problem) return std::nullopt;
         reasons << *problem;
     }
     return prefix + reasons.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+DisplayCheck::DisplayCheck(const QStringList& arguments, const QProcessEnvironment& environment)
+    : error_(start_up_error(arguments, environment, connection_)) {}
+
+DisplayCheck::~DisplayCheck() { release(); }
+
+void DisplayCheck::release() {
+    if (connection_ >= 0) ::close(connection_);
+    connection_ = -1;
 }

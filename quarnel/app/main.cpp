@@ -11,10 +11,12 @@ int main(int argc, char** argv) {
     // open a display, so that case is a fatal start-up error decided here.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    if (const auto error = display_start_up_error(arguments, QProcessEnvironment::systemEnvironment())) {
+    DisplayCheck display(arguments, QProcessEnvironment::systemEnvironment());
+    if (const auto& error = display.error()) {
         write_error_line(*error);
         return 1;
     }
     QApplication application(argc, argv);
+    display.release();
     return run_quarnel(application);
 }

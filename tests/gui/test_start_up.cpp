@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 
@@ -29,6 +30,23 @@ QProcessEnvironment environment_of(const QStringList& assignments) {
     for (const QString& assignment : assignments)
         env.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
     return env;
+}
+
+// A listening socket at display `number`'s abstract address, as an X server
+// has; -1 when it cannot be made.
+int listen_as_display(int number) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
+    std::memcpy(address.sun_path + 1, path.constData(), static_cast<std::size_t>(path.size()));
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 QString apply_theme_failure() {
@@ -91,16 +109,9 @@ class TestStartUp : public QObject {
 private slots:
     void initTestCase() {
         MainWindow::_set_program_folder(QStringLiteral(QUARNEL_PROGRAM_DIR));
-        const int number = 5000 + static_cast<int>(::getpid() % 4000) * 2;
-        display_socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int number = 5000 + static_cast<int>(::getpid() % 4000) * 3;
+        display_socket_ = listen_as_display(number);
         QVERIFY(display_socket_ >= 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray path = "/tmp/.X11-unix/X" + QByteArray::number(number);
-        std::memcpy(address.sun_path + 1, path.constData(), static_cast<std::size_t>(path.size()));
-        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-        QVERIFY(::bind(display_socket_, reinterpret_cast<const sockaddr*>(&address), length) == 0);
-        QVERIFY(::listen(display_socket_, 4) == 0);
         served_display_ = QStringLiteral(":%1").arg(number);
         silent_display_ = QStringLiteral(":%1").arg(number + 1);
     }
@@ -172,8 +183,31 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, environment);
         QFETCH(QString, error);
-        const std::optional<QString> found = display_start_up_error(arguments, environment_of(environment));
-        QCOMPARE(found.value_or(QString()), error);
+        const DisplayCheck check(arguments, environment_of(environment));
+        QCOMPARE(check.error().value_or(QString()), error);
+    }
+
+    // An X server whose last client leaves resets itself, and the program's
+    // own connection would wait for that: the check's connection stays open
+    // until the program has made its own.
+    void display_check_holds_its_connection_until_released() {
+        const int number = served_display_.mid(1).toInt() + 2;
+        const int listener = listen_as_display(number);
+        QVERIFY(listener >= 0);
+        DisplayCheck check({QStringLiteral("quarnel")}, environment_of({QStringLiteral("DISPLAY=:%1").arg(number)}));
+        QVERIFY(!check.error());
+        const int server_side = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        ::close(listener);
+        QVERIFY(server_side >= 0);
+        char byte = 0;
+        const ssize_t before = ::recv(server_side, &byte, 1, 0);
+        const int before_errno = errno;
+        check.release();
+        const ssize_t after = ::recv(server_side, &byte, 1, 0);
+        ::close(server_side);
+        QCOMPARE(before, ssize_t(-1));   // open: nothing to read yet
+        QCOMPARE(before_errno, EAGAIN);
+        QCOMPARE(after, ssize_t(0));     // closed
     }
 
     void display_faults_end_start_up_with_status_1_data() {
