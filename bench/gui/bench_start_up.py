@@ -14,6 +14,12 @@ memory of the process (getrusage of the child), are taken for every run; the
 medians and the program's ratios to the empty window are printed, with the load
 average. --compare adds another build of the program (an earlier one, for a
 before and after in one run) to the same rotation.
+
+Each start waits --pause seconds (default 0.5) after the one before: an X
+server whose last client has left resets itself (tens of milliseconds of its
+time on this kind of machine), and a program started at once would wait for
+that reset at its connection, a cost that belongs to the program before it.
+What a program causes itself, a reset included, still counts for it.
 Both programs start with the same environment and no arguments. Not run by the tests.
 """
 import argparse
@@ -49,6 +55,7 @@ def main():
     parser.add_argument("build", nargs="?", default=os.path.join(root, "build"))
     parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--compare", help="another build of the program, measured in the same rotation")
+    parser.add_argument("--pause", type=float, default=0.5, help="seconds between the end of one start and the next")
     args = parser.parse_args()
 
     if not os.environ.get("DISPLAY"):
@@ -76,8 +83,10 @@ def main():
         stamp_file = os.path.join(folder, "first_paint")
         for name, path in programs:   # one start each to warm the file cache, not counted
             run_once(path, probe, stamp_file)
+            time.sleep(args.pause)
         for _ in range(args.runs):
             for name, path in programs:
+                time.sleep(args.pause)
                 ms, mb = run_once(path, probe, stamp_file)
                 times[name].append(ms)
                 memory[name].append(mb)
