@@ -33,9 +33,10 @@ QProcessEnvironment environment_of(const QStringList& assignments) {
 }
 
 // A listening socket at display `number`'s abstract address, as an X server
-// has; -1 when it cannot be made.
+// has; -1 when it cannot be made. Non-blocking: accepting where nobody has
+// connected fails at once instead of waiting.
 int listen_as_display(int number) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return -1;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
