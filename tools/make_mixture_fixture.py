@@ -8,11 +8,13 @@ Usage: /usr/bin/python3 tools/make_mixture_fixture.py [output path]
 Each line holds the formula text as typed, the density (g/cm3) the package
 gives it, the formula mass (g/mol), the real, imaginary and incoherent SLD
 (10^-6 1/A^2) at that density and the package's default wavelength of 1.798 A,
-and the atom counts as "Sym:count" or "Sym[A]:count" separated by spaces. The
+and the atom counts as "Sym:count" or "Sym[A]:count", with an ion's charge
+after it ("Na{+}:1.0", "O{2-}:4.0"), separated by spaces. The
 package's own Avogadro constant is replaced by the exact SI value
 6.02214076e23 that the program uses.
 """
 import os
+import re
 import sys
 
 import periodictable
@@ -87,10 +89,44 @@ MIXTURES = [
     "10%wt Ni[58]@8.9 // Ni[62]@9.1",
     "25%vol He[3]@0.125 // He[4]@0.145",
     "40%wt Fe0.85(B[11]4C)0.15@7.2 // Fe",
+    # ions: the charge changes the atom's mass by the electron masses
+    "Na{+}Cl{-}",
+    "Na{+}Cl{-}@2.16",
+    "P{5+}O{2-}4@2.1",
+    "Fe{3+}",
+    "Fe[56]{2+}O{2-}@5.7",
+    "P{5+}O{2-}4@2n",
+    "Ca{2+}(C{4+}O{2-}3)@2.71",
+    "Al{3+}2O{2-}3 + 6H2O@2.4",
+    "10%wt Na{+}Cl{-}@2.16 // H2O@1",
+    # percentages written after the number
+    "10wt% Fe // 15% Co // Ni",
+    "10wt% Fe // 15wt% Co // Ni",
+    "20vol% (10wt% NaCl@2.16 // H2O@1) // D2O@1n",
+    "38 vol% D2O@1.107 // H2O@1",
+    "5weight% Gd2O3@7.41 // SiO2@2.2",
+    "30v% D2O@1.107 // 20% C2H6O@0.789 // H2O@1",
+    "50mass% (25volume% H2O@1 // D2O@1.1) // (10w% Fe // Ni)",
 ]
+
+# With "@densityn" the package takes an ion's own atom as the natural one, so
+# an ion of an isotope ("D{+}") would keep its isotope: no row has one.
+
+# The package in use reads percentages only before the word ("10%wt"); a
+# percentage written after the number ("10wt%") means the same, so those rows
+# are computed from their prefix form.
+POSTFIX = re.compile(r"([0-9.])(\s*)(weight|volume|mass|wt|vol|w|m|v)%")
+
+
+def prefix_form(text):
+    return POSTFIX.sub(lambda m: m.group(1) + m.group(2) + "%" + m.group(3), text)
 
 
 def atom_symbol(atom):
+    charge = getattr(atom, "charge", 0)
+    if charge:
+        sign = "+" if charge > 0 else "-"
+        return atom_symbol(atom.element) + "{" + (str(abs(charge)) if abs(charge) > 1 else "") + sign + "}"
     if hasattr(atom, "isotope") and atom is not atom.element:
         return "%s[%d]" % (atom.symbol if atom.symbol not in ("D", "T") else "H", atom.isotope)
     return atom.symbol
@@ -102,7 +138,7 @@ def main():
     lines = ["# formula\tdensity\tmass\treal\timaginary\tincoherent\tatoms  (periodictable %s, N_A = 6.02214076e23)"
              % periodictable.__version__]
     for text in MIXTURES:
-        f = formulas.formula(text)
+        f = formulas.formula(prefix_form(text))
         density = f.density
         (re_sld, im_sld, inc_sld), _, _ = nsf.neutron_scattering(f, density=1.0 if density is None else density)
         atoms = " ".join("%s:%r" % (atom_symbol(atom), float(count)) for atom, count in f.atoms.items())

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,10 +30,27 @@ int fail(const std::string& message) {
 
 std::string quoted_path(std::string_view path) { return path == "-" ? "standard input" : "'" + std::string(path) + "'"; }
 
-// The fields of a material line: two or three, split at tabs.
-std::optional<MaterialText> split_fields(std::string_view line) {
+// A line of one field that is a formula with a density of its own (a library
+// name such as "water", "H2O@1", "Fe") stands for that formula and density;
+// the density's text is kept in `density`.
+std::optional<MaterialText> own_density_fields(std::string_view line, std::string& density) {
+    std::optional<double> value;
+    try {
+        value = elements::parse_formula(line).density;
+    } catch (const elements::FormulaError&) {
+        return std::nullopt;
+    }
+    if (!value) return std::nullopt;
+    char buffer[32];
+    density.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, *value).ptr);
+    return MaterialText{.formula = physics::trimmed(line), .density = density, .moment = std::nullopt};
+}
+
+// The fields of a material line: two or three, split at tabs, or one with its
+// own density.
+std::optional<MaterialText> split_fields(std::string_view line, std::string& density) {
     const std::size_t first = line.find('\t');
-    if (first == std::string_view::npos) return std::nullopt;
+    if (first == std::string_view::npos) return own_density_fields(line, density);
     const std::size_t second = line.find('\t', first + 1);
     MaterialText text{.formula = line.substr(0, first), .density = line.substr(first + 1, second - first - 1),
                       .moment = std::nullopt};
@@ -80,7 +98,8 @@ bool process(int fd, BatchFormat format, BatchColumns columns, const Beam& beam,
         const std::string_view content = physics::trimmed(line);
         if (content.empty() || content.front() == '#') continue;
 
-        const BatchLine batch_line{.text = line, .fields = split_fields(line)};
+        std::string density;
+        const BatchLine batch_line{.text = line, .fields = split_fields(line, density)};
         const bool computed = compute_line(out, format, columns, beam, batch_line);
         all_computed = all_computed && computed;
         if (out.error() != 0) break;

@@ -135,7 +135,7 @@ struct Element {
     std::optional<NeutronData> neutron;     // no value: no neutron data
     std::uint16_t isotope_first = 0;        // elements only: the isotope records in the
     std::uint16_t isotope_count = 0;        // compiled-in table, in table order
-    InlineText<8> formula_symbol;           // how the parser writes it: "Fe", "Fe[56]", "D", "T"
+    InlineText<12> formula_symbol;          // how the parser writes it: "Fe", "Fe[56]", "D", "T", "Fe{3+}"
 
     constexpr bool is_isotope() const { return mass_number.has_value(); }
 

@@ -1,13 +1,19 @@
 // Chemical formula parser, text form and formula arithmetic.
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <limits>
-#include <optional>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "quarnel/core/constants.h"
 #include "quarnel/core/elements.h"
 #include "quarnel/core/formula.h"
+#include "quarnel/core/materials.h"
 #include "quarnel/core/numeric_text.h"
 
 namespace elements {
@@ -61,6 +67,52 @@ void add_atom(std::vector<std::pair<const Element*, double>>& list, std::size_t 
 }
 
 using AtomList = std::vector<std::pair<const Element*, double>>;
+
+// The charges an element takes as an ion (0 ends the list).
+struct IonCharges {
+    int number;
+    std::array<std::int8_t, 12> charges;
+};
+
+#include "quarnel/core/ion_data.inc"
+
+// A charge as written between braces: "+", "2-".
+std::string charge_text(int charge) {
+    const std::string sign = charge > 0 ? "+" : "-";
+    return std::abs(charge) == 1 ? sign : std::to_string(std::abs(charge)) + sign;
+}
+
+bool takes_charge(const Element& atom, int charge) {
+    const IonCharges& ions = kIonCharges[static_cast<std::size_t>(atom.number)];
+    return std::find(ions.charges.begin(), ions.charges.end(), charge) != ions.charges.end();
+}
+
+// "2-, 1-, 1+" for the message about a charge the element does not take.
+std::string charges_of(const Element& atom) {
+    std::string out;
+    for (const int charge : kIonCharges[static_cast<std::size_t>(atom.number)].charges) {
+        if (charge == 0) break;
+        out += (out.empty() ? "" : ", ") + std::to_string(std::abs(charge)) + (charge > 0 ? "+" : "-");
+    }
+    return out;
+}
+
+// The record of an atom as an ion: the atom's record with the charge in its
+// formula symbol and its mass less the charge's electron masses; everything
+// else (scattering, density) is the atom's. Made on first use and kept, so
+// that the same ion is always the same record.
+const Element* ion_of(const Element* atom, int charge) {
+    static std::mutex mutex;
+    static std::map<std::pair<const Element*, int>, Element> ions;  // map nodes never move
+    const std::lock_guard lock(mutex);
+    const auto [it, made] = ions.try_emplace({atom, charge}, *atom);
+    if (made) {
+        it->second.mass = atom->mass - charge * kElectronMass;
+        const std::string symbol = std::string(atom->formula_symbol) + "{" + charge_text(charge) + "}";
+        it->second.formula_symbol = std::string_view(symbol);
+    }
+    return &it->second;
+}
 
 // Mixtures inside mixtures are read recursively; this bounds the depth (and
 // so the stack) whatever the text.
@@ -130,7 +182,7 @@ private:
     bool at_separator(std::size_t p) const { return at(p, '/') && at(p + 1, '/'); }
 
     [[noreturn]] void unexpected() const {
-        if (at(pos_, '%')) fail("Expected a number before " + quoted(text_.substr(pos_)));
+        if (at(pos_, '%') || postfix_percent_at(pos_) > 0) fail("Expected a number before " + quoted(text_.substr(pos_)));
         fail("Unexpected text " + quoted(text_.substr(pos_)) + " in formula");
     }
 
@@ -198,7 +250,83 @@ private:
             while (inner < text_.size() && is_space(text_[inner])) ++inner;
             if (amount_follows(inner)) return parse_mixture_group(depth);
         }
-        return parse_compound();
+        const std::size_t start = pos_;
+        try {
+            return parse_compound();
+        } catch (const FormulaError& error) {
+            pos_ = start;
+            if (std::optional<ParsedFormula> named = parse_material_name()) return std::move(*named);
+            const std::string_view name = physics::trimmed(text_.substr(start, name_end(start) - start));
+            if (!looks_like_name(name)) throw;
+            fail(error.what() + (", and " + quoted(name) + " is no material of the library") + similar_names(name));
+        }
+    }
+
+    // End of a material name that starts at p: the next "@", and inside a
+    // mixture the next "//" or a ")" that closes the mixture's group.
+    std::size_t name_end(std::size_t p) const {
+        int depth = 0;
+        for (; p < text_.size(); ++p) {
+            const char c = text_[p];
+            if (c == '@') break;
+            if (open_mixtures_ > 0 && at_separator(p)) break;
+            if (c == '(') ++depth;
+            if (c == ')' && depth-- == 0 && open_mixture_groups_ > 0) break;
+        }
+        return p;
+    }
+
+    // A library material's name at pos_ with an optional "@density": the
+    // material's composition at the library's density, or at the written one.
+    // No value when the text names no material; an error when it names
+    // several.
+    std::optional<ParsedFormula> parse_material_name() {
+        const std::size_t start = pos_;
+        const std::size_t end = name_end(start);
+        const std::string_view name = physics::trimmed(text_.substr(start, end - start));
+        const physics::MaterialLookup found = physics::find_material_by_name(name);
+        if (!found.candidates.empty()) {
+            std::string list;
+            for (const physics::Material* m : found.candidates) list += (list.empty() ? "" : "; ") + std::string(m->name);
+            fail(quoted(name) + " is ambiguous: " + list);
+        }
+        if (!found.material) return std::nullopt;
+        ParsedFormula result = parse_formula(found.material->formula);
+        result.density = found.material->density;
+        result.material_name = found.material->name;
+        pos_ = end;
+        if (at(pos_, '@')) {
+            result.density = read_density(result.atom_counts, start);
+            result.material_name = {};
+        }
+        return result;
+    }
+
+    // Whether text that is no formula was meant as a material name: it starts
+    // with a letter, holds only the characters names are written with, and
+    // has a comma or two lower-case letters in a row (which no element
+    // symbol has).
+    static bool looks_like_name(std::string_view text) {
+        if (text.empty() || !(is_upper(text[0]) || is_lower(text[0]))) return false;
+        bool word = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (!(is_upper(c) || is_lower(c) || is_digit(c) || is_space(c) ||
+                  std::string_view(",()-./'").find(c) != std::string_view::npos))
+                return false;
+            word = word || c == ',' || (i > 0 && is_lower(c) && is_lower(text[i - 1]));
+        }
+        return word;
+    }
+
+    // " (similar: A; B)" for up to three library names that contain the
+    // text's words, or nothing.
+    static std::string similar_names(std::string_view text) {
+        const std::vector<const physics::Material*> found = physics::find_materials(text);
+        if (found.empty()) return {};
+        std::string out = " (similar: ";
+        for (std::size_t i = 0; i < found.size() && i < 3; ++i) out += (i ? "; " : "") + std::string(found[i]->name);
+        return out + (found.size() > 3 ? "; ...)" : ")");
     }
 
     // "(mixture)" with an optional "@density".
@@ -232,14 +360,23 @@ private:
         return value;
     }
 
-    // Reads "%wt", "%vol" (and their other spellings), a plain "%" when
-    // plain_allowed, or a unit; sets the part's kind and amount.
+    // The length of a percentage word written after the number, "wt%" or
+    // "vol%" (and their other spellings), at p; 0 when there is none.
+    std::size_t postfix_percent_at(std::size_t p) const {
+        const std::string_view word = lower_run(p);
+        if (!(is_weight_word(word) || is_volume_word(word)) || !at(p + word.size(), '%')) return 0;
+        return word.size() + 1;
+    }
+
+    // Reads "%wt", "%vol", "wt%", "vol%" (and their other spellings), a plain
+    // "%" when percent_kind is given, or a unit; sets the part's kind and amount.
     void read_amount_kind(Part& part, std::optional<AmountKind> percent_kind) {
         const std::size_t amount_start = pos_;
         const double value = read_amount();
         skip_space();
-        if (at(pos_, '%')) {
-            const std::string_view word = lower_run(pos_ + 1);
+        const std::size_t postfix = postfix_percent_at(pos_);
+        if (at(pos_, '%') || postfix > 0) {
+            const std::string_view word = postfix > 0 ? lower_run(pos_) : lower_run(pos_ + 1);
             const std::string_view written = text_.substr(pos_, 1 + word.size());
             pos_ += 1 + word.size();
             if (is_weight_word(word)) part.kind = AmountKind::weight_percent;
@@ -350,7 +487,7 @@ private:
     bool percent_follows(std::size_t p) const {
         std::size_t q = number_end(p);
         while (q < text_.size() && is_space(text_[q])) ++q;
-        return at(q, '%');
+        return at(q, '%') || postfix_percent_at(q) > 0;
     }
 
     std::string need_density(const Part& part) const {
@@ -421,7 +558,7 @@ private:
         double natural = 0.0;
         double actual = 0.0;
         for (const auto& [atom, count] : list) {
-            const Element* element = atom->is_isotope() ? find_element(atom->symbol) : atom;
+            const Element* element = find_element(atom->symbol);  // also for an ion: its neutral element
             natural += count * element->mass;
             actual += count * atom->mass;
         }
@@ -566,7 +703,38 @@ private:
 
     static bool is_count_word(std::string_view w) { return w == "nan" || w == "inf" || w == "infinity"; }
 
+    // An atom with an optional ion charge in braces right after it ("Na{+}",
+    // "O{2-}", "Fe[56]{3+}"): the charge, one of those its element takes,
+    // changes only the atom's mass.
     const Element* read_atom() {
+        const std::size_t start = pos_;
+        const Element* atom = read_plain_atom();
+        if (!at(pos_, '{')) return atom;
+        std::size_t p = pos_ + 1;
+        std::size_t digits = 0;
+        while (p < text_.size() && is_digit(text_[p]) && digits <= 2) ++p, ++digits;
+        const bool valid = (digits == 0 || text_[pos_ + 1] != '0') && (at(p, '+') || at(p, '-')) && at(p + 1, '}');
+        if (!valid) {
+            std::size_t shown = pos_ + 1;
+            while (shown < text_.size() && text_[shown] != '}' && shown - start < kExcerptBytes) ++shown;
+            if (shown < text_.size() && text_[shown] == '}') ++shown;
+            fail("Invalid ion charge " + quoted(text_.substr(start, shown - start)) +
+                 ": expected a charge such as {+}, {2-} or {3+}");
+        }
+        int charge = 1;
+        if (digits > 0) std::from_chars(text_.data() + pos_ + 1, text_.data() + p, charge);
+        if (text_[p] == '-') charge = -charge;
+        const std::string_view whole = text_.substr(start, p + 2 - start);
+        pos_ = p + 2;
+        if (!takes_charge(*atom, charge)) {
+            const std::string charges = charges_of(*atom);
+            fail("Unknown ion " + quoted(whole) + ": " + std::string(atom->symbol) +
+                 (charges.empty() ? std::string(" forms no ions") : " takes the charges " + charges));
+        }
+        return ion_of(atom, charge);
+    }
+
+    const Element* read_plain_atom() {
         const std::size_t start = pos_;
         const Element* element = nullptr;
         const Element* fixed_isotope = nullptr;  // D or T

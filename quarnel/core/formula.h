@@ -18,7 +18,14 @@ struct Element;
 // repeated atoms are merged).
 struct ParsedFormula {
     std::vector<std::pair<const Element*, double>> atom_counts;
-    std::optional<double> density;      // g/cm³: "@" in the text, or the single atom's density
+    std::optional<double> density;      // g/cm³: "@" in the text, the named library material's,
+                                        // or the single atom's density
+    // The library material (physics::material_library(), materials.h) whose
+    // name the text was, when the density is that material's ("water" gives
+    // "Water, Liquid" and density 1); empty for every other text, also for a
+    // name with its own "@density" ("water@0.99"), for mixtures and for the
+    // results of arithmetic. Points into the library's constant data.
+    std::string_view material_name;
 
     double formula_mass() const;        // g/mol
     double unit_mass() const;           // g per formula unit: formula_mass / N_A (constants.h)
@@ -51,6 +58,23 @@ struct ParsedFormula {
 // its own "@density". The result's counts scale the parts so that the
 // smallest factor is 1; its density assumes that the parts' volumes add up
 // (by weight only when every part has a density). Volume parts need a density.
+//
+// An atom may carry an ion charge in braces right after it, before its count
+// ("Na{+}Cl{-}", "P{5+}O{2-}4", "Fe[56]{3+}"): only a charge its element
+// takes as an ion is accepted, and the charge changes nothing but the atom's
+// mass (less the charge times the electron mass).
+//
+// Percentages may also be written after the number: "10wt% Fe // 15% Co //
+// Ni", "20vol% (10wt% NaCl@2.16 // H2O@1) // D2O@1n".
+//
+// A material of the library (materials.h) may stand wherever a formula may,
+// by its name, compared ignoring case, or by a short form of it that names
+// one material ("water" for "Water, Liquid", "bone, compact"; the rule is
+// physics::find_material_by_name's), with an optional "@density" of its own:
+// "water", "50%vol water // D2O@1.105", "polyethylene@0.93". It gives the
+// material's composition and density and sets material_name. Text that reads
+// as a formula is a formula: a name never hides one. A name that fits
+// several materials is refused with the list of them.
 //
 // Throws FormulaError for anything else, for a count that is not 0 but too
 // small to hold at full precision (below about 2.2e-308, also as the product

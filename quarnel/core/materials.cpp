@@ -157,6 +157,72 @@ bool starts_a_word(const std::string& name, const std::string& word) {
     return false;
 }
 
+// Text as names are compared: lower case, blanks at the ends dropped, runs of
+// blanks as one, and one blank after each comma.
+std::string name_key(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    bool blank = false;
+    for (const char c : text) {
+        if (is_blank(c)) {
+            blank = true;
+            continue;
+        }
+        if (c == ',') {
+            key += ',';
+            blank = true;
+            continue;
+        }
+        if (blank && !key.empty()) key += ' ';
+        blank = false;
+        key += lower(c);
+    }
+    return key;
+}
+
+// A library name at the three levels of find_material_by_name.
+struct NameKeys {
+    std::string whole;
+    std::string without_note;  // without a trailing parenthesis
+    std::string first_part;    // before the first comma or parenthesis
+    std::vector<std::string> aliases;  // the comma-separated names in a trailing parenthesis
+};
+
+std::string trimmed_key(std::string_view key) {
+    while (!key.empty() && key.back() == ' ') key.remove_suffix(1);
+    return std::string(key);
+}
+
+const std::vector<NameKeys>& name_keys() {
+    static const std::vector<NameKeys> keys = [] {
+        std::vector<NameKeys> out;
+        for (const Material& m : kRawMaterials) {
+            NameKeys k;
+            k.whole = name_key(m.name);
+            k.without_note = k.whole;
+            if (k.whole.ends_with(')')) {
+                const std::size_t open = k.whole.rfind('(');
+                if (open != std::string::npos && open > 0) {
+                    k.without_note = trimmed_key(k.whole.substr(0, open));
+                    std::string_view note = std::string_view(k.whole).substr(open + 1);
+                    note.remove_suffix(1);
+                    while (!note.empty()) {
+                        const std::size_t comma = std::min(note.find(','), note.size());
+                        std::string_view alias = note.substr(0, comma);
+                        while (alias.starts_with(' ')) alias.remove_prefix(1);
+                        k.aliases.push_back(trimmed_key(alias));
+                        note.remove_prefix(std::min(comma + 1, note.size()));
+                    }
+                }
+            }
+            k.first_part = trimmed_key(k.whole.substr(0, k.whole.find_first_of(",(")));
+            out.push_back(std::move(k));
+        }
+        return out;
+    }();
+    return keys;
+}
+
 }  // namespace
 
 std::span<const Material> material_library() { return kRawMaterials; }
@@ -212,7 +278,9 @@ std::optional<DensityEstimate> estimate_density(const elements::ParsedFormula& f
     const bool tabulated_single_atom =
         f.density && f.atom_counts.size() == 1 && f.atom_counts.front().first->density == f.density;
     std::optional<DensityEstimate> estimate;
-    if (f.density && !tabulated_single_atom)
+    if (f.density && !f.material_name.empty())  // a library name: the library's density
+        estimate = DensityEstimate{*f.density, DensitySource::library, std::string(f.material_name)};
+    else if (f.density && !tabulated_single_atom)
         estimate = DensityEstimate{*f.density, DensitySource::formula, {}};
     else if (const std::optional<MaterialMatch> match = match_material(f))
         estimate = DensityEstimate{match->density, DensitySource::library, std::string(match->material->name)};
@@ -272,6 +340,25 @@ std::string material_formula_text(const Material& material) {
     char density[32];
     std::snprintf(density, sizeof density, "%.10g", material.density);
     return std::string(material.formula) + "@" + density;
+}
+
+MaterialLookup find_material_by_name(std::string_view name) {
+    const std::string key = name_key(name);
+    if (key.empty()) return {};
+    const std::vector<NameKeys>& keys = name_keys();
+    for (std::string NameKeys::*level : {&NameKeys::whole, &NameKeys::without_note, &NameKeys::first_part}) {
+        std::vector<const Material*> found;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i].*level == key) found.push_back(&kRawMaterials[i]);
+        if (found.size() == 1) return {found.front(), {}};
+        if (!found.empty()) return {nullptr, std::move(found)};
+    }
+    std::vector<const Material*> found;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (std::find(keys[i].aliases.begin(), keys[i].aliases.end(), key) != keys[i].aliases.end())
+            found.push_back(&kRawMaterials[i]);
+    if (found.size() == 1) return {found.front(), {}};
+    return {nullptr, std::move(found)};
 }
 
 }  // namespace physics

@@ -69,7 +69,8 @@ struct DensityEstimate {
     std::string material;                           // library name; empty for the other sources
 };
 
-// The formula's own "@density"; else the density of the matching library
+// The density of the library material the formula named (material_name);
+// else the formula's own "@density"; else the density of the matching library
 // material; else the additive estimate from the elements' densities (a
 // single-atom formula's tabulated density counts as that). No value when none
 // of them gives a number.
@@ -84,6 +85,26 @@ std::string density_source_text(const DensityEstimate& estimate);
 // first, then names in which every word starts a word of the name, then the
 // rest; each group in library order. A blank query finds nothing.
 std::vector<const Material*> find_materials(std::string_view query);
+
+// The library material a name means, for the formula parser, which reads a
+// library name as that material's composition and density. The name is
+// compared ignoring case, with runs of blanks read as one and a comma followed
+// by one blank ("water,liquid" is "Water, Liquid"), at three levels in turn:
+//   1. the whole name ("Water, Liquid", "Polyethylene");
+//   2. the name without a trailing parenthesis ("Bone, Compact" for
+//      "Bone, Compact (ICRU)", "Polytetrafluoroethylene");
+//   3. the name's first part, before its first comma or parenthesis ("Water"
+//      for "Water, Liquid", "Air" for "Air, Dry (near sea level)"; "Water
+//      Vapor" stays "Water Vapor", so "water" means liquid water);
+//   4. one of the comma-separated names in a trailing parenthesis ("Teflon",
+//      "Perspex" for "Polymethyl Methacralate (Lucite, Perspex)").
+// The first level at which any name matches decides: one match is the
+// material, several are `candidates` (library order) and no material.
+struct MaterialLookup {
+    const Material* material = nullptr;
+    std::vector<const Material*> candidates;    // set only when the name is ambiguous
+};
+MaterialLookup find_material_by_name(std::string_view name);
 
 // The text a formula field takes for a chosen material: formula "@" density ("H2O@1").
 std::string material_formula_text(const Material& material);

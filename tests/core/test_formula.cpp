@@ -61,6 +61,21 @@ TEST(ParseFormula, AcceptedNotation) {
         {"H2 3O", "H:2 O:3"},
         {"2H2 O(CO)", "H:4 O:3 C:1"},
         {"Fe2 + .5Ni", "Fe:2 Ni:0.5"},
+        // ion charges after the atom, before its count; an ion is an atom of its own
+        {"Na{+}Cl{-}", "Na{+}:1 Cl{-}:1"},
+        {"P{5+}O{2-}4", "P{5+}:1 O{2-}:4"},
+        {"Fe[56]{3+}2O{2-}3", "Fe[56]{3+}:2 O{2-}:3"},
+        {"D{1+}2O", "D{+}:2 O:1"},
+        {"O{2-}O", "O{2-}:1 O:1"},
+        {"(Ca{2+})2", "Ca{2+}:2"},
+        // library materials by name, ignoring case; a formula is never read as a name
+        {"water", "H:2 O:1"},
+        {"  WATER,liquid ", "H:2 O:1"},
+        {"Polyethylene", "C:1 H:2"},
+        {"bone, compact", "C:0.1924776 H:0.5278864 Ca:0.03050107 Mg:0.0006842867 N:0.01602993 O:0.2131085 P:0.01879351 "
+                          "S:0.0005186836"},
+        {"teflon", "C:1 F:2"},
+        {"CO", "C:1 O:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -85,6 +100,12 @@ TEST(ParseFormula, Density) {
         {"D2", elements::find_element("H")->isotope(2).density},
         {"H2O", std::nullopt},
         {"At", std::nullopt},          // no tabulated density
+        {"Fe{3+}", 7.874},             // an ion takes its element's
+        {"water", 1.0},                // a name brings the library's density ...
+        {"Water Vapor", 0.000756},
+        {"water@0.99", 0.99},          // ... unless it has its own
+        {"water @ 1.5 ", 1.5},
+        {"air, dry", 0.001205},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -146,6 +167,32 @@ TEST(ParseFormula, RejectedTextNamesTheOffendingPart) {
         {"H2O@nan", "Density 'nan' is not a number"},
         {"H2O@inf", "Density 'inf' is infinite"},
         {"(H2O@1)", "Unbalanced parentheses: missing ')' for '(H2O@1)'"},
+        // ion charges
+        {"{", "Unexpected text '{' in formula"},
+        {"{+}", "Unexpected text '{+}' in formula"},
+        {"Na{", "Invalid ion charge 'Na{': expected a charge such as {+}, {2-} or {3+}"},
+        {"Na{+", "Invalid ion charge 'Na{+'"},
+        {"Na{}", "Invalid ion charge 'Na{}'"},
+        {"Fe{9x}", "Invalid ion charge 'Fe{9x}'"},
+        {"Fe{+2}", "Invalid ion charge 'Fe{+2}'"},
+        {"Fe{02+}", "Invalid ion charge 'Fe{02+}'"},
+        {"Fe{2222+}", "Invalid ion charge 'Fe{2222+}'"},
+        {"Fe{9+}", "Unknown ion 'Fe{9+}': Fe takes the charges 4-, 2-, 1-, 1+, 2+, 3+, 4+, 5+, 6+, 7+"},
+        {"Fe{100+}", "Unknown ion 'Fe{100+}'"},
+        {"Ne{+}", "Unknown ion 'Ne{+}': Ne forms no ions"},
+        {"Na {+}", "Unexpected text '{+}' in formula"},
+        {"(SO4){2-}", "Unexpected text '{2-}' in formula"},
+        {"Na{+}[23]", "Unexpected text '[23]' in formula"},
+        // names: ambiguous, unknown, or meant as a name
+        {"bone", "'bone' is ambiguous: Bone, Compact (ICRU); Bone, Cortical (ICRP)"},
+        {"Glass", "'Glass' is ambiguous: Glass, Pyrex; Glass, Lead; Glass, Plate"},
+        {"wat", "Unexpected text 'wat' in formula, and 'wat' is no material of the library (similar: Water, Liquid; "
+                "Water Vapor)"},
+        {"Water, Liqid", "Unknown element 'Water', and 'Water, Liqid' is no material of the library"},
+        {"water@", "Missing density after '@'"},
+        {"water@-1", "Density '-1' is negative"},
+        {"water 2", "Unexpected text 'water 2' in formula, and 'water 2' is no material of the library"},
+        {"Fe 2", "Unexpected text '2' in formula"},  // typed as a formula: no word about materials
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -237,6 +238,72 @@ TEST(MaterialSearch, ChosenMaterialWritesItsFormulaWithDensity) {
     }
 }
 
+TEST(MaterialNames, ShortNamesMeanOneMaterialOrListTheCandidates) {
+    struct Case {
+        const char* query;
+        std::vector<std::string> names;  // one: the material; several: the candidates; none: not found
+    };
+    const Case cases[] = {
+        {"Water, Liquid", {"Water, Liquid"}},
+        {"water,liquid", {"Water, Liquid"}},
+        {"  WATER   vapor ", {"Water Vapor"}},
+        {"water", {"Water, Liquid"}},                   // "Water Vapor" is not "Water, ..."
+        {"polyethylene", {"Polyethylene"}},             // the whole name before "Polyethylene Terephthalate"
+        {"polyethylene terephthalate", {"Polyethylene Terephthalate (Mylar)"}},
+        {"propane", {"Propane"}},                       // the whole name before "Propane, Liquid"
+        {"octane", {"Octane, Liquid"}},
+        {"air", {"Air, Dry (near sea level)"}},
+        {"bone, cortical", {"Bone, Cortical (ICRP)"}},
+        {"blood", {"Blood (ICRP)"}},
+        {"bone", {"Bone, Compact (ICRU)", "Bone, Cortical (ICRP)"}},
+        {"tissue, soft", {"Tissue, Soft (ICRP)", "Tissue, Soft (ICRU four-component)"}},
+        {"nylon", {"Nylon, Du Pont ELVAmide 8062", "Nylon, type 6 and type 6/6", "Nylon, type 6/10",
+                   "Nylon, type 11 (Rilsan)"}},
+        {"teflon", {"Polytetrafluoroethylene (Teflon)"}},
+        {"Perspex", {"Polymethyl Methacralate (Lucite, Perspex)"}},
+        {"wat", {}},
+        {"liquid", {}},
+        {"", {}},
+        {" , ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const physics::MaterialLookup found = physics::find_material_by_name(c.query);
+        std::vector<std::string> names;
+        if (found.material) names.emplace_back(found.material->name);
+        for (const physics::Material* m : found.candidates) names.emplace_back(m->name);
+        EXPECT_EQ(names, c.names);
+        EXPECT_TRUE(found.material == nullptr || found.candidates.empty());
+    }
+    // Every material by its own name, in any case, as a formula of its composition and density.
+    for (const physics::Material& m : physics::material_library()) {
+        SCOPED_TRACE(std::string(m.name));
+        std::string upper(m.name);
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        for (const std::string& text : {std::string(m.name), upper}) {
+            const elements::ParsedFormula f = parse_formula(text);
+            EXPECT_EQ(f.material_name, m.name);
+            EXPECT_EQ(f.density, m.density);
+            EXPECT_EQ(f.text(), parse_formula(m.formula).text());
+        }
+    }
+}
+
+TEST(DensityEstimate, ALibraryNameGivesItsMaterialsDensity) {
+    const auto water = physics::estimate_density(parse_formula("water"));
+    ASSERT_TRUE(water.has_value());
+    EXPECT_EQ(water->value, 1.0);
+    EXPECT_EQ(physics::density_source_text(*water), "NIST: Water, Liquid");
+    // Water vapour has the composition of liquid water; by name it keeps its own density.
+    const auto vapour = physics::estimate_density(parse_formula("water vapor"));
+    ASSERT_TRUE(vapour.has_value());
+    EXPECT_EQ(vapour->value, 0.000756);
+    EXPECT_EQ(physics::density_source_text(*vapour), "NIST: Water Vapor");
+    const auto typed = physics::estimate_density(parse_formula("water@0.99"));
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(physics::density_source_text(*typed), "formula");
+}
+
 // quarnel-sld, run from the program folder of the build tree.
 namespace fs = std::filesystem;
 
@@ -261,6 +328,10 @@ TEST(QuarnelSldDensity, EstimateNamesTheSourceAndAFormulaAloneUsesItsOwnDensity)
         {{"--estimate", "Fe2O3H"}, "2.278576872\t4.44\telements\n"},
         {{"H2O@1"}, quarnel_sld({"H2O", "1"}).out},
         {{"Fe"}, quarnel_sld({"Fe", "7.874", "0"}).out},
+        {{"water"}, quarnel_sld({"H2O", "1"}).out},               // a library name brings its density
+        {{"Water, Liquid"}, quarnel_sld({"H2O", "1"}).out},
+        {{"--estimate", "water"}, "1\t-\tNIST:Water, Liquid\n"},
+        {{"--estimate", "water vapor"}, "0.000756\t-\tNIST:Water Vapor\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -282,6 +353,9 @@ TEST(QuarnelSldDensity, FormulaWithoutDensityExitsTwoWithTheReason) {
     const ToolRun bad = quarnel_sld({"Xx2O"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, "Unknown element 'Xx'\n");
+    const ToolRun ambiguous = quarnel_sld({"bone"});
+    EXPECT_EQ(ambiguous.status, 2);
+    EXPECT_EQ(ambiguous.err, "'bone' is ambiguous: Bone, Compact (ICRU); Bone, Cortical (ICRP)\n");
 }
 
 }  // namespace

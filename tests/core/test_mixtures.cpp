@@ -47,12 +47,15 @@ std::vector<Reference> load_references() {
     return refs;
 }
 
-// Atoms keyed as the reference writes them: "Sym" or "Sym[A]" (D is "H[2]").
+// Atoms keyed as the reference writes them: "Sym" or "Sym[A]" (D is "H[2]"),
+// an ion with its charge ("Na{+}", "H[2]{+}").
 std::map<std::string, double> atoms_of(const elements::ParsedFormula& f) {
     std::map<std::string, double> atoms;
     for (const auto& [atom, count] : f.atom_counts) {
         std::string key = atom->symbol;
         if (atom->mass_number) key += "[" + std::to_string(*atom->mass_number) + "]";
+        const std::string_view written = atom->formula_symbol;
+        if (const std::size_t brace = written.find('{'); brace != std::string_view::npos) key += written.substr(brace);
         atoms[key] += count;
     }
     return atoms;
@@ -147,6 +150,20 @@ TEST(Mixtures, RejectedTextNamesTheOffendingPart) {
         {"+H2O", "Unexpected text '+H2O' in formula"},
         {"(+H2O)", "Unexpected text '+H2O)' in formula"},
         {"2(H2O)", "Unexpected text '2(H2O)' in formula"},
+        // percentages written after the number
+        {"10wt%", "Missing formula after '10wt%'"},
+        {"10wt% Fe", "Expected '//' and the rest of the mixture after '10wt% Fe'"},
+        {"wt% Fe // Ni", "Expected a number before 'wt% Fe // Ni'"},
+        {"vol%", "Expected a number before 'vol%'"},
+        {"10wt % Fe // Ni", "Unknown unit 'wt': expected g, mg, kg, mL, L, uL, nm, um, mm, cm, %wt or %vol"},
+        {"10wt%% Fe // Ni", "Expected a number before '% Fe // Ni'"},
+        {"10wt% Fe // 20vol% Co // Ni", "Percentage '20vol%' differs in kind from the first part of the mixture"},
+        {"10xyz% Fe // Ni", "Unknown unit 'xyz': expected g, mg, kg, mL, L, uL, nm, um, mm, cm, %wt or %vol"},
+        {"60wt% Fe // 50% Co // Ni", "In '60wt% Fe // 50% Co // Ni', percentages must sum to less than 100%"},
+        {"20vol% D2O // H2O@1", "Need the mass density of D2O"},
+        // library names as parts
+        {"50%vol bone // water", "'bone' is ambiguous: Bone, Compact (ICRU); Bone, Cortical (ICRP)"},
+        {"50%vol watr // D2O@1.1", "Unexpected text 'watr // D2O@1.1' in formula, and 'watr' is no material"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -156,6 +173,30 @@ TEST(Mixtures, RejectedTextNamesTheOffendingPart) {
         } catch (const FormulaError& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
+    }
+}
+
+TEST(Mixtures, LibraryNamesMixLikeTheirFormulaAtTheLibraryDensity) {
+    struct Case {
+        const char* named;
+        const char* formula;
+    };
+    const Case cases[] = {
+        {"50%vol water // D2O@1.105", "50%vol H2O@1 // D2O@1.105"},
+        {"50%vol Water, Liquid // D2O@1.105", "50%vol H2O@1 // D2O@1.105"},
+        {"20vol% (10wt% NaCl@2.16 // water) // D2O@1.105", "20%vol (10%wt NaCl@2.16 // H2O@1) // D2O@1.105"},
+        {"(50%vol polyethylene // teflon)@1.5", "(50%vol C1H2@0.94 // C1F2@2.2)@1.5"},
+        {"10%wt NaCl@2.16 // water@0.99", "10%wt NaCl@2.16 // H2O@0.99"},
+        {"1mL water // 1g NaCl@2.16", "1mL H2O@1 // 1g NaCl@2.16"},
+        {"5nm silicon dioxide // 3nm Si", "5nm SiO2@2.32 // 3nm Si"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        const elements::ParsedFormula named = parse_formula(c.named);
+        const elements::ParsedFormula formula = parse_formula(c.formula);
+        EXPECT_EQ(atoms_of(named), atoms_of(formula));
+        EXPECT_EQ(named.density, formula.density);
+        EXPECT_TRUE(named.material_name.empty());
     }
 }
 
