@@ -50,6 +50,7 @@ private slots:
     void element_box_finds_what_is_typed();
     void elements_without_data_are_greyed_and_skipped();
     void density_hint_names_the_source();
+    void library_name_computes_at_the_library_density();
 };
 
 void TestElementsTab::element_box_and_start() {
@@ -123,7 +124,15 @@ void TestElementsTab::compound_messages_data() {
     const QString density_msg = "Enter a valid density (g/cm3).";
     const QString moment_msg = "Enter a valid magnetic moment.";
     QTest::newRow("empty formula") << "  " << "1.0" << "" << "Enter a formula.";
-    QTest::newRow("blank density") << "Fe" << "  " << "" << density_msg;
+    QTest::newRow("blank density") << "H2O" << "  " << "" << density_msg;
+    // The formula is read before the density: a name needs none, text that is neither gets the parser's reason.
+    QTest::newRow("no name, blank density")
+        << "wat" << "" << ""
+        << "Error: Unexpected text 'wat' in formula, and 'wat' is no material of the library (similar: Water, Liquid; "
+           "Water Vapor)";
+    QTest::newRow("ambiguous name") << "bone" << "" << ""
+                                    << "Error: 'bone' is ambiguous: Bone, Compact (ICRU); Bone, Cortical (ICRP)";
+    QTest::newRow("bad formula, bad density") << "Xx" << "abc" << "" << "Error: Unknown element 'Xx'";
     QTest::newRow("density text") << "Fe" << "abc" << "" << density_msg;
     QTest::newRow("typographic minus") << "Fe" << "\u22121" << "" << density_msg;
     QTest::newRow("density nan") << "Fe" << "nan" << "" << density_msg;
@@ -348,6 +357,27 @@ void TestElementsTab::density_hint_names_the_source() {
 
     // The formula field offers the known materials by name.
     QVERIFY(formula->completer());
+}
+
+void TestElementsTab::library_name_computes_at_the_library_density() {
+    ElementsCompoundsTab by_formula;
+    widget<QLineEdit>(by_formula, "formula_edit")->setText("H2O");
+    widget<QLineEdit>(by_formula, "density_edit")->setText("1.0");
+    by_formula._on_calc_compound();
+    const QStringList expected = widget<QLabel>(by_formula, "compound_info")->text().split('\n');
+
+    ElementsCompoundsTab tab;
+    auto* density = widget<QLineEdit>(tab, "density_edit");
+    widget<QLineEdit>(tab, "formula_edit")->setText("water");
+    tab._on_calc_compound();
+    QCOMPARE(tab.compound_points().size(), 1);
+    QCOMPARE(tab.compound_points().front().re, by_formula.compound_points().front().re);
+    const QStringList shown = widget<QLabel>(tab, "compound_info")->text().split('\n');
+    QCOMPARE(shown.front(), QString("water"));
+    QCOMPARE(shown.mid(1), expected.mid(1));  // every number as for H2O at 1 g/cm³
+    // The density used is filled in with its source.
+    QCOMPARE(density->text(), QString("1"));
+    QCOMPARE(density->toolTip(), QString("1 g/cm\u00B3 from NIST: Water, Liquid"));
 }
 
 QTEST_MAIN(TestElementsTab)

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "quarnel/core/elements.h"
 #include "quarnel/core/errors.h"
@@ -41,6 +44,7 @@ private slots:
     void scan_formula_data();
     void scan_formula();
     void failure_messages();
+    void completer_popup_passes_a_click_on();
 };
 
 void TestPanelUtils::element_list() {
@@ -170,18 +174,53 @@ void TestPanelUtils::autofill_runs_on_editing_finished() {
     emit formula_edit.editingFinished();
     QVERIFY(density_edit.toolTip().endsWith("estimated from the elements' densities: check it"));
 
-    // Typing a name offers the known materials; choosing one writes its
-    // formula with its density.
+    // Typing a name offers the known materials, each of which the parser
+    // reads; choosing one keeps the name and fills the density with its source.
     QCompleter* completer = formula_edit.completer();
     QVERIFY(completer);
+    const QAbstractItemModel* offered = completer->model();
+    QCOMPARE(offered->rowCount(), 180);
+    for (int row = 0; row < offered->rowCount(); ++row) {
+        const QString name = offered->index(row, 0).data().toString();
+        QCOMPARE(QString::fromStdString(std::string(elements::parse_formula(name.toStdString()).material_name)), name);
+    }
     completer->setCompletionPrefix("kapton");
     QVERIFY(completer->completionCount() >= 1);
     const QString kapton = completer->currentCompletion();
     QVERIFY(kapton.contains("Kapton", Qt::CaseInsensitive));
+    formula_edit.setText(kapton);
     density_edit.clear();
     emit completer->activated(kapton);
-    QVERIFY(formula_edit.text().contains('@'));
-    QCOMPARE(density_edit.text(), QString("1.42"));
+    QTRY_COMPARE(density_edit.text(), QString("1.42"));
+    QCOMPARE(formula_edit.text(), kapton);
+    QCOMPARE(density_edit.toolTip(), QString("1.42 g/cm\u00B3 from NIST: Kapton Polyimide Film"));
+}
+
+void TestPanelUtils::completer_popup_passes_a_click_on() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* formula_edit = new QLineEdit;
+    auto* button = new QPushButton("Calculate");
+    layout->addWidget(formula_edit);
+    layout->addStretch();
+    layout->addWidget(button);
+    window.resize(300, 500);
+    _offer_known_materials(formula_edit);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCompleter* completer = formula_edit->completer();
+    completer->setCompletionPrefix("wat");
+    completer->complete();
+    QWidget* popup = completer->popup();
+    QVERIFY(popup->isVisible());
+    const QPointF global = button->mapToGlobal(QPointF(button->rect().center()));
+    QVERIFY(!popup->geometry().contains(global.toPoint()));
+    // A press on the button while the popup is open closes the popup and presses the button.
+    QMouseEvent press(QEvent::MouseButtonPress, popup->mapFromGlobal(global), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    QVERIFY(!popup->isVisible());
+    QTRY_VERIFY(button->isDown());
 }
 
 void TestPanelUtils::scan_formula_data() {

@@ -112,6 +112,10 @@ void BilayerTab::_on_calculate() {
         result_text_->setPlainText(QStringLiteral("Enter formulas for both layers."));
         return;
     }
+    if (const QString error = _formula_error({f1, f2}); !error.isEmpty()) {
+        result_text_->setPlainText(error);
+        return;
+    }
     const auto d1 = read_finite_number(l1_density_->text());
     const auto d2 = read_finite_number(l2_density_->text());
     if (!d1 || !d2) {

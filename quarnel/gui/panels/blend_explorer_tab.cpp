@@ -177,6 +177,12 @@ void BlendExplorerTab::_on_params_changed() {
         result_text_->setPlainText(message);
         emit plot_changed();
     };
+    if (const QString error = _formula_error({a_.formula->text(), b_.formula->text(), a_.additive_formula->text(),
+                                              b_.additive_formula->text()});
+        !error.isEmpty()) {
+        fail(error);
+        return;
+    }
 
     const auto a_rho = read_finite_number(a_.density->text());
     const auto b_rho = read_finite_number(b_.density->text());

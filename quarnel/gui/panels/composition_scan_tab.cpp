@@ -232,6 +232,10 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
         scan_info_->setText(QStringLiteral("Enter formulas for both components (e.g. Fe and Si)."));
         return;
     }
+    if (const QString error = _formula_error({comp_a, comp_b}); !error.isEmpty()) {
+        scan_info_->setText(error);
+        return;
+    }
 
     const QString d0_text = fields.d0.trimmed();
     const QString d1_text = fields.d1.trimmed();

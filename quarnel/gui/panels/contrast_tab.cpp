@@ -158,6 +158,12 @@ void ContrastTab::_on_find_match() {
         .add_b_density_text = b_.additive_density->text().toStdString(),
         .probe = probe_,
     };
+    if (const QString error = _formula_error({a_.formula->text(), b_.formula->text(), a_.additive_formula->text(),
+                                              b_.additive_formula->text()});
+        !error.isEmpty()) {
+        result_text_->setPlainText(error);
+        return;
+    }
 
     if (params.model_key == "two_phase") {
         const auto a_rho = read_finite_number(a_.density->text());

@@ -265,11 +265,20 @@ void ElementsCompoundsTab::_on_calc_compound() {
         compound_info_->setText(QStringLiteral("Enter a formula."));
         return;
     }
-    const auto density = read_finite_number(density_text);
+    elements::ParsedFormula parsed;
+    try {
+        parsed = elements::parse_formula(formula.toStdString());
+    } catch (const std::exception& e) {
+        compound_info_->setText(_failure_message(e));
+        return;
+    }
+    const auto density = _density_for(density_text, parsed);
     if (!density) {
         compound_info_->setText(QStringLiteral("Enter a valid density (g/cm3)."));
         return;
     }
+    // A density the formula brought (a library name's) fills the field with its source.
+    if (density_text.isEmpty()) _autofill_properties(formula_edit_, density_edit_, moment_edit_);
     double moment = 0.0;
     const QString moment_text = moment_edit_->text().trimmed();
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
@@ -284,7 +293,7 @@ void ElementsCompoundsTab::_on_calc_compound() {
 
     physics::CompoundSld sld;
     try {
-        sld = physics::_compute_compound_sld(formula.toStdString(), *density, moment, probe_);
+        sld = physics::_compute_compound_sld(parsed, *density, moment, probe_);
     } catch (const physics::NonFiniteResult& e) {
         compound_info_->setText(e.quantity() == physics::NonFiniteResult::Quantity::magnetic_sld
                                    ? QStringLiteral("Enter a valid magnetic moment.")

@@ -1,18 +1,23 @@
 #include "quarnel/gui/panels/panel_utils.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QList>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QStringList>
 #include <QTextEdit>
 #include <QFont>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
+#include <cmath>
 #include <exception>
 #include <optional>
 
@@ -340,6 +345,38 @@ void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLin
     }
 }
 
+namespace {
+
+// A click outside an open completer popup closes the popup, and the completer
+// keeps that click to itself. This filter, on the popup, closes the popup and
+// hands the click on to the window under the pointer, so that it reaches the
+// button or field the user clicked.
+class PopupClickPassThrough : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress) return false;
+        auto* popup = static_cast<QWidget*>(watched);
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        const QPointF global = mouse->globalPosition();
+        if (popup->rect().contains(popup->mapFromGlobal(global).toPoint())) return false;
+        popup->hide();
+        if (QWidget* target = QApplication::widgetAt(global.toPoint())) {
+            if (QWindow* window = target->window()->windowHandle()) {
+                // Posted, so that it arrives once the popup has let the pointer go.
+                QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, window->mapFromGlobal(global),
+                                                                    global, mouse->button(), mouse->buttons(),
+                                                                    mouse->modifiers()));
+            }
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 void _offer_known_materials(QLineEdit* formula_edit) {
     static const QStringList names = [] {
         QStringList out;
@@ -351,16 +388,32 @@ void _offer_known_materials(QLineEdit* formula_edit) {
     completer->setFilterMode(Qt::MatchContains);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     formula_edit->setCompleter(completer);
-    // Choosing a material writes its formula with its density.
+    // The click is handed on here rather than replayed by Qt, which would not do it for this popup.
+    completer->popup()->setAttribute(Qt::WA_NoMouseReplay);
+    completer->popup()->installEventFilter(new PopupClickPassThrough(completer));
+    // The field takes the chosen name (the line edit writes it); once it is
+    // there, the fields that follow the formula are filled as on leaving it.
     QObject::connect(completer, qOverload<const QString&>(&QCompleter::activated), formula_edit,
-                     [formula_edit](const QString& name) {
-                         for (const physics::Material& material : physics::material_library()) {
-                             if (to_qstring(material.name) != name) continue;
-                             formula_edit->setText(to_qstring(physics::material_formula_text(material)));
-                             emit formula_edit->editingFinished();
-                             return;
-                         }
-                     });
+                     [formula_edit] { emit formula_edit->editingFinished(); }, Qt::QueuedConnection);
+}
+
+QString _formula_error(std::initializer_list<QString> formulas) {
+    for (const QString& formula : formulas) {
+        const QString text = formula.trimmed();
+        if (text.isEmpty()) continue;
+        try {
+            (void)elements::parse_formula(text.toStdString());
+        } catch (const std::exception& e) {
+            return _failure_message(e);
+        }
+    }
+    return {};
+}
+
+std::optional<double> _density_for(const QString& density_text, const elements::ParsedFormula& formula) {
+    if (!density_text.trimmed().isEmpty()) return read_finite_number(density_text);
+    if (formula.density && std::isfinite(*formula.density)) return formula.density;
+    return std::nullopt;
 }
 
 void _connect_autofill(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit) {

@@ -8,6 +8,8 @@
 #include <QTextEdit>
 
 #include <exception>
+#include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -103,9 +105,20 @@ QLabel* _attach_density_hint(QLineEdit* density_edit);
 // Fills blank density (and moment) fields with estimates from the formula field;
 // the density field's tooltip and hint line name the estimate's source.
 void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit = nullptr);
-// Offers the known materials by name in a formula field; choosing one writes
-// its formula with "@density".
+// Offers the known materials by name in a formula field. A name is a formula
+// to the parser: choosing one keeps the name in the field and fills blank
+// density and moment fields (their hint names the library as the source).
 void _offer_known_materials(QLineEdit* formula_edit);
+
+// The message for the first formula text that is not blank and cannot be
+// read, or an empty text. Panels check their formulas before their densities:
+// a material name needs no density typed.
+QString _formula_error(std::initializer_list<QString> formulas);
+
+// The number in a density field; when the field is blank, the formula's own
+// density (a library material's name, "@density", a single element's). No
+// value when neither is a finite number.
+std::optional<double> _density_for(const QString& density_text, const elements::ParsedFormula& formula);
 // Offers the known materials and runs _autofill_properties whenever the formula field finishes editing.
 void _connect_autofill(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit = nullptr);
 

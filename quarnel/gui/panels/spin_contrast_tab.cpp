@@ -132,6 +132,7 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
     const QString b = custom_b_formula_->text().trimmed();
     if (a.isEmpty() && b.isEmpty()) return {std::nullopt, std::nullopt};
     if (a.isEmpty() || b.isEmpty()) return skipped("enter both A and B formulas.");
+    if (const QString error = _formula_error({a, b}); !error.isEmpty()) return skipped(error);
 
     // Densities and moments must be finite numbers: inf or nan would only
     // carry through as a meaningless point.

@@ -322,7 +322,13 @@ std::optional<TransmissionTab::Inputs> TransmissionTab::read_inputs(QString& mes
         message = QStringLiteral("Enter a formula.");
         return std::nullopt;
     }
-    const auto density = read_finite_number(density_edit_->text());
+    try {
+        in.formula = elements::parse_formula(in.material.toStdString());
+    } catch (const std::exception& e) {
+        message = _failure_message(e);
+        return std::nullopt;
+    }
+    const auto density = _density_for(density_edit_->text(), in.formula);
     if (!density || *density <= 0.0) {
         message = QStringLiteral("Enter a valid density above 0 (g/cm3).");
         return std::nullopt;
@@ -334,12 +340,6 @@ std::optional<TransmissionTab::Inputs> TransmissionTab::read_inputs(QString& mes
     }
     const BandTexts shown{band_from_edit_->text(), band_to_edit_->text()};
     if (!read_band(probe_.is_xray(), shown, message)) return std::nullopt;
-    try {
-        in.formula = elements::parse_formula(in.material.toStdString());
-    } catch (const std::exception& e) {
-        message = _failure_message(e);
-        return std::nullopt;
-    }
     in.density = *density;
     in.thickness_mm = *thickness;
     in.neutron_band = probe_.is_xray() ? other_band_ : shown;
