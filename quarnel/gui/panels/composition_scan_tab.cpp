@@ -160,8 +160,8 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
 
     auto* note = new QLabel(QStringLiteral(
         "Note: If both endpoint densities are given they are linearly interpolated. If left empty, formula-based "
-        "estimates are used at each step. The table also shows density and estimated magnetic moment, but the plot "
-        "and SLD values remain nuclear-only."));
+        "estimates are used at each step. The table lists x, the formula and the SLDs of each step; magnetic moments "
+        "are not used."));
     note->setWordWrap(true);
     box_layout->addWidget(note);
 
