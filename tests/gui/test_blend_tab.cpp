@@ -203,14 +203,14 @@ private slots:
         widget<QLineEdit>(tab, "d_density")->setText(QStringLiteral(" 2.2 "));
         widget<QSlider>(tab, "d_density_scale")->setValue(50);
         QCOMPARE(report_lines(tab)[4], QStringLiteral("Add B: SiO2, density=1.1 g/cm3"));
+        QCOMPARE(widget<QLabel>(tab, "d_density_scale_val")->text(), QStringLiteral("50% -> 1.1 g/cm3"));
+        QCOMPARE(tab.blend_result()->l2.find("SiO2") != std::string::npos, true);
         QCOMPARE(report_lines(tab).last(), QStringLiteral("Add B: 2.2 g/cm³ (typed)"));
         // Left blank, additive B's density comes from its own formula.
         widget<QLineEdit>(tab, "d_formula")->setText(QStringLiteral("D2O"));
         widget<QLineEdit>(tab, "d_density")->clear();
         QCOMPARE(report_lines(tab).last(),
                  QStringLiteral("Add B: 1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)"));
-        QCOMPARE(widget<QLabel>(tab, "d_density_scale_val")->text(), QStringLiteral("50% -> 1.1 g/cm3"));
-        QCOMPARE(tab.blend_result()->l2.find("SiO2") != std::string::npos, true);
     }
 
     void clear_fields_keeps_sliders_and_reproduces_report() {

@@ -109,11 +109,11 @@ private slots:
             "Composition model: Formula-based composition (ρ/μ estimates)",
             "SLD Material A  (Fe): 8.0241",
             "SLD Material B  (Si): 2.0737",
-            "SLD Additive A  (B[11]4C): FORMULA_ADD",
+            "SLD Additive A  (B[11]4C): 9.1317",   // periodictable at NIST boron carbide scaled to B-11
             "Spin channel: Nuclear only",
             "Density A  (Fe): 7.874 g/cm³ (estimated from the elements' densities)",
             "Density B  (Si): 2.33 g/cm³ (estimated from the elements' densities)",
-            "Density Additive A  (B[11]4C): DENSITY_ADD",
+            "Density Additive A  (B[11]4C): 2.55618 g/cm³ (NIST: Boron Carbide, scaled by isotope mass)",
             "",
             "=== Same additive, same fraction ===",
         };

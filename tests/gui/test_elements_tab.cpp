@@ -328,7 +328,7 @@ void TestElementsTab::filled_density_is_used_in_full_data() {
     QTest::addColumn<QString>("density_line");  // the density the report names
     QTest::addColumn<double>("used");
     // periodictable: formula("50%vol H2O@1 // D2O@1.105").density, and D2O at water's number density.
-    QTest::newRow("mixture") << "50%vol H2O@1 // D2O@1.105" << "1.053"
+    QTest::newRow("mixture") << "50%vol H2O@1 // D2O@1.105" << "1.052"
                              << "1.0525 g/cm³ (the formula's own density)" << 1.0525;
     QTest::newRow("heavy water") << "D2O" << "1.112"
                                  << "1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)"
@@ -363,7 +363,7 @@ void TestElementsTab::filled_density_is_used_in_full() {
     QTest::keyClicks(widget<QLineEdit>(tab, "density_edit"), "0");
     widget<QPushButton>(tab, "calc_btn")->click();
     QCOMPARE(widget<QLabel>(tab, "compound_info")->text().split('\n').value(1),
-             "  Density:        " + shown + " g/cm³ (typed)");   // "1.0530" is 1.053
+             "  Density:        " + shown + " g/cm³ (typed)");   // "1.0520" is 1.052
 }
 
 void TestElementsTab::density_hint_names_the_source() {
