@@ -153,7 +153,7 @@ TEST(Libraries, ComputeAtTheWavelengthTheyAreGiven) {
     EXPECT_EQ(mixed.probe, physics::Probe::neutrons(kLambda));
 
     const spin::CustomMarker marker = spin::compute_custom_marker(
-        {.a_formula = "Gd", .a_density = physics::typed_density(7.9), .a_moment = 0.0, .b_formula = "Si", .b_density = physics::typed_density(2.33),
+        {.a_formula = "Gd", .a_density = 7.9, .a_moment = 0.0, .b_formula = "Si", .b_density = 2.33,
          .b_moment = 0.0, .wavelength = kLambda});
     EXPECT_EQ(marker.delta_up, std::abs(gd_sld(kLambda) - si));
 
@@ -200,8 +200,8 @@ TEST(Libraries, RefuseAWavelengthThatIsNotAFiniteNumberAboveZero) {
          }},
         {"compute_custom_marker",
          [&](double w) {
-             (void)spin::compute_custom_marker({.a_formula = "Gd", .a_density = physics::typed_density(7.9), .a_moment = 0.0,
-                                                .b_formula = "Si", .b_density = physics::typed_density(2.33), .b_moment = 0.0,
+             (void)spin::compute_custom_marker({.a_formula = "Gd", .a_density = 7.9, .a_moment = 0.0,
+                                                .b_formula = "Si", .b_density = 2.33, .b_moment = 0.0,
                                                 .wavelength = w});
          }},
         {"build_spin_pair_data", [&](double w) { (void)spin::build_spin_pair_data(pair, "all", w); }},
