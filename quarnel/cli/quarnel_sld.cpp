@@ -79,9 +79,10 @@ constexpr const char* kHelp =
     "      magnetons per formula unit) and where the density comes from,\n"
     "      separated by tabs; '-' where no estimate exists. The source is\n"
     "      'formula' for a density written after '@', 'NIST:' and the name of\n"
-    "      a known material of the same element composition (its density,\n"
-    "      scaled for isotopes), or 'elements' for the estimate from the\n"
-    "      elements' densities.\n"
+    "      a known material of the same element composition (its density;\n"
+    "      for isotopes scaled at equal number density, and then followed by\n"
+    "      ', scaled by isotope mass'), or 'elements' for the estimate from\n"
+    "      the elements' densities.\n"
     "  --batch FILE\n"
     "      Reads one material per line from FILE ('-' for standard input):\n"
     "      FORMULA<TAB>DENSITY[<TAB>MOMENT]. Blank lines and lines starting with\n"
@@ -195,12 +196,13 @@ int run_xray(std::string_view source, std::string_view formula_text, std::option
 
 int run_estimate(std::string_view formula_text) {
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
-    const std::optional<physics::DensityEstimate> density = physics::estimate_density(formula);
+    const std::optional<physics::ResolvedDensity> density = physics::resolve_density(formula);
     std::string source = "-";
     if (density) {
-        source = density->source == physics::DensitySource::library
-                     ? std::string(physics::MATERIAL_COLLECTION) + ":" + density->material
-                     : physics::density_source_text(*density);
+        source = physics::density_source_text(*density);
+        // A column of its own: the collection's name without the blank ("NIST:Water, Liquid").
+        if (density->source == physics::DensitySource::library)
+            source.erase(physics::MATERIAL_COLLECTION.size() + 1, 1);
     }
     std::printf("%s\t%s\t%s\n", optional_text(density ? std::optional<double>(density->value) : std::nullopt).c_str(),
                 optional_text(physics::_estimate_formula_moment(formula)).c_str(), source.c_str());

@@ -19,6 +19,8 @@ struct Element;
 struct ParsedFormula {
     std::vector<std::pair<const Element*, double>> atom_counts;
     std::optional<double> density;      // g/cm³: "@" in the text, or the single atom's density
+    std::string_view material_name;     // the library material the text named ("Water, Liquid"),
+                                        // whose density `density` then holds; empty otherwise
 
     double formula_mass() const;        // g/mol
     double unit_mass() const;           // g per formula unit: formula_mass / N_A (constants.h)

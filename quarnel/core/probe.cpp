@@ -40,7 +40,7 @@ std::optional<ProbeSld> element_probe_sld(const elements::Element& element, cons
     }
     const std::optional<EnergyRange> range = xray_energy_range(element.number);
     if (!element.density || !range || probe.value < range->low || probe.value > range->high) return std::nullopt;
-    const elements::ParsedFormula formula{{{&element, 1.0}}, element.density};
+    const elements::ParsedFormula formula{{{&element, 1.0}}, element.density, {}};
     const XraySld x = xray_sld(formula, *element.density, probe.value);
     return ProbeSld{x.real, x.imag};
 }

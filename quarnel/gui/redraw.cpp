@@ -13,6 +13,7 @@
 
 #include <utility>
 
+#include "quarnel/gui/export/provenance.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
@@ -266,6 +267,30 @@ QStringList MainWindow::_current_inputs() const {
         else
             continue;   // buttons
         lines.append(QStringLiteral("input ") + widget->objectName() + QStringLiteral(": ") + value);
+    }
+    // The densities used, at full precision and with their sources: those of
+    // the result where it keeps them, else those the density fields hold.
+    const auto name = [](const std::string& formula) { return QStringLiteral(" (") + to_qstring(formula) + QLatin1Char(')'); };
+    if (current_tab() == Tab::ContrastMatch && contrast_tab->match_result()) {
+        const contrast::ContrastMatchResult& r = *contrast_tab->match_result();
+        lines << density_provenance_line(QStringLiteral("A") + name(r.a_formula), r.a_density)
+              << density_provenance_line(QStringLiteral("B") + name(r.b_formula), r.b_density)
+              << density_provenance_line(QStringLiteral("additive A") + name(r.add_a_formula), r.add_a_density)
+              << density_provenance_line(QStringLiteral("additive B") + name(r.add_b_formula), r.add_b_density);
+    } else if (current_tab() == Tab::BlendExplorer && blend_tab->blend_result()) {
+        const blend::BlendResult& r = *blend_tab->blend_result();
+        lines << density_provenance_line(QStringLiteral("A") + name(r.a_formula) + QStringLiteral(" in bulk"), r.a_bulk_density)
+              << density_provenance_line(QStringLiteral("B") + name(r.b_formula) + QStringLiteral(" in bulk"), r.b_bulk_density)
+              << density_provenance_line(QStringLiteral("additive A") + name(r.add_a_formula) + QStringLiteral(" in bulk"),
+                                         r.add_a_bulk_density)
+              << density_provenance_line(QStringLiteral("additive B") + name(r.add_b_formula) + QStringLiteral(" in bulk"),
+                                         r.add_b_bulk_density);
+    } else {
+        for (QWidget* widget : chain)
+            if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->text().trimmed().isEmpty())
+                if (const auto density = read_density_field(edit);
+                    density && density->source != physics::DensitySource::typed)
+                    lines << density_provenance_line(edit->objectName(), *density);
     }
     return lines;
 }

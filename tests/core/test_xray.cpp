@@ -167,8 +167,8 @@ TEST(Probe, LibrariesUseTheXraySldAndHaveNoMagneticPart) {
     EXPECT_FALSE(layers.contrast_up);
 
     const blend::BlendResult mixed = blend::compute_blend_result(
-        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .a_bulk_density = 7.874,
-         .b_bulk_density = 2.33, .add_a_bulk_density = 2.33, .a_bulk_moment = 2.2, .add_b_density_text = "",
+        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .a_bulk_density = physics::typed_density(7.874),
+         .b_bulk_density = physics::typed_density(2.33), .add_a_bulk_density = physics::typed_density(2.33), .a_bulk_moment = 2.2, .add_b_bulk_density = std::nullopt,
          .x = 0.0, .y = 0.0, .a_density_scale = 100, .b_density_scale = 100, .add_a_density_scale = 100,
          .add_b_density_scale = 100, .a_moment_scale = 100, .probe = cu});
     EXPECT_EQ(mixed.contrast_nuc, std::abs(fe - si));
@@ -177,11 +177,10 @@ TEST(Probe, LibrariesUseTheXraySldAndHaveNoMagneticPart) {
 
     const std::vector<double> fractions = sampling::linspace(0.0, 1.0, 11);
     const contrast::ContrastMatchResult match = contrast::compute_contrast_match(
-        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .model_key = "two_phase",
-         .model_label = "", .spin = "Spin up", .frac_curve = fractions, .a_density = 7.874, .a_moment = 2.2,
-         .b_density = 2.33, .add_a_density = 2.33, .probe = cu});
+        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .model = contrast::CompositionModel::two_phase, .spin = contrast::SpinChannel::up, .frac_curve = fractions, .a_density = physics::typed_density(7.874), .a_moment = 2.2,
+         .b_density = physics::typed_density(2.33), .add_a_density = physics::typed_density(2.33), .probe = cu});
     EXPECT_EQ(match.sld_a0, fe);
-    EXPECT_EQ(match.spin, "Nuclear only");
+    EXPECT_EQ(match.spin, contrast::SpinChannel::nuclear);
 
     // Pairs: U has an X-ray table, Pu has none and is left out.
     const std::vector<const elements::Element*> three{elements::find_element("Fe"), elements::find_element("Si"),

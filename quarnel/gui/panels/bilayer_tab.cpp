@@ -112,8 +112,8 @@ void BilayerTab::_on_calculate() {
         result_text_->setPlainText(QStringLiteral("Enter formulas for both layers."));
         return;
     }
-    const auto d1 = read_finite_number(l1_density_->text());
-    const auto d2 = read_finite_number(l2_density_->text());
+    const auto d1 = read_density_field(l1_density_);
+    const auto d2 = read_density_field(l2_density_);
     if (!d1 || !d2) {
         result_text_->setPlainText(QStringLiteral("Enter valid densities for both layers."));
         return;
@@ -135,10 +135,10 @@ void BilayerTab::_on_calculate() {
     try {
         r = bilayer::compute_bilayer_result({
             .layer1_formula = f1.toStdString(),
-            .layer1_density = *d1,
+            .layer1_density = d1->value,
             .layer1_moment = moment,
             .layer2_formula = f2.toStdString(),
-            .layer2_density = *d2,
+            .layer2_density = d2->value,
             .probe = probe_,
         });
     } catch (const physics::NonFiniteResult& e) {
@@ -166,8 +166,7 @@ void BilayerTab::_on_calculate() {
 
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
     QStringList lines;
-    lines << QStringLiteral("Layer 1: ") + to_qstring(r.l1) + QStringLiteral("  (ρ=") +
-                 format_shortest(r.l1_density) + QStringLiteral(" g/cm3)");
+    lines << QStringLiteral("Layer 1: ") + to_qstring(r.l1) + QStringLiteral("  ρ = ") + density_used_text(*d1);
     const QString sld_label = probe_.is_xray() ? QStringLiteral("  SLD X-ray:    ") : QStringLiteral("  SLD nuclear:  ");
     lines << sld_label + format_fixed(r.sld1_nuc, 4) + unit;
     const bool magnetic_lines = r.magnetic;
@@ -177,8 +176,7 @@ void BilayerTab::_on_calculate() {
         lines << QStringLiteral("  SLD spin-down:") + format_fixed(r.sld1_down.value_or(r.sld1_nuc), 4);
     }
     lines << QString();
-    lines << QStringLiteral("Layer 2: ") + to_qstring(r.l2) + QStringLiteral("  (ρ=") +
-                 format_shortest(r.l2_density) + QStringLiteral(" g/cm3)");
+    lines << QStringLiteral("Layer 2: ") + to_qstring(r.l2) + QStringLiteral("  ρ = ") + density_used_text(*d2);
     lines << sld_label + format_fixed(r.sld2_nuc, 4) + unit;
     lines << QString();
     lines << QStringLiteral("=== Contrast (|SLD_1 - SLD_2|) ===");

@@ -265,11 +265,24 @@ void ElementsCompoundsTab::_on_calc_compound() {
         compound_info_->setText(QStringLiteral("Enter a formula."));
         return;
     }
-    const auto density = read_finite_number(density_text);
-    if (!density) {
+    // The density typed or filled in; a blank field takes the formula's
+    // density from the library or the estimate, as the filling would.
+    std::optional<physics::ResolvedDensity> density_used;
+    if (density_text.isEmpty()) {
+        try {
+            density_used = physics::resolve_density(elements::parse_formula(formula.toStdString()));
+        } catch (const std::exception& e) {
+            compound_info_->setText(_failure_message(e));
+            return;
+        }
+    } else {
+        density_used = read_density_field(density_edit_);
+    }
+    if (!density_used) {
         compound_info_->setText(QStringLiteral("Enter a valid density (g/cm3)."));
         return;
     }
+    const std::optional<double> density = density_used->value;
     double moment = 0.0;
     const QString moment_text = moment_edit_->text().trimmed();
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
@@ -296,7 +309,7 @@ void ElementsCompoundsTab::_on_calc_compound() {
     }
 
     compound_points_.append(PlotPoint{sld.real, sld.imag, formula});
-    compound_inputs_.append(CompoundInput{formula, *density, moment});
+    compound_inputs_.append(CompoundInput{formula, *density, moment, *density_used});
     compound_info_->setText(_compound_report(compound_inputs_.back()));
     emit plot_changed();
 }
@@ -320,6 +333,7 @@ QString ElementsCompoundsTab::_compound_report(const CompoundInput& input) const
                 lines << QStringLiteral("  ") + line;
         return lines.join(QLatin1Char('\n'));
     }
+    lines << QStringLiteral("  Density:        ") + density_used_text(input.density_used);
     lines << QStringLiteral("  SLD real:       ") + format_fixed(sld.real, 4) + unit;
     lines << QStringLiteral("  SLD imaginary:  ") + format_fixed(sld.imag, 6) + unit;
     lines << QStringLiteral("  SLD incoherent: ") + format_fixed(sld.incoh, 4) + unit;

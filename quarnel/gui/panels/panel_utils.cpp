@@ -249,6 +249,13 @@ QString _neutron_sld_info(const elements::Element& item, double wavelength) {
 namespace {
 
 constexpr const char* DENSITY_HINT = "quarnel_density_hint";
+// What the automatic filling wrote into a density field: the text and the
+// density behind it.
+constexpr const char* FILLED_TEXT = "quarnel_filled_text";
+constexpr const char* FILLED_VALUE = "quarnel_filled_value";
+constexpr const char* FILLED_SOURCE = "quarnel_filled_source";
+constexpr const char* FILLED_MATERIAL = "quarnel_filled_material";
+constexpr const char* FILLED_SCALED = "quarnel_filled_scaled";
 
 QLabel* density_hint(const QLineEdit* density_edit) {
     return qobject_cast<QLabel*>(density_edit->property(DENSITY_HINT).value<QObject*>());
@@ -277,6 +284,7 @@ QLabel* _attach_density_hint(QLineEdit* density_edit) {
             hint->clear();
             hint->hide();
             density_edit->setToolTip(QString());
+            density_edit->setProperty(FILLED_TEXT, QVariant());
         };
         QObject::connect(density_edit, &QLineEdit::textEdited, hint, forget);
         QObject::connect(density_edit, &QLineEdit::textChanged, hint, [density_edit, forget](const QString& text) {
@@ -303,19 +311,26 @@ void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLin
     if (density_edit->text().trimmed().isEmpty()) {
         // A known material of the same composition gives its real density;
         // the additive estimate from the elements' densities comes last.
-        std::optional<physics::DensityEstimate> density;
+        std::optional<physics::ResolvedDensity> density;
         try {
-            density = physics::estimate_density(*parsed);
+            density = physics::resolve_density(*parsed);
         } catch (const std::exception&) {
         }
         if (density) {
             const QString value = format_general4(density->value);
             density_edit->setText(value);
+            // The field shows four digits; the calculations take the full value.
+            density_edit->setProperty(FILLED_TEXT, value);
+            density_edit->setProperty(FILLED_VALUE, density->value);
+            density_edit->setProperty(FILLED_SOURCE, static_cast<int>(density->source));
+            density_edit->setProperty(FILLED_MATERIAL, to_qstring(density->material));
+            density_edit->setProperty(FILLED_SCALED, density->scaled);
             QString source;
             switch (density->source) {
             case physics::DensitySource::library:
                 source = value + QStringLiteral(" g/cm\u00B3 from ") + to_qstring(physics::density_source_text(*density));
                 break;
+            case physics::DensitySource::typed:
             case physics::DensitySource::formula:
                 source = value + QStringLiteral(" g/cm\u00B3 from the formula's own density");
                 break;
@@ -338,6 +353,42 @@ void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLin
         }
         if (moment) moment_edit->setText(format_general4(*moment));
     }
+}
+
+std::optional<physics::ResolvedDensity> read_density_field(const QLineEdit* density_edit) {
+    const QString text = density_edit->text();
+    const QVariant filled = density_edit->property(FILLED_TEXT);
+    if (filled.isValid() && filled.toString() == text && !text.isEmpty())
+        return physics::ResolvedDensity{density_edit->property(FILLED_VALUE).toDouble(),
+                                        static_cast<physics::DensitySource>(density_edit->property(FILLED_SOURCE).toInt()),
+                                        density_edit->property(FILLED_MATERIAL).toString().toStdString(),
+                                        density_edit->property(FILLED_SCALED).toBool()};
+    if (const std::optional<double> typed = read_finite_number(text)) return physics::typed_density(*typed);
+    return std::nullopt;
+}
+
+std::optional<double> read_density_value(const QLineEdit* density_edit) {
+    if (const std::optional<physics::ResolvedDensity> density = read_density_field(density_edit)) return density->value;
+    return std::nullopt;
+}
+
+QString density_used_text(const physics::ResolvedDensity& density) {
+    QString source;
+    switch (density.source) {
+    case physics::DensitySource::typed:
+        source = QStringLiteral("typed");
+        break;
+    case physics::DensitySource::formula:
+        source = QStringLiteral("the formula's own density");
+        break;
+    case physics::DensitySource::library:
+        source = to_qstring(physics::density_source_text(density));
+        break;
+    case physics::DensitySource::elements:
+        source = QStringLiteral("estimated from the elements' densities");
+        break;
+    }
+    return QString::number(density.value, 'g', 6) + QStringLiteral(" g/cm\u00B3 (") + source + QLatin1Char(')');
 }
 
 void _offer_known_materials(QLineEdit* formula_edit) {

@@ -8,12 +8,14 @@
 #include <QTextEdit>
 
 #include <exception>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "quarnel/core/elements.h"
+#include "quarnel/core/materials.h"
 #include "quarnel/core/probe.h"
 
 class QFormLayout;
@@ -100,9 +102,25 @@ void _set_neutron_only(QWidget* widget, bool xrays);
 // Returns the hint, or null when the field sits in no form layout.
 QLabel* _attach_density_hint(QLineEdit* density_edit);
 
-// Fills blank density (and moment) fields with estimates from the formula field;
-// the density field's tooltip and hint line name the estimate's source.
+// Fills blank density (and moment) fields from the formula field: the density
+// of physics::resolve_density, shown in general 4; the field's tooltip and
+// hint line name its source. The field keeps the full value with the text it
+// shows, and read_density_field gives that value (not the shown digits) for
+// as long as the text is unchanged.
 void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit = nullptr);
+
+// The density a density field holds: while it shows the text the automatic
+// filling wrote, the full value with its source; otherwise the typed number
+// (read_finite_number), source "typed". No value for a blank field or a text
+// that is not a finite number.
+std::optional<physics::ResolvedDensity> read_density_field(const QLineEdit* density_edit);
+// The value of read_density_field alone.
+std::optional<double> read_density_value(const QLineEdit* density_edit);
+
+// A density used and where it comes from, for reports: "1.105 g/cm³ (typed)",
+// "1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)",
+// "4.384 g/cm³ (estimated from the elements' densities)".
+QString density_used_text(const physics::ResolvedDensity& density);
 // Offers the known materials by name in a formula field; choosing one writes
 // its formula with "@density".
 void _offer_known_materials(QLineEdit* formula_edit);

@@ -135,8 +135,8 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
 
     // Densities and moments must be finite numbers: inf or nan would only
     // carry through as a meaningless point.
-    const auto a_density = read_finite_number(custom_a_density_->text());
-    const auto b_density = read_finite_number(custom_b_density_->text());
+    const auto a_density = read_density_value(custom_a_density_);
+    const auto b_density = read_density_value(custom_b_density_);
     if (!a_density || !b_density)
         return skipped("enter valid densities for A and B.");
     auto read_moment = [](const QLineEdit* edit) -> std::optional<double> {

@@ -322,7 +322,7 @@ std::optional<TransmissionTab::Inputs> TransmissionTab::read_inputs(QString& mes
         message = QStringLiteral("Enter a formula.");
         return std::nullopt;
     }
-    const auto density = read_finite_number(density_edit_->text());
+    const auto density = read_density_value(density_edit_);
     if (!density || *density <= 0.0) {
         message = QStringLiteral("Enter a valid density above 0 (g/cm3).");
         return std::nullopt;
