@@ -21,9 +21,9 @@ struct OptionKind {
 
 // Every option, each of which may be given once.
 constexpr OptionKind kOptionKinds[] = {
-    {"--help", false},       {"--estimate", false}, {"--scattering", false},
-    {"--batch", true},       {"--format", true},    {"--wavelength", true},
-    {"--energy", true},      {"--thickness", true}, {"--xray", true},
+    {"--help", false},   {"--estimate", false},  {"--scattering", false},
+    {"--batch", true},   {"--format", true},     {"--wavelength", true},
+    {"--energy", true},  {"--thickness", true},  {"--xray", true},
 };
 
 // The options that choose what is computed; at most one of them.
@@ -46,7 +46,8 @@ bool contains(std::span<const std::string_view> names, std::string_view name) {
 std::string option_text(std::string_view name) { return "Option " + std::string(name); }
 
 // Why the parsed command line is none of the documented forms, or nothing
-// when it is one. given: the options in the order they were given.
+// when it is one. given: the options in the order they were given, by which
+// the first of two that do not go together is named second.
 std::string usage_problem(const Options& options, std::span<const std::string_view> given) {
     std::string_view mode;
     for (const std::string_view name : given) {
@@ -54,21 +55,23 @@ std::string usage_problem(const Options& options, std::span<const std::string_vi
         if (!mode.empty()) return option_text(name) + " does not go with " + std::string(mode);
         mode = name;
     }
-    if (mode == "--help" || mode == "--estimate" || mode == "--xray") {
+    const bool neutron_options_refused = options.mode == Mode::help || options.mode == Mode::estimate || options.xray;
+    if (neutron_options_refused) {
         for (const std::string_view name : given)
             if (contains(kNeutronOptions, name)) return option_text(name) + " does not go with " + std::string(mode);
     }
-    if (options.format && mode != "--batch") return "Option --format goes with --batch only";
+    if (options.format && options.mode != Mode::batch) return "Option --format goes with --batch only";
     if (options.thickness && !options.scattering) return "Option --thickness goes with --scattering only";
 
     std::size_t least = 1;
     std::size_t most = options.scattering ? 2 : 3;
-    if (mode == "--help" || mode == "--batch") least = most = 0;
-    if (mode == "--estimate") most = 1;
-    if (mode == "--xray") most = 2;
+    if (options.mode == Mode::help || options.mode == Mode::batch) least = most = 0;
+    if (options.mode == Mode::estimate) most = 1;
+    if (options.xray) most = 2;
     const std::vector<std::string_view>& operands = options.operands;
     if (operands.size() > most) return "Unexpected argument " + physics::quoted(operands[most]);
-    if (operands.size() < least) return mode == "--estimate" ? "Option --estimate needs a FORMULA" : "Missing FORMULA";
+    if (operands.size() < least)
+        return options.mode == Mode::estimate ? "Option --estimate needs a FORMULA" : "Missing FORMULA";
     return {};
 }
 
