@@ -146,9 +146,7 @@ TEST_F(QuarnelSld, EveryUsageErrorNamesItsReasonOnTheFirstLine) {
         {{"--wavelength", "2", "--energy", "5", "H2O", "1"}, "Give the wavelength or the energy, not both"},
     };
     for (const Case& c : cases) {
-        std::string trace;
-        for (const std::string& a : c.args) trace += a + " ";
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(arguments_text(c.args));
         const Result r = run(c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");

@@ -196,9 +196,7 @@ TEST_F(QuarnelSldWavelength, BadValuesAndCommandLinesGiveStatusTwo) {
         {{"--wavelength", "5", "--wavelength", "6", "H2O", "1"}, "Option --wavelength given twice\nUsage: "},
     };
     for (const Case& c : cases) {
-        std::string trace;
-        for (const std::string& a : c.args) trace += a + " ";
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(arguments_text(c.args));
         const Result r = run(c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");

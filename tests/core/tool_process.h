@@ -35,6 +35,13 @@ inline void write_text_file(const std::filesystem::path& path, const std::string
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// The arguments as one line, for a test's trace.
+inline std::string arguments_text(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& a : args) text += a + " ";
+    return text;
+}
+
 // Runs the tool with the arguments (each passed as one word); `stdin_text`,
 // when given, is its standard input; `stdout_target`, when given, is where the
 // shell sends its standard output instead of the work folder's file.
