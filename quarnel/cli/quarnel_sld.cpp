@@ -15,6 +15,7 @@
 #include "quarnel/cli/number_text.h"
 #include "quarnel/cli/options.h"
 #include "quarnel/cli/xray_source.h"
+#include "quarnel/core/echo_text.h"
 #include "quarnel/core/materials.h"
 #include "quarnel/core/numeric_text.h"
 #include "quarnel/core/physics.h"
@@ -94,7 +95,10 @@ constexpr const char* kHelp =
     "      same as for FORMULA DENSITY [MOMENT]. --wavelength or --energy holds\n"
     "      for every line. With --scattering each line gets the columns of\n"
     "      --scattering instead of the four SLDs (a MOMENT field is checked but\n"
-    "      changes none of them), with the transmission of --thickness.\n"
+    "      changes none of them), with the transmission of --thickness. A line\n"
+    "      longer than 1 MiB gets its first 80 characters and the reason\n"
+    "      'line N is longer than 1 MiB'. Each result is written as soon as\n"
+    "      the input has to be waited for (a pipe).\n"
     "  --format tsv|csv|json\n"
     "      Output of --batch. tsv: as above (default). csv: RFC 4180 with a\n"
     "      header row; columns formula, density, moment, the four SLDs (or the\n"
@@ -112,18 +116,24 @@ constexpr const char* kHelp =
     "groups in parentheses with counts, also fractional or zero\n"
     "(Fe0.85(B[11]4C)0.15), and an optional density after '@' (H2O@1.0).\n"
     "\n"
+    "Each option may be given once. Input shown in a message has its control\n"
+    "characters escaped (\\n, \\t, \\0, \\x1b) and is cut after 80 characters.\n"
+    "\n"
     "Exit status: 0 on success; 2 for bad input (also a wavelength, energy,\n"
     "thickness or X-ray source that is not valid), with the reason on standard\n"
     "error. A batch exits with 2 when any of its lines failed or when FILE\n"
     "cannot be read.\n";
 
+// Messages may carry input that a library echoed as it stands: escaped here,
+// so that standard error gets one line whatever the input held.
 int bad_input(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", physics::escaped(message).c_str());
     return kExitBadInput;
 }
 
+// The reason on the first line, then the usage.
 int usage_error(const std::string& message) {
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    bad_input(message);
     std::fputs(kUsage, stderr);
     return kExitBadInput;
 }
@@ -161,7 +171,8 @@ int run_scattering(const cli::MaterialText& text, const cli::Beam& beam) {
 int run_own_density(std::string_view formula_text, bool scattering, const cli::Beam& beam) {
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
     if (!formula.density)
-        return bad_input("No density for '" + std::string(formula_text) + "': give DENSITY or write FORMULA@DENSITY");
+        return bad_input("No density for " + physics::quoted(formula_text) +
+                         ": give DENSITY or write FORMULA@DENSITY");
     if (scattering) {
         const elements::Scattering s = elements::formula_scattering(formula, *formula.density, beam.wavelength);
         print_scattering(s, physics::transmission(s.penetration, beam.thickness));
@@ -181,12 +192,14 @@ int run_xray(std::string_view source, std::string_view formula_text, std::option
     if (density_text) {
         const std::optional<double> value = physics::parse_real(*density_text);
         if (!value || !std::isfinite(*value) || *value < 0.0)
-            return bad_input("Invalid density '" + std::string(*density_text) + "': expected a number of 0 or more");
+            return bad_input("Invalid density " + physics::quoted(*density_text) +
+                             ": expected a number of 0 or more");
         density = *value;
     } else if (formula.density) {
         density = *formula.density;
     } else {
-        return bad_input("No density for '" + std::string(formula_text) + "': give DENSITY or write FORMULA@DENSITY");
+        return bad_input("No density for " + physics::quoted(formula_text) +
+                         ": give DENSITY or write FORMULA@DENSITY");
     }
     const physics::XraySld x = physics::xray_sld(formula, density, *energy);
     std::printf("%s\t%s\t%s\t%s\n", cli::number_text(x.real).c_str(), cli::number_text(x.imag).c_str(),

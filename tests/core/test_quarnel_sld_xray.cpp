@@ -98,13 +98,18 @@ TEST_F(QuarnelSldXray, RefusalsGiveStatusTwoAndOneLine) {
         EXPECT_EQ(r.err, c.err);
     }
     // Neutron options, a third operand or a second source do not fit the usage.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--xray", "Cu", "--wavelength", "2", "Si", "2.33"},
-          {"--xray", "Cu", "--scattering", "Si", "2.33"}, {"--xray", "Cu", "Fe", "7.87", "2"},
-          {"--xray", "Cu", "--xray", "Mo", "Si", "2.33"}, {"--xray"}}) {
-        const ToolRun r = run(args);
+    const Case usage_cases[] = {
+        {{"--xray", "Cu", "--wavelength", "2", "Si", "2.33"}, "Option --wavelength does not go with --xray"},
+        {{"--xray", "Cu", "--scattering", "Si", "2.33"}, "Option --scattering does not go with --xray"},
+        {{"--xray", "Cu", "Fe", "7.87", "2"}, "Unexpected argument '2'"},
+        {{"--xray", "Cu", "--xray", "Mo", "Si", "2.33"}, "Option --xray given twice"},
+        {{"--xray"}, "Option --xray needs a value"},
+    };
+    for (const Case& c : usage_cases) {
+        SCOPED_TRACE(c.err);
+        const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err.rfind("Usage: quarnel-sld", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind(c.err + "\nUsage: quarnel-sld", 0), 0u) << r.err;
     }
 }
 
