@@ -178,25 +178,28 @@ void BlendExplorerTab::_on_params_changed() {
         emit plot_changed();
     };
 
-    const auto a_rho = read_finite_number(a_.density->text());
-    const auto b_rho = read_finite_number(b_.density->text());
-    const auto c_rho = read_finite_number(a_.additive_density->text());
+    // The panel computes as the user types: a field not yet filled in is no error.
+    const auto density = [](QLineEdit* edit) {
+        return edit->text().trimmed().isEmpty() ? std::nullopt : _read_field(edit, physics::DENSITY);
+    };
+    const auto a_rho = density(a_.density);
+    const auto b_rho = density(b_.density);
+    const auto c_rho = density(a_.additive_density);
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-    const auto a_mu = probe_.is_xray() || a_.moment->text().isEmpty() ? std::optional<double>(0.0)
-                                                                       : read_finite_number(a_.moment->text());
+    const auto a_mu = probe_.is_xray() ? std::optional<double>(0.0) : _read_field(a_.moment, physics::MOMENT, 0.0);
     if (!a_rho || !b_rho || !c_rho || !a_mu) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
         return;
     }
 
-    // The additive-B density text goes to the calculation as typed; a word for
-    // infinity or not-a-number in it is refused here like any other non-number.
+    // The additive-B density text goes to the calculation as typed; it is
+    // checked here with the limits of every density.
     // Missing formulas are reported first, as the calculation does.
     const bool formulas_given = !a_.formula->text().trimmed().isEmpty() &&
                                 !b_.formula->text().trimmed().isEmpty() &&
                                 !a_.additive_formula->text().trimmed().isEmpty();
-    if (const auto d_rho = read_number(b_.additive_density->text());
-        formulas_given && d_rho && !std::isfinite(*d_rho)) {
+    if (formulas_given && !b_.additive_density->text().trimmed().isEmpty() &&
+        !_read_field(b_.additive_density, physics::DENSITY)) {
         fail(QStringLiteral("Enter a valid density for additive B."));
         return;
     }

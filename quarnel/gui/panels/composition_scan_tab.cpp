@@ -244,9 +244,14 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     double d0 = 0.0;
     double d1 = 0.0;
     if (linear) {
-        const auto v0 = read_finite_number(d0_text);
-        const auto v1 = read_finite_number(d1_text);
+        QString reason0;
+        QString reason1;
+        const auto v0 = read_checked_number(d0_text, physics::DENSITY, reason0);
+        const auto v1 = read_checked_number(d1_text, physics::DENSITY, reason1);
         if (!v0 || !v1) {
+            // Only a scan from the fields can fail here: a kept scan's densities were taken.
+            if (!v0) _show_field_error(d0_edit_, reason0);
+            if (!v1) _show_field_error(d1_edit_, reason1);
             scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         }

@@ -160,15 +160,19 @@ void ContrastTab::_on_find_match() {
     };
 
     if (params.model_key == "two_phase") {
-        const auto a_rho = read_finite_number(a_.density->text());
-        const auto b_rho = read_finite_number(b_.density->text());
-        const auto c_rho = read_finite_number(a_.additive_density->text());
+        const auto a_rho = _read_field(a_.density, physics::DENSITY);
+        const auto b_rho = _read_field(b_.density, physics::DENSITY);
+        const auto c_rho = _read_field(a_.additive_density, physics::DENSITY);
         // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-        const std::optional<double> a_mu = probe_.is_xray() || a_.moment->text().isEmpty()
-                                               ? std::optional<double>(0.0)
-                                               : read_finite_number(a_.moment->text());
+        const std::optional<double> a_mu =
+            probe_.is_xray() ? std::optional<double>(0.0) : _read_field(a_.moment, physics::MOMENT, 0.0);
         if (!a_rho || !b_rho || !c_rho || !a_mu) {
             result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
+            return;
+        }
+        // The additive-B density is optional (blank: additive A's), but a value typed has the same limits.
+        if (!b_.additive_density->text().trimmed().isEmpty() && !_read_field(b_.additive_density, physics::DENSITY)) {
+            result_text_->setPlainText("Enter a valid density for additive B.");
             return;
         }
         params.a_density = a_rho;
