@@ -444,7 +444,7 @@ private slots:
         QTest::newRow("max -inf") << "-2" << "-inf" << "Invalid SLD max '-inf': expected a number" << false;
         QTest::newRow("both refused") << "x" << "y" << "Invalid SLD min 'x': expected a number" << false;
         QTest::newRow("typographic minus from the placeholder")
-            << "\u22122" << "\u22120.5" << "Found 1 elements with Real (nuclear) SLD in [-2.0, -0.5]:" << true;
+            << "\u22122" << "\u22120.5" << "Found 3 elements with Real (nuclear) SLD in [-2.0, -0.5]:" << true;
         QTest::newRow("min above max") << "2" << "1" << "Found 0 elements with Real (nuclear) SLD in [2.0, 1.0]:" << false;
     }
 

@@ -226,6 +226,9 @@ void TestPanelUtils::failure_messages() {
 // field is left, a refused text's reason) moves nothing below it.
 void TestPanelUtils::field_hints_keep_their_room() {
     QWidget panel;
+    // Line edits framed by the style sheet, as the program's theme frames them:
+    // a refused field's red frame changes only the colour.
+    panel.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid gray; padding: 2px; }"));
     auto* form = _configure_form_layout(new QFormLayout(&panel));
     auto* formula = _make_line_edit("formula");
     auto* density = _make_line_edit("density");
