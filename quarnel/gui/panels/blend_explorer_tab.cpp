@@ -186,7 +186,8 @@ void BlendExplorerTab::_on_params_changed() {
     const auto b_rho = density(b_.density);
     const auto c_rho = density(a_.additive_density);
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-    const auto a_mu = probe_.is_xray() ? std::optional<double>(0.0) : _read_field(a_.moment, physics::MOMENT, 0.0);
+    const auto a_mu = probe_.is_xray() || a_.moment->text().isEmpty() ? std::optional<double>(0.0)
+                                                                       : _read_field(a_.moment, physics::MOMENT);
     if (!a_rho || !b_rho || !c_rho || !a_mu) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
         return;
