@@ -164,8 +164,9 @@ void ContrastTab::_on_find_match() {
         const auto b_rho = _read_field(b_.density, physics::DENSITY);
         const auto c_rho = _read_field(a_.additive_density, physics::DENSITY);
         // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-        const std::optional<double> a_mu =
-            probe_.is_xray() ? std::optional<double>(0.0) : _read_field(a_.moment, physics::MOMENT, 0.0);
+        const std::optional<double> a_mu = probe_.is_xray() || a_.moment->text().isEmpty()
+                                               ? std::optional<double>(0.0)
+                                               : _read_field(a_.moment, physics::MOMENT);
         if (!a_rho || !b_rho || !c_rho || !a_mu) {
             result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
             return;
