@@ -11,13 +11,6 @@ namespace cli {
 
 namespace {
 
-// A finite number from a field, or no value.
-std::optional<double> finite_number(std::string_view text) {
-    const std::optional<double> value = physics::parse_real(text);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
-
 bool all_finite(const physics::CompoundSld& sld) {
     return std::isfinite(sld.real) && std::isfinite(sld.imag) && std::isfinite(sld.incoh) &&
            std::isfinite(sld.magnetic);
@@ -34,19 +27,13 @@ struct Material {
 // Throws the parser's error for a formula it cannot read.
 Material read_material(const MaterialText& text) {
     Material m{.formula = elements::parse_formula(text.formula)};
-    const std::optional<double> density = finite_number(text.density);
-    if (!density || *density < 0.0) {
-        m.reason = "Invalid density " + physics::quoted(text.density) + ": expected a number of 0 or more";
-        return m;
-    }
+    const std::optional<double> density = physics::checked_number(text.density, physics::DENSITY, m.reason);
+    if (!density) return m;
     m.density = *density;
     if (text.moment) {
-        const std::optional<double> value = finite_number(*text.moment);
-        if (!value) {
-            m.reason = "Invalid moment " + physics::quoted(*text.moment) + ": expected a number";
-            return m;
-        }
-        m.moment = *value;
+        const std::optional<double> moment = physics::checked_number(*text.moment, physics::MOMENT, m.reason);
+        if (!moment) return m;
+        m.moment = *moment;
     }
     return m;
 }

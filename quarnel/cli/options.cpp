@@ -75,17 +75,6 @@ std::string usage_problem(const Options& options, std::span<const std::string_vi
     return {};
 }
 
-// A finite number above 0 from an option's text, or no value.
-std::optional<double> positive_number(std::string_view text) {
-    const std::optional<double> value = physics::parse_real(text);
-    if (!value || !std::isfinite(*value) || !(*value > 0.0)) return std::nullopt;
-    return value;
-}
-
-std::string invalid(const char* what, std::string_view text) {
-    return "Invalid " + std::string(what) + " " + physics::quoted(text) + ": expected a number above 0";
-}
-
 }  // namespace
 
 std::optional<Options> parse_options(std::span<char* const> arguments, std::string& message) {
@@ -150,18 +139,13 @@ std::optional<Options> parse_options(std::span<char* const> arguments, std::stri
 std::optional<Beam> beam_of(const Options& options, std::string& message) {
     Beam beam;
     if (options.wavelength) {
-        const std::optional<double> wavelength = positive_number(*options.wavelength);
-        if (!wavelength) {
-            message = invalid("wavelength", *options.wavelength);
-            return std::nullopt;
-        }
+        const std::optional<double> wavelength =
+            physics::checked_number(*options.wavelength, physics::WAVELENGTH, message);
+        if (!wavelength) return std::nullopt;
         beam.wavelength = *wavelength;
     } else if (options.energy) {
-        const std::optional<double> energy = positive_number(*options.energy);
-        if (!energy) {
-            message = invalid("energy", *options.energy);
-            return std::nullopt;
-        }
+        const std::optional<double> energy = physics::checked_number(*options.energy, physics::ENERGY, message);
+        if (!energy) return std::nullopt;
         try {
             beam.wavelength = physics::energy_meV_to_wavelength(*energy);
         } catch (const std::exception& e) {
@@ -170,11 +154,9 @@ std::optional<Beam> beam_of(const Options& options, std::string& message) {
         }
     }
     if (options.thickness) {
-        const std::optional<double> thickness = positive_number(*options.thickness);
-        if (!thickness) {
-            message = invalid("thickness", *options.thickness);
-            return std::nullopt;
-        }
+        const std::optional<double> thickness =
+            physics::checked_number(*options.thickness, physics::THICKNESS, message);
+        if (!thickness) return std::nullopt;
         beam.thickness = *thickness;
     }
     return beam;

@@ -190,10 +190,9 @@ int run_xray(std::string_view source, std::string_view formula_text, std::option
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
     double density = 0.0;
     if (density_text) {
-        const std::optional<double> value = physics::parse_real(*density_text);
-        if (!value || !std::isfinite(*value) || *value < 0.0)
-            return bad_input("Invalid density " + physics::quoted(*density_text) +
-                             ": expected a number of 0 or more");
+        std::string reason;
+        const std::optional<double> value = physics::checked_number(*density_text, physics::DENSITY, reason);
+        if (!value) return bad_input(reason);
         density = *value;
     } else if (formula.density) {
         density = *formula.density;

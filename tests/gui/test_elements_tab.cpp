@@ -371,14 +371,14 @@ void TestElementsTab::density_hint_names_the_source() {
     auto* formula = widget<QLineEdit>(tab, "formula_edit");
     auto* density = widget<QLineEdit>(tab, "density_edit");
     auto* hint = widget<QLabel>(tab, "density_edit_hint");
-    QVERIFY(hint->isHidden());
+    QVERIFY(hint->text().isEmpty());
 
     const auto finish = [&](const char* text) {
         formula->setText(text);
         tab._on_formula_edit_finished();
     };
     finish("D2O");
-    QVERIFY(!hint->isHidden());
+    QVERIFY(!hint->text().isEmpty());
     QVERIFY(hint->text().endsWith("from NIST: Water, Liquid, scaled by isotope mass"));
     QCOMPARE(hint->text(), density->toolTip());
     finish("Fe3Si");
@@ -386,12 +386,12 @@ void TestElementsTab::density_hint_names_the_source() {
 
     // A typed density is the user's own: no source is claimed for it.
     QTest::keyClick(density, Qt::Key_Backspace);
-    QVERIFY(hint->isHidden());
+    QVERIFY(hint->text().isEmpty());
     QVERIFY(density->toolTip().isEmpty());
     finish("Fe3Si");  // the same formula again keeps the typed value
-    QVERIFY(hint->isHidden());
+    QVERIFY(hint->text().isEmpty());
     finish("");
-    QVERIFY(hint->isHidden() && density->text().isEmpty());
+    QVERIFY(hint->text().isEmpty() && density->text().isEmpty());
 
     // The formula field offers the known materials by name.
     QVERIFY(formula->completer());

@@ -112,16 +112,16 @@ void BilayerTab::_on_calculate() {
         result_text_->setPlainText(QStringLiteral("Enter formulas for both layers."));
         return;
     }
-    const auto d1 = read_density_field(l1_density_);
-    const auto d2 = read_density_field(l2_density_);
+    const auto d1 = _read_density(l1_density_);
+    const auto d2 = _read_density(l2_density_);
     if (!d1 || !d2) {
         result_text_->setPlainText(QStringLiteral("Enter valid densities for both layers."));
         return;
     }
     double moment = 0.0;
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-    if (!probe_.is_xray() && !l1_moment_->text().trimmed().isEmpty()) {
-        const auto m = read_finite_number(l1_moment_->text());
+    if (!probe_.is_xray()) {
+        const auto m = _read_field(l1_moment_, physics::MOMENT, 0.0);
         if (!m) {
             result_text_->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
             return;

@@ -178,12 +178,16 @@ void BlendExplorerTab::_on_params_changed() {
         emit plot_changed();
     };
 
-    const auto a_rho = read_density_field(a_.density);
-    const auto b_rho = read_density_field(b_.density);
-    const auto c_rho = read_density_field(a_.additive_density);
+    // The panel computes as the user types: a field not yet filled in is no error.
+    const auto density = [](QLineEdit* edit) {
+        return edit->text().trimmed().isEmpty() ? std::nullopt : _read_density(edit);
+    };
+    const auto a_rho = density(a_.density);
+    const auto b_rho = density(b_.density);
+    const auto c_rho = density(a_.additive_density);
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
     const auto a_mu = probe_.is_xray() || a_.moment->text().isEmpty() ? std::optional<double>(0.0)
-                                                                       : read_finite_number(a_.moment->text());
+                                                                       : _read_field(a_.moment, physics::MOMENT);
     if (!a_rho || !b_rho || !c_rho || !a_mu) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
         return;
@@ -196,7 +200,7 @@ void BlendExplorerTab::_on_params_changed() {
                                 !b_.formula->text().trimmed().isEmpty() &&
                                 !a_.additive_formula->text().trimmed().isEmpty();
     const bool d_blank = b_.additive_density->text().trimmed().isEmpty();
-    const auto d_rho = d_blank ? std::nullopt : read_density_field(b_.additive_density);
+    const auto d_rho = d_blank ? std::nullopt : _read_density(b_.additive_density);
     if (formulas_given && !d_blank && !d_rho) {
         fail(QStringLiteral("Enter a valid density for additive B."));
         return;

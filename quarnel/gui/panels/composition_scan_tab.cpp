@@ -238,7 +238,15 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     if (linear) {
         const auto& v0 = fields.d0_density;
         const auto& v1 = fields.d1_density;
-        if (!v0 || !v1) {
+        // The command line's limits; the reasons show under the fields.
+        QString reason0;
+        QString reason1;
+        const bool ok0 = read_checked_number(d0_text, physics::DENSITY, reason0) && v0;
+        const bool ok1 = read_checked_number(d1_text, physics::DENSITY, reason1) && v1;
+        if (!ok0 || !ok1) {
+            // Only a scan from the fields can fail here: a kept scan's densities were taken.
+            if (!ok0) _show_field_error(d0_edit_, reason0);
+            if (!ok1) _show_field_error(d1_edit_, reason1);
             scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         }

@@ -162,9 +162,9 @@ void ContrastTab::_on_find_match() {
     // Each density field once: blank leaves the density to the formula
     // (library, else estimate); a text that is no number is refused.
     bool unreadable = false;
-    const auto density = [&unreadable](const QLineEdit* edit) -> std::optional<physics::ResolvedDensity> {
+    const auto density = [&unreadable](QLineEdit* edit) -> std::optional<physics::ResolvedDensity> {
         if (edit->text().trimmed().isEmpty()) return std::nullopt;
-        std::optional<physics::ResolvedDensity> d = read_density_field(edit);
+        std::optional<physics::ResolvedDensity> d = _read_density(edit);
         if (!d) unreadable = true;
         return d;
     };
@@ -185,7 +185,7 @@ void ContrastTab::_on_find_match() {
     };
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
     if (!probe_.is_xray() && !a_.moment->text().isEmpty()) {
-        params.a_moment = read_finite_number(a_.moment->text());
+        params.a_moment = _read_field(a_.moment, physics::MOMENT);
         if (!params.a_moment) unreadable = true;
     }
     if (unreadable) {

@@ -72,6 +72,7 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     thickness_edit_->setText(QStringLiteral("1"));
     thickness_edit_->setToolTip(QStringLiteral("Thickness of the slab whose transmission the results give, in mm"));
     browser->addLayout(labelled_row(QStringLiteral("Slab thickness (mm):"), thickness_edit_));
+    _attach_field_hint(thickness_edit_);
     browser->addWidget(info_text_);
     layout->addWidget(browser_box);
 
@@ -88,6 +89,7 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Mag. moment:"), moment_edit_);
     calc->addLayout(form);
     _attach_density_hint(density_edit_);
+    _attach_field_hint(moment_edit_);
     _offer_known_materials(formula_edit_);
 
     auto* note = new QLabel(QStringLiteral(
@@ -206,8 +208,8 @@ void ElementsCompoundsTab::_show_details() {
 
 QStringList ElementsCompoundsTab::_absorption_report(const elements::ParsedFormula& formula, double density) const {
     QStringList lines{QStringLiteral("Absorption") + at_wavelength(wavelength_) + QLatin1Char(':')};
-    const auto thickness_mm = read_finite_number(thickness_edit_->text());
-    if (!thickness_mm || !(*thickness_mm > 0.0)) {
+    const auto thickness_mm = _read_field(thickness_edit_, physics::THICKNESS);
+    if (!thickness_mm) {
         lines << QStringLiteral("Enter a slab thickness above 0 mm.");
         return lines;
     }
@@ -260,7 +262,6 @@ void ElementsCompoundsTab::_on_formula_edit_finished() {
 
 void ElementsCompoundsTab::_on_calc_compound() {
     const QString formula = formula_edit_->text().trimmed();
-    const QString density_text = density_edit_->text().trimmed();
     if (formula.isEmpty()) {
         compound_info_->setText(QStringLiteral("Enter a formula."));
         return;
@@ -276,7 +277,7 @@ void ElementsCompoundsTab::_on_calc_compound() {
             return;
         }
     } else {
-        density_used = read_density_field(density_edit_);
+        density_used = _read_density(density_edit_);
     }
     if (!density_used) {
         compound_info_->setText(QStringLiteral("Enter a valid density (g/cm3)."));
@@ -284,10 +285,9 @@ void ElementsCompoundsTab::_on_calc_compound() {
     }
     const std::optional<double> density = density_used->value;
     double moment = 0.0;
-    const QString moment_text = moment_edit_->text().trimmed();
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-    if (!probe_.is_xray() && !moment_text.isEmpty()) {
-        const auto value = read_finite_number(moment_text);
+    if (!probe_.is_xray()) {
+        const auto value = _read_field(moment_edit_, physics::MOMENT, 0.0);
         if (!value) {
             compound_info_->setText(QStringLiteral("Enter a valid magnetic moment."));
             return;

@@ -28,13 +28,9 @@ struct Hit {
     double value;
 };
 
-// The bound in a field: the fallback when the field is blank, no value when
-// it holds something that is not a number.
-std::optional<double> read_bound(const QLineEdit* edit, double fallback) {
-    const QString text = edit->text();
-    if (text.trimmed().isEmpty()) return fallback;
-    return read_number(text);
-}
+// The bounds of the search: any finite number; a blank field leaves its side open.
+constexpr physics::Quantity LOWER_BOUND{"SLD min", physics::Limit::none};
+constexpr physics::Quantity UPPER_BOUND{"SLD max", physics::Limit::none};
 
 }  // namespace
 
@@ -51,6 +47,8 @@ SearchTab::SearchTab(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("SLD min:"), min_edit_);
     form->addRow(QStringLiteral("SLD max:"), max_edit_);
     layout->addLayout(form);
+    _attach_field_hint(min_edit_);
+    _attach_field_hint(max_edit_);
 
     comp_combo_ = new QComboBox;
     comp_combo_->setObjectName(QStringLiteral("comp_combo"));
@@ -98,10 +96,17 @@ QList<QWidget*> SearchTab::result_areas() const {
 }
 
 void SearchTab::_on_search() {
-    // A bound that is not a number stops the search silently.
-    const auto lower = read_bound(min_edit_, -1e30);
-    const auto upper = read_bound(max_edit_, 1e30);
-    if (!lower || !upper) return;
+    // Both bounds are read, so that each refused one says why under its field;
+    // the result of an earlier search goes with its highlight.
+    QStringList reasons;
+    const auto lower = _read_field(min_edit_, LOWER_BOUND, -1e30, &reasons);
+    const auto upper = _read_field(max_edit_, UPPER_BOUND, 1e30, &reasons);
+    if (!lower || !upper) {
+        result_text_->setPlainText(reasons.join(QLatin1Char('\n')));
+        matched_symbols_.clear();
+        emit highlight_changed(matched_symbols_);
+        return;
+    }
 
     const int part = comp_combo_->currentIndex();
     std::vector<Hit> hits;

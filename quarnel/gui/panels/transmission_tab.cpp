@@ -248,6 +248,7 @@ TransmissionTab::TransmissionTab(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Band:"), band);
     layout->addLayout(form);
     _connect_autofill(formula_edit_, density_edit_);
+    _attach_field_hint(thickness_edit_);
 
     calc_btn_ = new QPushButton(QStringLiteral("Compute && plot"));
     calc_btn_->setObjectName(QStringLiteral("calc_btn"));
@@ -322,13 +323,14 @@ std::optional<TransmissionTab::Inputs> TransmissionTab::read_inputs(QString& mes
         message = QStringLiteral("Enter a formula.");
         return std::nullopt;
     }
-    const auto density = read_density_value(density_edit_);
-    if (!density || *density <= 0.0) {
+    // A slab needs matter: its density is above 0, not only 0 or more.
+    const auto density = _read_field(density_edit_, {physics::DENSITY.name, physics::Limit::above_zero});
+    const auto thickness = _read_field(thickness_edit_, physics::THICKNESS);
+    if (!density) {
         message = QStringLiteral("Enter a valid density above 0 (g/cm3).");
         return std::nullopt;
     }
-    const auto thickness = read_finite_number(thickness_edit_->text());
-    if (!thickness || *thickness <= 0.0) {
+    if (!thickness) {
         message = QStringLiteral("Enter a valid thickness above 0 (mm).");
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 
 #include <qcustomplot.h>
 
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/plot/static_text_item.h"
 
 #include <algorithm>
@@ -212,11 +213,11 @@ void PlotCanvas::on_mouse_moved(QMouseEvent* event) {
     vline_->point2->setCoords(cross_x_, 1.0);
     hline_->point1->setCoords(0.0, cross_y_);
     hline_->point2->setCoords(1.0, cross_y_);
-    cross_text_ = QStringLiteral("(") + QString::number(cross_x_, 'f', 4) + QStringLiteral(", ") +
-                  QString::number(cross_y_, 'f', 6) + QStringLiteral(")");
+    cross_text_ = QStringLiteral("(") + format_fixed(cross_x_, 4) + QStringLiteral(", ") + format_fixed(cross_y_, 6) +
+                  QStringLiteral(")");
     // With a right axis the readout also gives its value at the pointer's height.
     if (right_axis_visible())
-        cross_text_ += QStringLiteral("  right: ") + QString::number(plot_->yAxis2->pixelToCoord(pos.y()), 'f', 4);
+        cross_text_ += QStringLiteral("  right: ") + format_fixed(plot_->yAxis2->pixelToCoord(pos.y()), 4);
     coord_label_->setText(cross_text_);
     if (crosshair_layer_->visible())
         crosshair_layer_->replot();
