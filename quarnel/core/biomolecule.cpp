@@ -217,18 +217,16 @@ std::vector<RawRecord> split_records(std::string_view text) {
     return records;
 }
 
+// How often each code (upper case) occurs in a chain.
+using CodeCounts = std::array<std::size_t, 128>;
+
 // DNA when every letter is A, C, G, T or N; RNA when every letter is A, C,
 // G, U or N and one is U; else protein.
-MoleculeType detected_type(std::string_view codes) {
-    bool t = false, u = false;
-    for (const char c : codes) {
-        switch (c) {
-            case 'A': case 'C': case 'G': case 'N': case '-': break;
-            case 'T': t = true; break;
-            case 'U': u = true; break;
-            default: return MoleculeType::protein;
-        }
-    }
+MoleculeType detected_type(const CodeCounts& occurrences) {
+    for (std::size_t c = 0; c < occurrences.size(); ++c)
+        if (occurrences[c] != 0 && std::string_view("ACGTUN-").find(static_cast<char>(c)) == std::string_view::npos)
+            return MoleculeType::protein;
+    const bool t = occurrences['T'] != 0, u = occurrences['U'] != 0;
     if (t && u) return MoleculeType::protein;
     return u ? MoleculeType::rna : MoleculeType::dna;
 }
@@ -238,42 +236,60 @@ std::string capitalised(std::string text) {
     return text;
 }
 
+// The first code in the body that has no residue of the type, and its
+// 1-based position among the codes.
+std::pair<char, std::size_t> first_unknown(std::string_view body, const CodeIndex& index) {
+    std::size_t position = 0;
+    for (const char c : body) {
+        if (c == '*') break;
+        if (!is_letter(c) && c != '-') continue;
+        ++position;
+        if (!index[static_cast<unsigned char>(upper(c))]) return {upper(c), position};
+    }
+    return {'?', position};
+}
+
 Chain read_chain(const RawRecord& record, std::optional<MoleculeType> type) {
-    // The codes, upper case, up to the first "*".
-    std::string codes;
-    codes.reserve(record.body.size());
+    // The codes are counted, not kept: a chain is the sum of its residues.
+    CodeCounts occurrences{};
+    std::size_t codes = 0;
     for (std::size_t i = 0; i < record.body.size(); ++i) {
         const char c = record.body[i];
         if (c == '*') break;
         if (is_space(c) || is_digit(c)) continue;
         if (is_letter(c) || c == '-') {
-            codes += upper(c);
+            ++occurrences[static_cast<unsigned char>(upper(c))];
+            ++codes;
             continue;
         }
         const auto [shown_char, length] = character_at(record.body.substr(i));
-        throw InputError("Unknown character '" + shown_char + "' at position " + std::to_string(codes.size() + 1) +
-                         " of " + record.where + ".");
+        throw InputError("Unknown character '" + shown_char + "' at position " + std::to_string(codes + 1) + " of " +
+                         record.where + ".");
     }
-    if (codes.empty()) throw InputError(capitalised(record.where) + " has no residues.");
+    if (codes == 0) throw InputError(capitalised(record.where) + " has no residues.");
 
     Chain chain;
     chain.name = record.name;
     chain.settings = record.settings;
-    chain.type = record.settings.type ? *record.settings.type : type ? *type : detected_type(codes);
-    chain.residues = codes.size();
+    chain.type = record.settings.type ? *record.settings.type : type ? *type : detected_type(occurrences);
+    chain.residues = codes;
     const CodeIndex& index = code_index(chain.type);
     std::array<double, kMaxResidueElements> counts{};
     double nonlabile = 0.0, labile = 0.0, volume = 0.0, charge = 0.0;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const Residue* r = index[static_cast<unsigned char>(codes[i])];
-        if (!r)
-            throw InputError("Unknown " + std::string(type_name(chain.type)) + " residue '" + std::string(1, codes[i]) +
-                             "' at position " + std::to_string(i + 1) + " of " + record.where + ".");
-        nonlabile += r->nonlabile_h;
-        labile += r->labile_h;
-        for (std::size_t k = 0; k < kMaxResidueElements; ++k) counts[k] += r->counts[k];
-        volume += r->volume;
-        charge += r->charge;
+    for (std::size_t code = 0; code < occurrences.size(); ++code) {
+        if (occurrences[code] == 0) continue;
+        const Residue* r = index[code];
+        if (!r) {
+            const auto [letter, position] = first_unknown(record.body, index);
+            throw InputError("Unknown " + std::string(type_name(chain.type)) + " residue '" + std::string(1, letter) +
+                             "' at position " + std::to_string(position) + " of " + record.where + ".");
+        }
+        const auto n = static_cast<double>(occurrences[code]);
+        nonlabile += n * r->nonlabile_h;
+        labile += n * r->labile_h;
+        for (std::size_t k = 0; k < kMaxResidueElements; ++k) counts[k] += n * r->counts[k];
+        volume += n * r->volume;
+        charge += n * r->charge;
     }
     if (volume == 0.0)
         throw InputError(capitalised(record.where) + " has only gaps and masked residues.");
