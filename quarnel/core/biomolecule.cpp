@@ -18,6 +18,8 @@ namespace {
 static_assert(std::size(kResidueElements) <= kMaxResidueElements, "more residue elements than Residue::counts holds");
 
 using physics::InputError;
+using physics::is_ascii_space;
+using physics::split_words;
 using physics::number_text;
 
 constexpr std::size_t kShownLength = 80;        // characters of a quoted name before "…"
@@ -38,7 +40,8 @@ const CodeIndex& code_index(MoleculeType type) {
     static const std::array<CodeIndex, 3> indexes = [] {
         std::array<CodeIndex, 3> all{};
         for (const MoleculeType t : {MoleculeType::protein, MoleculeType::dna, MoleculeType::rna})
-            for (const Residue& r : table_of(t)) all[static_cast<std::size_t>(t)][static_cast<unsigned char>(r.code)] = &r;
+            for (const Residue& r : table_of(t))
+                all[static_cast<std::size_t>(t)][static_cast<unsigned char>(r.code)] = &r;
         return all;
     }();
     return indexes[static_cast<std::size_t>(type)];
@@ -48,7 +51,8 @@ const CodeIndex& code_index(MoleculeType type) {
 const std::array<const elements::Element*, kMaxResidueElements>& residue_element_records() {
     static const auto records = [] {
         std::array<const elements::Element*, kMaxResidueElements> all{};
-        for (std::size_t i = 0; i < std::size(kResidueElements); ++i) all[i] = elements::find_element(kResidueElements[i]);
+        for (std::size_t i = 0; i < std::size(kResidueElements); ++i)
+            all[i] = elements::find_element(kResidueElements[i]);
         return all;
     }();
     return records;
@@ -103,7 +107,6 @@ std::pair<std::string, std::size_t> character_at(std::string_view text) {
     return {shown(text.substr(0, length)), length};
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -166,24 +169,6 @@ RecordSettings header_settings(std::span<const std::string_view> words, const st
     return s;
 }
 
-std::vector<std::string_view> words_of(std::string_view line) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && is_space(line[i])) ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !is_space(line[i])) ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
-
-bool blank(std::string_view text) {
-    for (const char c : text)
-        if (!is_space(c)) return false;
-    return true;
-}
-
 // The records of a text: FASTA records from the lines starting with ">"
 // (blanks before it allowed), text before the first of them a record of its own.
 std::vector<RawRecord> split_records(std::string_view text) {
@@ -198,11 +183,11 @@ std::vector<RawRecord> split_records(std::string_view text) {
         if (first < line_end && text[first] == '>') {
             if (fasta) {
                 records.back().body = text.substr(body_start, pos - body_start);
-            } else if (!blank(text.substr(0, pos))) {
+            } else if (!physics::trimmed(text.substr(0, pos)).empty()) {
                 records.push_back({"sequence", "the sequence before the first '>'", {}, text.substr(0, pos)});
             }
             fasta = true;
-            const std::vector<std::string_view> words = words_of(text.substr(first + 1, line_end - first - 1));
+            const std::vector<std::string_view> words = split_words(text.substr(first + 1, line_end - first - 1));
             RawRecord r;
             r.name = words.empty() ? "sequence" : std::string(words.front());
             r.where = words.empty() ? "record " + std::to_string(records.size() + 1) : "chain '" + shown(r.name) + "'";
@@ -256,7 +241,7 @@ Chain read_chain(const RawRecord& record, std::optional<MoleculeType> type) {
     for (std::size_t i = 0; i < record.body.size(); ++i) {
         const char c = record.body[i];
         if (c == '*') break;
-        if (is_space(c) || is_digit(c)) continue;
+        if (is_ascii_space(c) || is_digit(c)) continue;
         if (is_letter(c) || c == '-') {
             ++occurrences[static_cast<unsigned char>(upper(c))];
             ++codes;
@@ -389,8 +374,9 @@ Scatterer scatterer(const Component& component) {
     const elements::Element& h = hydrogen();
     const elements::Element& d = deuterium();
     const std::complex<double> b_h = coherent_length(h), b_d = coherent_length(d);
-    std::complex<double> b_fixed = comp.nonlabile_h * ((1.0 - component.deuteration) * b_h + component.deuteration * b_d);
-    double m_fixed = comp.nonlabile_h * ((1.0 - component.deuteration) * h.mass + component.deuteration * d.mass);
+    const double deuterated = component.deuteration;
+    std::complex<double> b_fixed = comp.nonlabile_h * ((1.0 - deuterated) * b_h + deuterated * b_d);
+    double m_fixed = comp.nonlabile_h * ((1.0 - deuterated) * h.mass + deuterated * d.mass);
     for (const auto& [atom, count] : comp.others) {
         b_fixed += count * coherent_length(*atom);
         m_fixed += count * atom->mass;
