@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <sstream>
 
 #include "quarnel/core/constants.h"
 #include "quarnel/core/numeric_text.h"
@@ -18,8 +19,6 @@ namespace {
 static_assert(std::size(kResidueElements) <= kMaxResidueElements, "more residue elements than Residue::counts holds");
 
 using physics::InputError;
-using physics::is_ascii_space;
-using physics::split_words;
 using physics::number_text;
 
 constexpr std::size_t kShownLength = 80;        // characters of a quoted name before "…"
@@ -74,39 +73,46 @@ std::complex<double> coherent_length(const elements::Element& atom) {
     return atom.neutron->at(physics::DEFAULT_WAVELENGTH).b;
 }
 
-// Text as a message quotes it: control characters escaped, cut after
-// kShownLength characters with "…".
+// The bytes of the UTF-8 character at the start of text, or 0 when they are
+// not one.
+std::size_t utf8_length(std::string_view text) {
+    const auto c = static_cast<unsigned char>(text[0]);
+    const std::size_t length = c < 0x80 ? 1 : c >= 0xf8 ? 0 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
+    if (length == 0 || length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[k]) & 0xc0) != 0x80) return 0;
+    return length;
+}
+
+// Text as a message quotes it: control characters and bytes that are no
+// UTF-8 character escaped, cut after kShownLength characters with "…".
 std::string shown(std::string_view text) {
     std::string out;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++characters) {
         if (characters == kShownLength) return out + "…";
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : c == 0 ? "\\0" : buf;
-            ++i;
+        const std::size_t length = c < 0x20 || c == 0x7f ? 0 : utf8_length(text.substr(i));
+        if (length > 0) {
+            out.append(text.substr(i, length));
+            i += length;
             continue;
         }
-        // A UTF-8 sequence stays whole.
-        std::size_t length = c < 0x80 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc0 ? 2 : 1;
-        length = std::min(length, text.size() - i);
-        out.append(text.substr(i, length));
-        i += length;
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02x", c);
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : c == 0 ? "\\0" : buf;
+        ++i;
     }
     return out;
 }
 
 // The character at the start of text as a message shows it (a UTF-8
-// sequence whole), and how many bytes it takes.
-std::pair<std::string, std::size_t> character_at(std::string_view text) {
-    const auto c = static_cast<unsigned char>(text[0]);
-    std::size_t length = c < 0xc0 ? 1 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : 2;
-    length = std::min(length, text.size());
-    return {shown(text.substr(0, length)), length};
+// sequence whole).
+std::string character_at(std::string_view text) {
+    return shown(text.substr(0, std::max<std::size_t>(utf8_length(text), 1)));
 }
 
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -137,7 +143,7 @@ std::optional<MoleculeType> type_from_word(std::string_view word) {
 
 // The settings among the header's words (key=value); a key given twice, a
 // value that cannot be read or one out of range is an error.
-RecordSettings header_settings(std::span<const std::string_view> words, const std::string& where) {
+RecordSettings header_settings(std::span<const std::string> words, const std::string& where) {
     RecordSettings s;
     const auto fail = [&](std::string_view key, std::string_view value, std::string_view expected) {
         throw InputError("In " + where + ": " + std::string(key) + " must be " + std::string(expected) + ", not '" +
@@ -187,7 +193,9 @@ std::vector<RawRecord> split_records(std::string_view text) {
                 records.push_back({"sequence", "the sequence before the first '>'", {}, text.substr(0, pos)});
             }
             fasta = true;
-            const std::vector<std::string_view> words = split_words(text.substr(first + 1, line_end - first - 1));
+            std::vector<std::string> words;
+            std::istringstream header{std::string(text.substr(first + 1, line_end - first - 1))};
+            for (std::string word; header >> word;) words.push_back(std::move(word));
             RawRecord r;
             r.name = words.empty() ? "sequence" : std::string(words.front());
             r.where = words.empty() ? "record " + std::to_string(records.size() + 1) : "chain '" + shown(r.name) + "'";
@@ -241,14 +249,13 @@ Chain read_chain(const RawRecord& record, std::optional<MoleculeType> type) {
     for (std::size_t i = 0; i < record.body.size(); ++i) {
         const char c = record.body[i];
         if (c == '*') break;
-        if (is_ascii_space(c) || is_digit(c)) continue;
+        if (is_space(c) || is_digit(c)) continue;
         if (is_letter(c) || c == '-') {
             ++occurrences[static_cast<unsigned char>(upper(c))];
             ++codes;
             continue;
         }
-        const auto [shown_char, length] = character_at(record.body.substr(i));
-        throw InputError("Unknown character '" + shown_char + "' at position " + std::to_string(codes + 1) + " of " +
+        throw InputError("Unknown character '" + character_at(record.body.substr(i)) + "' at position " + std::to_string(codes + 1) + " of " +
                          record.where + ".");
     }
     if (codes == 0) throw InputError(capitalised(record.where) + " has no residues.");
@@ -388,6 +395,13 @@ Scatterer scatterer(const Component& component) {
     s.mass_h2o = m_fixed + comp.labile_h * h.mass;
     s.mass_d2o = m_fixed + comp.labile_h * ((1.0 - e) * h.mass + e * d.mass);
     s.volume = component.volume;
+    for (const double x : {0.0, 1.0}) {
+        const NeutronSld sld = s.sld(x);
+        if (!std::isfinite(sld.real) || !std::isfinite(sld.imag))
+            throw physics::NonFiniteResult("SLD of '" + shown(component.name) + "' in a volume of " +
+                                               number_text(component.volume) + " Å³ is not a finite number",
+                                           physics::NonFiniteResult::Quantity::nuclear_sld);
+    }
     return s;
 }
 
@@ -470,8 +484,8 @@ double forward_intensity(const Scatterer& molecule, const SolventSld& solvent, d
     // Molecules per cm³ (c mg/mL = c·1e-3 g/cm³) times (Δρ·V)² in cm² (10^-6 Å^-2 · Å³ = 1e-14 cm).
     const double i0 = concentration * 1e-3 * physics::N_A / molecule.mass(x) * (delta_rho_v * delta_rho_v) * 1e-28;
     if (!std::isfinite(i0))
-        throw physics::NonFiniteResult("I(0) at " + number_text(concentration) + " mg/mL is not a finite number",
-                                       physics::NonFiniteResult::Quantity::forward_scattering);
+        throw InputError("The concentration " + number_text(concentration) +
+                         " mg/mL gives an I(0) too large to represent.");
     return i0;
 }
 

@@ -41,7 +41,8 @@
 // Failures: text and settings that cannot be used throw physics::InputError
 // with a message for the user (the letter and its position for an unknown
 // residue; a header setting, exchange, deuteration, v̄, D2O fraction or
-// concentration out of range); a result too large to represent throws
+// concentration out of range, or one that makes a volume or I(0) too large
+// to represent); an SLD that is not finite (a volume too small) throws
 // physics::NonFiniteResult.
 #include <complex>
 #include <cstddef>
@@ -145,8 +146,8 @@ struct Component {
 };
 
 // V = v̄·M_H/N_A in Å³ for a partial specific volume v̄ in cm³/g. Throws
-// physics::InputError for a v̄ that is not a finite number above 0, and
-// physics::NonFiniteResult when the volume would not be finite.
+// physics::InputError for a v̄ that is not a finite number above 0 or that
+// gives a volume too large to represent.
 double volume_from_psv(const Composition& composition, double psv);
 // A chain as a component: its header's settings, else the defaults of its
 // type; its residue volume, or the volume from v̄ when given. Throws as
@@ -175,7 +176,8 @@ struct Scatterer {
 
 // One molecule of a component (copies left aside). Throws physics::InputError
 // for an exchange or deuteration outside 0 to 1 and a volume that is not a
-// finite number above 0.
+// finite number above 0, physics::NonFiniteResult when its SLD would not be
+// finite (a volume too small).
 Scatterer scatterer(const Component& component);
 // A complex: every component's copies together. Throws as scatterer does,
 // and physics::InputError for no component or copies below 1.
@@ -219,8 +221,8 @@ std::optional<MatchedOut> contrast_where_matched(const Scatterer& seen, const Sc
 // (c·N_A/M)·(Δρ·V)², M the mass at x (g/mol), Δρ the contrast (10^-6 Å^-2),
 // V the volume (Å³): with c·1e-3 g/cm³, Δρ·1e10 cm⁻² and V·1e-24 cm³,
 // I(0) = c·1e-3·N_A/M·(Δρ·V)²·1e-28. Throws physics::InputError for a
-// fraction outside 0 to 1 or a concentration that is not a finite number of
-// 0 or more, physics::NonFiniteResult when I(0) would not be finite.
+// fraction outside 0 to 1, a concentration that is not a finite number of 0
+// or more, and one that makes I(0) too large to represent.
 double forward_intensity(const Scatterer& molecule, const SolventSld& solvent, double x, double concentration);
 
 // X-ray SLD of a component at an energy (keV), as physics::xray_sld gives it

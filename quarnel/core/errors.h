@@ -42,7 +42,6 @@ public:
         nuclear_sld,    // the real, imaginary or incoherent SLD
         magnetic_sld,
         cross_section,  // a macroscopic cross-section or the penetration depth
-        forward_scattering,  // I(0) of molecules in solution
     };
     NonFiniteResult(const std::string& message, Quantity quantity) : std::range_error(message), quantity_(quantity) {}
     Quantity quantity() const noexcept { return quantity_; }

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace physics {
 
@@ -28,9 +27,5 @@ double decimal_literal_value(std::string_view literal);
 std::string_view trimmed(std::string_view text);
 // A number as the messages quote it: printf's "%.10g".
 std::string number_text(double value);
-// Whether a character is ASCII white space, and the words of a text: the
-// runs of other characters between it.
-bool is_ascii_space(char c);
-std::vector<std::string_view> split_words(std::string_view text);
 
 }  // namespace physics

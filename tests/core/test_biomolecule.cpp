@@ -231,6 +231,10 @@ TEST(Biomolecule, ReadingErrorsSayWhatAndWhere) {
         {"AC#D", std::nullopt, "Unknown character '#' at position 3 of the sequence."},
         {"AC\x01", std::nullopt, "Unknown character '\\x01' at position 3 of the sequence."},
         {"ACé", std::nullopt, "Unknown character 'é' at position 3 of the sequence."},
+        {"AC\xff", std::nullopt, "Unknown character '\\xff' at position 3 of the sequence."},
+        {std::string("AC\0D", 4), std::nullopt, "Unknown character '\\0' at position 3 of the sequence."},
+        {">" + std::string(100, 'a') + " exchange=2\nAC", std::nullopt,
+         "In chain '" + std::string(80, 'a') + "…': exchange must be a number from 0 to 1, not '2'."},
         {"", std::nullopt, "The sequence has no residues."},
         {" \n\t12 \n", std::nullopt, "The sequence has no residues."},
         {"*ACD", std::nullopt, "The sequence has no residues."},
@@ -304,6 +308,8 @@ TEST(Biomolecule, SettingErrors) {
          "The concentration must be a finite number of 0 mg/mL or more, not -1."},
         {"concentration infinite", [&] { biomolecule::forward_intensity(s, water(), 0.0, inf); },
          "The concentration must be a finite number of 0 mg/mL or more, not inf."},
+        {"concentration huge", [&] { biomolecule::forward_intensity(s, water(), 0.0, 1e308); },
+         "The concentration 1e+308 mg/mL gives an I(0) too large to represent."},
         {"copies 0", [&] {
              biomolecule::Component c = good;
              c.copies = 0;
@@ -322,7 +328,9 @@ TEST(Biomolecule, SettingErrors) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
-    EXPECT_THROW(biomolecule::forward_intensity(s, water(), 0.0, 1e308), physics::NonFiniteResult);
+    biomolecule::Component tiny = good;
+    tiny.volume = 1e-320;
+    EXPECT_THROW(biomolecule::scatterer(tiny), physics::NonFiniteResult);
 }
 
 // v̄·M_H/N_A from the protiated mass: deuteration leaves the volume alone.
