@@ -22,6 +22,7 @@
 #include "quarnel/core/presets.h"
 #include "quarnel/core/xray.h"
 #include "quarnel/gui/number_format.h"
+#include "quarnel/gui/panels/absorption_text.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ QStringList _xray_sld_lines(const elements::ParsedFormula& formula, double densi
                          (x.critical_angle ? QStringLiteral(", \u03B8c = ") + format_general4(*x.critical_angle) +
                                                  QStringLiteral("\u00B0")
                                            : QString());
-        if (x.attenuation_length)
-            lines << QStringLiteral("Attenuation length:  ") + format_general4(*x.attenuation_length * 1e4) +
-                         QStringLiteral(" \u00B5m (1/e)");
+        lines << xray_length_lines(x);
     } catch (const std::exception& e) {
         lines << _failure_message(e);
     }
