@@ -125,7 +125,10 @@ Scattering formula_scattering(const ParsedFormula& formula, double density, doub
                  .penetration = std::nullopt};
     for (const double value : {s.sigma_coh, s.sigma_inc, s.sigma_abs, s.sigma_s})
         if (!std::isfinite(value)) not_finite("Cross-section", formula, density, wavelength);
+    // Finite cross-sections can still add up beyond a double; the depth would
+    // then come out as 0.
     const double attenuation = s.sigma_abs + s.sigma_s;
+    if (!std::isfinite(attenuation)) not_finite("Penetration depth", formula, density, wavelength);
     if (attenuation > 0.0) {
         s.penetration = 1.0 / attenuation;
         if (!std::isfinite(*s.penetration)) not_finite("Penetration depth", formula, density, wavelength);

@@ -160,6 +160,9 @@ TEST(Scattering, ResultsThatCannotBeRepresentedAreRefused) {
          "Cross-section of 'Gd2O3' at density 7.41 g/cm3 and wavelength 1e+308 Å is not a finite number"},
         {"Si", 1e-310, 5.0, Quantity::cross_section,
          "Penetration depth of 'Si' at density 1e-310 g/cm3 and wavelength 5 Å is not a finite number"},
+        // Each cross-section just below the largest double, their sum beyond it.
+        {"Gd2O3", 1e306, 2.025, Quantity::cross_section,
+         "Penetration depth of 'Gd2O3' at density 1e+306 g/cm3 and wavelength 2.025 Å is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
