@@ -67,13 +67,18 @@ constexpr const char* kHelp =
     "      transmission 1. FORMULA@DENSITY works here too.\n"
     "  --xray SOURCE FORMULA DENSITY\n"
     "      Prints one line with the real and imaginary X-ray SLD (10^-6 1/A^2),\n"
-    "      the electron density (electrons per A^3) and the critical edge\n"
-    "      Qc = 4 sqrt(pi Re SLD) (1/A; '-' where Re SLD is not above 0),\n"
-    "      separated by tabs. SOURCE is an anode, whose K-alpha line is used\n"
-    "      (Cu, Mo, Ag, Cr, Co, Fe, W, ...), an energy in keV (8.048keV) or a\n"
-    "      wavelength in A (1.5406A). The scattering factors are tabulated for\n"
-    "      H to U from 0.0293 (H) or more to 30 keV: an energy outside an\n"
-    "      atom's table, or an atom without one, exits with 2 and the reason.\n"
+    "      the electron density (electrons per A^3), the critical edge\n"
+    "      Qc = 4 sqrt(pi Re SLD) (1/A; '-' where Re SLD is not above 0), the\n"
+    "      1/e photoabsorption length (cm, from the imaginary SLD) and the 1/e\n"
+    "      attenuation length with coherent and incoherent scattering (cm,\n"
+    "      from xraylib's total cross-sections, 0.1 to 30 keV), separated by\n"
+    "      tabs; '-' for a length without a value (nothing attenuates, or an\n"
+    "      energy outside the cross-sections). SOURCE is an anode, whose\n"
+    "      K-alpha line is used (Cu, Mo, Ag, Cr, Co, Fe, W, ...), an energy in\n"
+    "      keV (8.048keV) or a wavelength in A (1.5406A). The scattering\n"
+    "      factors are tabulated for H to U from 0.0293 (H) or more to 30 keV:\n"
+    "      an energy outside an atom's table, or an atom without one, exits\n"
+    "      with 2 and the reason.\n"
     "      FORMULA@DENSITY works here too.\n"
     "  --estimate FORMULA\n"
     "      Prints the estimated density (g/cm3), the magnetic moment (Bohr\n"
@@ -182,7 +187,8 @@ int run_own_density(std::string_view formula_text, bool scattering, const cli::B
     return 0;
 }
 
-// The X-ray line: real and imaginary SLD, electron density and Qc.
+// The X-ray line: real and imaginary SLD, electron density, Qc, the
+// photoabsorption length and the attenuation length with scattering.
 int run_xray(std::string_view source, std::string_view formula_text, std::optional<std::string_view> density_text) {
     std::string message;
     const std::optional<double> energy = cli::xray_source_energy(source, message);
@@ -201,8 +207,9 @@ int run_xray(std::string_view source, std::string_view formula_text, std::option
                          ": give DENSITY or write FORMULA@DENSITY");
     }
     const physics::XraySld x = physics::xray_sld(formula, density, *energy);
-    std::printf("%s\t%s\t%s\t%s\n", cli::number_text(x.real).c_str(), cli::number_text(x.imag).c_str(),
-                cli::number_text(x.electron_density).c_str(), optional_text(x.qc).c_str());
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", cli::number_text(x.real).c_str(), cli::number_text(x.imag).c_str(),
+                cli::number_text(x.electron_density).c_str(), optional_text(x.qc).c_str(),
+                optional_text(x.photoabsorption_length).c_str(), optional_text(x.total_attenuation_length).c_str());
     return 0;
 }
 

@@ -37,6 +37,7 @@ private slots:
     void details_of_iron();
     void details_of_isotope();
     void details_without_density();
+    void details_of_energy_dependent_atoms();
     void details_without_scattering_length();
     void autofill_data();
     void autofill();
@@ -94,6 +95,31 @@ void TestPanelUtils::details_of_isotope() {
     QCOMPARE(he3.value(1), QString("Natural abundance: 0.000137%"));
     QCOMPARE(he3.value(3), QString("b_c_i (imaginary part):         -1.48 fm"));
     QVERIFY(!he3.contains(""));  // not magnetic
+}
+
+void TestPanelUtils::details_of_energy_dependent_atoms() {
+    // The tabulated b_c of such an atom is not the b of its SLD: the b at the
+    // wavelength shows at every wavelength, the default one included, and
+    // for no other atom.
+    const struct {
+        const elements::Element& item;
+        double wavelength;
+        const char* line;
+    } cases[] = {
+        {element("Gd"), 1.798, "b at \u03BB = 1.798 \u00C5: 5.4795 -13.7232j fm"},
+        {element("Gd").isotope(157), 1.798, "b at \u03BB = 1.798 \u00C5: "},
+        {element("Sm"), 5.0, "b at \u03BB = 5 \u00C5: "},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = lines_of(_neutron_sld_info(c.item, c.wavelength));
+        const QString line = QString::fromUtf8(c.line);
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(line); }),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+    for (const double wavelength : {1.798, 5.0}) {
+        const QStringList iron = lines_of(_neutron_sld_info(element("Fe"), wavelength));
+        QVERIFY(std::none_of(iron.begin(), iron.end(), [](const QString& l) { return l.startsWith("b at"); }));
+    }
 }
 
 void TestPanelUtils::details_without_density() {

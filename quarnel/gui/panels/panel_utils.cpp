@@ -24,6 +24,7 @@
 #include "quarnel/core/presets.h"
 #include "quarnel/core/xray.h"
 #include "quarnel/gui/number_format.h"
+#include "quarnel/gui/panels/absorption_text.h"
 
 namespace {
 
@@ -52,9 +53,7 @@ QStringList _xray_sld_lines(const elements::ParsedFormula& formula, double densi
                          (x.critical_angle ? QStringLiteral(", \u03B8c = ") + format_general4(*x.critical_angle) +
                                                  QStringLiteral("\u00B0")
                                            : QString());
-        if (x.attenuation_length)
-            lines << QStringLiteral("Attenuation length:  ") + format_general4(*x.attenuation_length * 1e4) +
-                         QStringLiteral(" \u00B5m (1/e)");
+        lines << xray_length_lines(x);
     } catch (const std::exception& e) {
         lines << _failure_message(e);
     }
@@ -217,12 +216,13 @@ QString _neutron_sld_info(const elements::Element& item, double wavelength) {
         lines << QStringLiteral("b_c complex: ") + format_fixed(complex_length->real(), 4) + QLatin1Char(' ') +
                      format_signed_fixed4(complex_length->imag()) + QStringLiteral("j fm");
 
-    // An atom whose scattering length changes with the wavelength shows it at this one.
-    if (item.neutron && item.neutron->scattering_known && item.neutron->wavelength_dependent() &&
-        wavelength != physics::DEFAULT_WAVELENGTH) {
+    // An atom whose scattering length changes with the wavelength shows it at
+    // this one, 1.798 Å included: its tabulated b_c is not the b of its SLD.
+    if (item.neutron && item.neutron->scattering_known && item.neutron->wavelength_dependent()) {
         const auto b = item.neutron->at(wavelength).b;
-        lines << QStringLiteral("b") + at_wavelength(wavelength) + QStringLiteral(": ") + format_fixed(b.real(), 4) +
-                     QLatin1Char(' ') + format_signed_fixed4(b.imag()) + QStringLiteral("j fm");
+        lines << QStringLiteral("b at \u03BB = ") + QString::number(wavelength, 'g', 10) + QStringLiteral(" \u00C5: ") +
+                     format_fixed(b.real(), 4) + QLatin1Char(' ') + format_signed_fixed4(b.imag()) +
+                     QStringLiteral("j fm");
     }
 
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");

@@ -90,7 +90,8 @@ QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);
 QString _neutron_sld_info(const elements::Element& item, double wavelength = physics::DEFAULT_WAVELENGTH);
 
 // The X-ray SLD of a material for an X-ray probe, with its electron density,
-// critical edge and angle and 1/e attenuation length, under a heading that
+// critical edge and angle and its 1/e photoabsorption and attenuation lengths
+// (xray_length_lines), under a heading that
 // names the energy; a material without X-ray values gets the reason instead.
 QStringList _xray_sld_lines(const elements::ParsedFormula& formula, double density, const physics::Probe& xrays);
 
