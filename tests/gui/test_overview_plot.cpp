@@ -260,14 +260,15 @@ void TestOverviewPlot::scan_curves() {
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements", "H"}));
 }
 
-// At an energy below silicon's X-ray table SiO2 and the scans with Si have no
-// numbers: they leave the plot and a note names them, and come back with neutrons.
+// Plutonium has no X-ray scattering factors: under X-rays PuO2 and the
+// plutonium scan have no numbers. They leave the plot and a note names them,
+// and come back with neutrons.
 void TestOverviewPlot::what_the_probe_cannot_compute_is_left_out() {
     MainWindow w;
-    widget<QLineEdit>(*w.elements_tab, "formula_edit")->setText("SiO2");
-    widget<QLineEdit>(*w.elements_tab, "density_edit")->setText("2.2");
+    widget<QLineEdit>(*w.elements_tab, "formula_edit")->setText("PuO2");
+    widget<QLineEdit>(*w.elements_tab, "density_edit")->setText("11.5");
     w.elements_tab->_on_calc_compound();
-    scan(w, "Fe", "Si", "3");
+    scan(w, "Pu", "Si", "3");
     scan(w, "H2O", "D2O", "3");
     const int neutron_plottables = w.plot_widget->plottableCount();
     const auto note = [&w] {
@@ -277,25 +278,27 @@ void TestOverviewPlot::what_the_probe_cannot_compute_is_left_out() {
     };
     QVERIFY(note().isEmpty());
 
-    w.set_probe(physics::Probe::xrays(0.02));
-    QVERIFY(w.canvas->title().contains("0.02 keV"));
+    w.set_probe(physics::Probe::default_xrays());
+    QVERIFY(w.canvas->title().contains("for X-rays at"));
     QVERIFY(!w.elements_tab->compound_points()[0].unavailable.isEmpty());
     QCOMPARE(legend_names(w.plot_widget).filter("-").size(), 1);   // the water scan stays
     QCOMPARE(curves(w).size(), 1);
     QCOMPARE(curves(w)[0]->name(), QStringLiteral("H2O-D2O"));
-    QVERIFY(labels_with(w, "SiO2").isEmpty());
+    QVERIFY(labels_with(w, "PuO2").isEmpty());
     QVERIFY(labels_with(w, "Si, x=0.00").isEmpty());
     const QString text = note();
-    QVERIFY2(text.contains("SiO2: X-ray energy 0.02 keV is outside the range of Si") && text.contains("Fe-Si: "),
+    QVERIFY2(text.contains("PuO2: No X-ray scattering factors for Pu") && text.contains("Pu-Si: ") &&
+                 !text.contains("H2O"),
              qPrintable(text));
     // Nothing stale is exported either.
-    for (const QStringList& row : w._current_data_table()->rows) QVERIFY(!row.join(',').contains("SiO2"));
+    const std::optional<CsvTable> exported = w._current_data_table();
+    for (const QStringList& row : exported->rows) QVERIFY(!row.join(',').contains("PuO2"));
     w.tabs->setCurrentIndex(static_cast<int>(Tab::CompositionScan));
     QCOMPARE(w._current_data_table()->rows.size(), 3);
 
     w.set_wavelength(1.798);
     QCOMPARE(w.plot_widget->plottableCount(), neutron_plottables);
-    QCOMPARE(labels_with(w, "SiO2").size(), 1);
+    QCOMPARE(labels_with(w, "PuO2").size(), 1);
     QVERIFY(note().isEmpty());
 }
 

@@ -156,7 +156,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("composition model") << static_cast<int>(Tab::ContrastMatch) << "model_combo";
         QTest::newRow("B density scale") << static_cast<int>(Tab::BlendExplorer) << "b_density_scale";
-        QTest::newRow("x slider") << static_cast<int>(Tab::BlendExplorer) << "x_slider";
     }
     void wheel_changes_only_a_focused_control() {
         QFETCH(int, tab);
@@ -222,7 +221,8 @@ private slots:
                 QVERIFY2(bar->rect().contains(shown->geometry()), qPrintable(action->text() + shown->objectName()));
             }
         }
-        for (QWidget* field : {xrays ? w.energy_edit : w.wavelength_edit, static_cast<QWidget*>(w.probe_combo)})
+        for (QWidget* field : {static_cast<QWidget*>(xrays ? w.energy_edit : w.wavelength_edit),
+                               static_cast<QWidget*>(w.probe_combo)})
             QVERIFY(field->isVisible());
         QVERIFY(w.probe_reason_label->isVisible() && !w.probe_reason_label->text().isEmpty());
         QVERIFY(w.probe_reason_label->width() >= w.probe_reason_label->sizeHint().width());

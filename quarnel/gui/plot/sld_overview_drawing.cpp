@@ -147,9 +147,17 @@ void draw_sld_plot(PlotCanvas& canvas, const OverviewRecord& record) {
         }
     }
 
-    if (!left_out.isEmpty())
-        canvas.add_note_item(QStringLiteral("Not drawn for this probe:\n") + left_out.join(QLatin1Char('\n')),
-                             colors.value("muted_text"), 9, 0.5, 0.98, 0.5, 1.0);
+    if (!left_out.isEmpty()) {
+        // On a backing of its own, readable over the points behind it.
+        QCPItemText* note = canvas.add_note_item(QStringLiteral("Not drawn for this probe:\n") +
+                                                     left_out.join(QLatin1Char('\n')),
+                                                 colors.value("muted_text"), 9, 0.5, 0.98, 0.5, 1.0);
+        QColor backing = colors.value("background");
+        backing.setAlpha(230);
+        note->setBrush(QBrush(backing));
+        note->setPen(QPen(colors.value("guide_pen")));
+        note->setPadding(QMargins(6, 4, 6, 4));
+    }
 
     canvas.finish_drawing();
 }
