@@ -136,6 +136,7 @@ private slots:
             QVERIFY2(shows_xrays(w, tab), qPrintable(w.tabs->tabText(index)));
             QVERIFY2(w.canvas->title().contains(" for X-rays at 8.0415 keV") || tab == Tab::SpinContrast,
                      qPrintable(w.canvas->title()));
+            QVERIFY2(!w.canvas->title().contains("Nuclear"), qPrintable(w.canvas->title()));
             // A tab that is not shown waits until it is.
             const Tab other = tab == Tab::ContrastMatch ? Tab::Bilayer : Tab::ContrastMatch;
             QVERIFY(!shows_xrays(w, other));

@@ -71,7 +71,8 @@ void draw_contrast_plot(PlotCanvas& canvas, const contrast::ContrastMatchResult&
     const auto colors = canvas.begin_drawing(DrawingKind::Contrast);
     drag = DragState{};
     const contrast::ContrastMatchResult& r = result;
-    const QString spin = QString::fromStdString(r.spin);
+    // X-rays have no spin channels: the curves are the X-ray SLDs.
+    const QString spin = r.probe.is_xray() ? QStringLiteral("X-ray SLD") : QString::fromStdString(r.spin);
 
     canvas.set_title("Contrast Matching (" + spin + ") - " + QString::fromStdString(r.model_label));
     canvas.set_axis_titles(r.model_key == "two_phase" ? "Additive volume fraction" : "Composition fraction", "",
