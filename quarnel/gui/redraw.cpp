@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "quarnel/gui/export/provenance.h"
@@ -73,6 +75,16 @@ void draw_unless_shown(PlotCanvas& canvas, DrawingKind kind, Shown shown, Draw d
     if (canvas.shows(kind, shown)) return;
     draw();
     canvas.set_shown(kind, std::move(shown));
+}
+
+// The points or scans that can be computed for the program's probe: the
+// others keep their last numbers, which belong to another probe.
+template <class Item>
+QVector<Item> computable(const QVector<Item>& items) {
+    QVector<Item> kept;
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(kept),
+                 [](const Item& item) { return item.unavailable.isEmpty(); });
+    return kept;
 }
 
 // The spin map's note under X-rays: one text, the same every time.
@@ -200,13 +212,13 @@ void MainWindow::_fit_view() { canvas->fit_view(); }
 std::function<CsvTable()> MainWindow::_current_data_source() const {
     switch (current_tab()) {
     case Tab::Elements:
-        if (elements_tab->compound_points().isEmpty() && !elements_tab->current_plot_selection()) break;
+        if (computable(elements_tab->compound_points()).isEmpty() && !elements_tab->current_plot_selection()) break;
         return [this] {
-            return elements_table(elements_tab->compound_points(), elements_tab->current_plot_selection());
+            return elements_table(computable(elements_tab->compound_points()), elements_tab->current_plot_selection());
         };
     case Tab::CompositionScan:
-        if (comp_scan_tab->scan_curves().isEmpty()) break;
-        return [this] { return scan_table(comp_scan_tab->scan_curves()); };
+        if (computable(comp_scan_tab->scan_curves()).isEmpty()) break;
+        return [this] { return scan_table(computable(comp_scan_tab->scan_curves())); };
     case Tab::Search:
         if (search_tab->matched_symbols().isEmpty()) break;
         return [this] { return search_table(search_tab->matched_symbols(), element_points); };

@@ -209,8 +209,14 @@ void CompositionScanTab::_on_scan() {
 void CompositionScanTab::set_probe(const physics::Probe& probe) {
     if (probe == probe_) return;
     probe_ = probe;
-    // Every scan again, from the fields it was made with; the last one's table stays shown.
-    for (qsizetype i = 0; i < scan_fields_.size(); ++i) _scan(scan_fields_[i], i);
+    // Every scan again, from the fields it was made with; the last one's table
+    // stays shown. A scan that succeeds replaces its curve whole; one that
+    // fails keeps its fields, and its curve says why it is not drawn.
+    for (qsizetype i = 0; i < scan_fields_.size(); ++i) {
+        scan_curves_[i].unavailable = QStringLiteral("not computed");
+        _scan(scan_fields_[i], i);
+        if (!scan_curves_[i].unavailable.isEmpty()) scan_curves_[i].unavailable = scan_info_->text();
+    }
 }
 
 void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {

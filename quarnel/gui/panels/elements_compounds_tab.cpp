@@ -362,7 +362,8 @@ void ElementsCompoundsTab::set_probe(const physics::Probe& probe) {
     else
         wavelength_ = probe_.value;
     _set_neutron_only(moment_edit_, probe_.is_xray());
-    // Every compound again for the new probe; one that no longer computes keeps its point.
+    // Every compound again for the new probe; one that no longer computes
+    // keeps its inputs, and its point says why it is not drawn.
     for (qsizetype i = 0; i < compound_inputs_.size(); ++i) {
         const CompoundInput& input = compound_inputs_[i];
         try {
@@ -370,7 +371,9 @@ void ElementsCompoundsTab::set_probe(const physics::Probe& probe) {
                                                             probe_);
             compound_points_[i].re = sld.real;
             compound_points_[i].im = sld.imag;
-        } catch (const std::exception&) {
+            compound_points_[i].unavailable.clear();
+        } catch (const std::exception& e) {
+            compound_points_[i].unavailable = QString::fromUtf8(e.what());
         }
     }
     // The overview needs the points at once; the texts only when they can be

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -142,6 +143,7 @@ void SearchTab::_on_search() {
     }
 
     const QString gap = QStringLiteral("  ");
+    const bool incoherent = !probe_.is_xray();   // X-rays have no incoherent SLD: no column
     QStringList lines;
     lines << QStringLiteral("Found ") + QString::number(hits.size()) + QStringLiteral(" elements with ") +
                  comp_combo_->currentText() + QStringLiteral(" SLD in [") + format_shortest(*lower) +
@@ -149,13 +151,15 @@ void SearchTab::_on_search() {
     lines << QString();
     lines << align_right(QStringLiteral("Z"), 4) + gap + align_right(QStringLiteral("Sym"), 3) + gap +
                  align_left(QStringLiteral("Name"), 14) + gap + align_right(QStringLiteral("Re(SLD)"), 8) + gap +
-                 align_right(QStringLiteral("Im(SLD)"), 10) + gap + align_right(QStringLiteral("Incoh"), 8);
+                 align_right(QStringLiteral("Im(SLD)"), 10) +
+                 (incoherent ? gap + align_right(QStringLiteral("Incoh"), 8) : QString());
     lines << QString(60, QLatin1Char('-'));
     matched_symbols_.clear();
     for (const Hit& hit : hits) {
         lines << align_right(QString::number(hit.number), 4) + gap + align_right(hit.symbol, 3) + gap +
                      align_left(hit.name, 14) + gap + align_right(format_fixed(hit.re, 4), 8) + gap +
-                     align_right(format_fixed(hit.im, 6), 10) + gap + align_right(format_fixed(hit.incoh, 4), 8);
+                     align_right(format_fixed(hit.im, 6), 10) +
+                     (incoherent ? gap + align_right(format_fixed(hit.incoh, 4), 8) : QString());
         matched_symbols_.append(hit.symbol);
     }
     result_text_->setPlainText(lines.join(QLatin1Char('\n')));
@@ -174,6 +178,11 @@ void SearchTab::_on_clear() {
 void SearchTab::set_probe(const physics::Probe& probe) {
     if (probe == probe_) return;
     probe_ = probe;
+    // The components the probe has, named for it.
+    comp_combo_->setItemText(0, probe_.is_xray() ? QStringLiteral("Real (X-ray)") : QStringLiteral("Real (nuclear)"));
+    if (probe_.is_xray() && comp_combo_->currentIndex() == 2) comp_combo_->setCurrentIndex(0);
+    if (auto* model = qobject_cast<QStandardItemModel*>(comp_combo_->model()))
+        model->item(2)->setEnabled(!probe_.is_xray());
     // A search that was run is run again: the hits may change with the probe.
     if (!result_text_->toPlainText().isEmpty()) _on_search();
 }

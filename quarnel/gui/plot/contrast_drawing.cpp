@@ -72,7 +72,8 @@ void draw_contrast_plot(PlotCanvas& canvas, const contrast::ContrastMatchResult&
     const auto colors = canvas.begin_drawing(DrawingKind::Contrast);
     drag = DragState{};
     const contrast::ContrastMatchResult& r = result;
-    const QString spin = spin_channel_text(r.spin);
+    // X-rays have no spin channels: the curves are the X-ray SLDs.
+    const QString spin = r.probe.is_xray() ? QStringLiteral("X-ray SLD") : spin_channel_text(r.spin);
 
     canvas.set_title("Contrast Matching (" + spin + ") - " + composition_model_text(r.model));
     canvas.set_axis_titles(r.model == contrast::CompositionModel::two_phase ? "Additive volume fraction"
