@@ -12,11 +12,14 @@ the package lists for it, with the tabulated neutron data and with the complex
 coherent scattering length and the total bound scattering cross-section
 evaluated at the package's default wavelength (1.798 Å). For the
 energy-dependent rare-earth isotopes the evaluated values differ from the
-tabulated ones.
+tabulated ones. The package's scattering at a wavelength is taken with the
+incoherent mend of tools/incoherent_mend.py: the total cross-section of an atom
+with an energy-dependent table includes its tabulated incoherent part.
 
 The atoms whose scattering length the package gives as a table over
 wavelength (found in the package, not listed here) get that table: wavelength
-(Å), real and imaginary part of b (fm), one row per tabulated energy. The
+(Å), real and imaginary part of b (fm), one row per tabulated energy, and
+their tabulated incoherent cross-section (barn). The
 export fails when a table is not strictly ascending in wavelength or holds a
 value that is not a finite number.
 """
@@ -26,6 +29,9 @@ import sys
 
 import periodictable
 from periodictable import nsf
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import incoherent_mend  # noqa: E402  (the mended scattering of the tabulated atoms)
 
 WAVELENGTH = nsf.ABSORPTION_WAVELENGTH  # 1.798 Å
 
@@ -105,8 +111,9 @@ def formula_symbol_of(item, element, is_isotope):
 
 
 def wavelength_tables():
-    """[(formula symbol, [(wavelength, Re b, Im b), ...])] for every atom with a
-    table, in the order of the element table; fails on a bad table."""
+    """[(formula symbol, [(wavelength, Re b, Im b), ...], incoherent cross-section)]
+    for every atom with a table, in the order of the element table; fails on a
+    bad table."""
     tables = []
     for element in periodictable.elements:
         for item, is_isotope in [(element, False)] + [(iso, True) for iso in element]:
@@ -124,7 +131,10 @@ def wavelength_tables():
             for before, after in zip(rows, rows[1:]):
                 if not after[0] > before[0]:
                     sys.exit("%s: wavelengths %r and %r are not strictly ascending" % (symbol, before[0], after[0]))
-            tables.append((symbol, rows))
+            incoherent = incoherent_mend.tabulated_incoherent(neutron)
+            if not math.isfinite(incoherent) or incoherent < 0.0:
+                sys.exit("%s: incoherent cross-section %r is not a finite number of 0 or more" % (symbol, incoherent))
+            tables.append((symbol, rows, incoherent))
     if not tables:
         sys.exit("the package gives no energy-dependent scattering lengths")
     return tables
@@ -139,6 +149,8 @@ def write_wavelength_tables(out):
         "// (written as the formula parser writes it), rows of wavelength (A, strictly",
         "// ascending), real and imaginary part of b (fm). Between rows b is linear in",
         "// the wavelength; outside the table it keeps the first or last row's value.",
+        "// Each atom's index entry also holds its tabulated incoherent cross-section",
+        "// (barn), part of its total scattering cross-section at every wavelength.",
         "#define QUARNEL_SCATTERING_LENGTH_TABLES_SOURCE \"periodictable %s\"" % version,
         "// Wavelength (A) at which element_data.inc gives b and the total cross-section.",
         "constexpr double kTableWavelength = %s;" % num(WAVELENGTH),
@@ -146,16 +158,16 @@ def write_wavelength_tables(out):
     ]
     index = []
     first = 0
-    for symbol, rows in tables:
+    for symbol, rows, incoherent in tables:
         lines.append("    // %s" % symbol)
         for w, re_b, im_b in rows:
             lines.append("    {%s, %s, %s}," % (num(w), num(re_b), num(im_b)))
-        index.append((symbol, first, len(rows)))
+        index.append((symbol, first, len(rows), incoherent))
         first += len(rows)
     lines.append("};")
     lines.append("constexpr ScatteringLengthTableRef kScatteringLengthTables[] = {")
-    for symbol, start, count in index:
-        lines.append("    {%s, %d, %d}," % (text(symbol), start, count))
+    for symbol, start, count, incoherent in index:
+        lines.append("    {%s, %d, %d, %s}," % (text(symbol), start, count, num(incoherent)))
     lines.append("};")
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")

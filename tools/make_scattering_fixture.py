@@ -6,6 +6,9 @@
                                        depths of formulas at several wavelengths
   tests/data/neutron_energy_reference.tsv  wavelength, energy and speed of a
                                        neutron
+  tests/data/incoherent_reference.tsv  the tabulated incoherent cross-section
+                                       of every atom with an energy-dependent
+                                       scattering length
 
 Usage: /usr/bin/python3 tools/make_scattering_fixture.py [output folder]
 
@@ -20,6 +23,11 @@ coherent, absorption and incoherent macroscopic cross-sections (1/cm) and the
 neutron_scattering gives them. The package's own Avogadro constant is
 replaced by the exact SI value 6.02214076e23 that the program uses.
 
+Each line of incoherent_reference.tsv holds an atom with an energy-dependent
+scattering length table and its tabulated incoherent cross-section (barn), the
+part of its total scattering cross-section that the mend adds at every
+wavelength.
+
 Each line of neutron_energy_reference.tsv holds a wavelength (A), the energy
 (meV) of a neutron of that wavelength and its speed (m/s); the rows in the
 second half start from the energy and take the package's wavelength for it.
@@ -31,6 +39,12 @@ import periodictable
 from periodictable import formulas, nsf
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The package gives an atom with an energy-dependent scattering length table
+# (Sm, Eu, Gd, Er, Yb, Lu and some isotopes) the total scattering cross-section
+# 4*pi*|b_c(lambda)|^2/100 with no incoherent part; importing incoherent_mend
+# patches its per-atom scattering to add the tabulated incoherent cross-section,
+# as the program does, so that these references hold the mended values.
+import incoherent_mend  # noqa: E402
 import make_sld_fixture  # noqa: E402  (the formulas of the SLD reference table)
 
 nsf.avogadro_number = 6.02214076e23
@@ -55,16 +69,21 @@ ENERGY_WAVELENGTHS = [0.1, 0.5, 1.0, 1.798, 2.5, 4.0, 6.0, 10.0, 20.0, 100.0]
 ENERGIES = [0.01, 0.8, 5.0, 14.7, 25.3, 81.8, 1000.0]
 
 
-def tabulated_atoms():
-    """(formula symbol, density) of every atom with an energy-dependent table."""
-    atoms = []
+def tabulated_items():
+    """(formula symbol, element or isotope) of every atom with an energy-dependent table."""
+    items = []
     for element in periodictable.elements:
         for item, is_isotope in [(element, False)] + [(iso, True) for iso in element]:
             if getattr(item.neutron, "nsf_table", None) is None:
                 continue
             symbol = "%s[%d]" % (element.symbol, item.isotope) if is_isotope else element.symbol
-            atoms.append((symbol, item.density))
-    return atoms
+            items.append((symbol, item))
+    return items
+
+
+def tabulated_atoms():
+    """(formula symbol, density) of every atom with an energy-dependent table."""
+    return [(symbol, item.density) for symbol, item in tabulated_items()]
 
 
 def scattering_line(text, density, wavelength, sld_formula):
@@ -119,11 +138,20 @@ def write_energies(out):
         f.write("\n".join(lines) + "\n")
 
 
+def write_incoherent(out):
+    lines = ["# formula\tincoherent_barn  (periodictable %s, tabulated)" % periodictable.__version__]
+    for symbol, item in tabulated_items():
+        lines.append("%s\t%r" % (symbol, incoherent_mend.tabulated_incoherent(item.neutron)))
+    with open(out, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "tests", "data")
     write_scattering(os.path.join(folder, "scattering_reference.tsv"))
     write_energies(os.path.join(folder, "neutron_energy_reference.tsv"))
+    write_incoherent(os.path.join(folder, "incoherent_reference.tsv"))
 
 
 if __name__ == "__main__":

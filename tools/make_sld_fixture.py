@@ -17,6 +17,14 @@ import sys
 import periodictable
 from periodictable import formulas, nsf
 
+# The package gives an atom with an energy-dependent scattering length table
+# (Sm, Eu, Gd, Er, Yb, Lu and some isotopes) the total scattering cross-section
+# 4*pi*|b_c(lambda)|^2/100 with no incoherent part; importing incoherent_mend
+# patches its per-atom scattering to add the tabulated incoherent cross-section,
+# as the program does, so that these references hold the mended values.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import incoherent_mend  # noqa: E402,F401
+
 nsf.avogadro_number = 6.02214076e23
 
 COMPOUNDS = [

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "quarnel/cli/line_reader.h"
 #include "quarnel/cli/material_sld.h"
 #include "quarnel/cli/output_buffer.h"
+#include "quarnel/core/echo_text.h"
 #include "quarnel/core/numeric_text.h"
 
 namespace cli {
@@ -22,13 +24,16 @@ namespace {
 
 constexpr int kExitFailed = 2;
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// LineReader::kMaxLineBytes in words.
+constexpr const char* kMaxLineText = "1 MiB";
+static_assert(LineReader::kMaxLineBytes == 1024 * 1024);
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "%s\n", message.c_str());
     return kExitFailed;
 }
 
-std::string quoted_path(std::string_view path) { return path == "-" ? "standard input" : "'" + std::string(path) + "'"; }
+std::string quoted_path(std::string_view path) { return path == "-" ? "standard input" : physics::quoted(path); }
 
 // A line of one field that is a formula with a density of its own (a library
 // name such as "water", "H2O@1", "Fe") stands for that formula and density;
@@ -68,40 +73,67 @@ std::string field_count_reason(std::string_view line) {
     return "Expected 2 or 3 tab-separated fields (FORMULA, DENSITY, MOMENT), found " + std::to_string(count);
 }
 
+// The output line of a line that cannot be computed, with the reason.
+void write_failed_line(OutputBuffer& out, BatchFormat format, BatchColumns columns, const BatchLine& line,
+                       std::string reason) {
+    if (columns == BatchColumns::scattering)
+        write_batch_line(out, format, line, MaterialScattering{std::nullopt, 0.0, std::move(reason)});
+    else
+        write_batch_line(out, format, line, MaterialSld{std::nullopt, std::move(reason)});
+}
+
 // Computes one line and writes it; returns whether it was computed.
 bool compute_line(OutputBuffer& out, BatchFormat format, BatchColumns columns, const Beam& beam,
                   const BatchLine& line) {
+    if (!line.fields) {
+        write_failed_line(out, format, columns, line, field_count_reason(line.text));
+        return false;
+    }
     if (columns == BatchColumns::scattering) {
-        const MaterialScattering result = line.fields ? material_scattering(*line.fields, beam)
-                                                      : MaterialScattering{std::nullopt, 0.0, field_count_reason(line.text)};
+        const MaterialScattering result = material_scattering(*line.fields, beam);
         write_batch_line(out, format, line, result);
         return result.scattering.has_value();
     }
-    const MaterialSld result =
-        line.fields ? material_sld(*line.fields, beam.wavelength) : MaterialSld{std::nullopt, field_count_reason(line.text)};
+    const MaterialSld result = material_sld(*line.fields, beam.wavelength);
     write_batch_line(out, format, line, result);
     return result.sld.has_value();
 }
 
-// Streams the lines of fd through the computation; returns whether every line
-// was computed. Throws std::system_error when reading fails.
-bool process(int fd, BatchFormat format, BatchColumns columns, const Beam& beam, OutputBuffer& out) {
-    LineReader reader(fd);
-    bool all_computed = true;
-    bool first_line = true;
-    write_batch_header(out, format, columns);
-    while (const std::optional<std::string_view> read = reader.next()) {
-        std::string_view line = *read;
-        if (first_line && line.starts_with(kUtf8Bom)) line.remove_prefix(kUtf8Bom.size());
-        first_line = false;
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        const std::string_view content = physics::trimmed(line);
-        if (content.empty() || content.front() == '#') continue;
+bool is_blank_or_comment(std::string_view line) {
+    const std::string_view content = physics::trimmed(line);
+    return content.empty() || content.front() == '#';
+}
 
-        std::string density;
-        const BatchLine batch_line{.text = line, .fields = split_fields(line, density)};
-        const bool computed = compute_line(out, format, columns, beam, batch_line);
-        all_computed = all_computed && computed;
+// Streams the lines of fd through the computation; returns whether every line
+// was computed. What is written waits in out until the input would keep the
+// batch waiting, so that a pipe gets each result as soon as it is computed
+// and a file is written in large blocks. Throws std::system_error when reading
+// fails.
+bool process(int fd, BatchFormat format, BatchColumns columns, const Beam& beam, OutputBuffer& out) {
+    LineReader reader(fd, [&out] { out.flush(); });
+    bool all_computed = true;
+    std::size_t line_number = 0;
+    write_batch_header(out, format, columns);
+    while (const std::optional<ReadLine> read = reader.next()) {
+        ++line_number;
+        std::string_view line = read->text;
+        if (line_number == 1 && line.starts_with(kUtf8Bom)) line.remove_prefix(kUtf8Bom.size());
+        if (read->too_long) {
+            // Only its start was kept: a comment all the same, or a line that
+            // is shown by its start.
+            if (physics::trimmed(line).starts_with('#')) continue;
+            const std::string start = physics::echo(line);
+            write_failed_line(out, format, columns, BatchLine{.text = start, .fields = std::nullopt},
+                              "line " + std::to_string(line_number) + " is longer than " + kMaxLineText);
+            all_computed = false;
+        } else {
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            if (is_blank_or_comment(line)) continue;
+            std::string density;
+            const BatchLine batch_line{.text = line, .fields = split_fields(line, density)};
+            const bool computed = compute_line(out, format, columns, beam, batch_line);
+            all_computed = all_computed && computed;
+        }
         if (out.error() != 0) break;
     }
     return all_computed;

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <span>
 
+#include "quarnel/core/echo_text.h"
+
 namespace cli {
 
 namespace {
@@ -85,36 +87,6 @@ void write_csv(OutputBuffer& out, const BatchLine& line, const Columns& columns,
     out.append("\r\n");
 }
 
-// Length of the valid UTF-8 sequence at the start of text, or 0 when it is not
-// one (stray continuation byte, overlong form, surrogate, beyond U+10FFFF,
-// truncated).
-std::size_t utf8_sequence_length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(0);
-    std::size_t length = 0;
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    return length;
-}
-
 // A JSON string: quotes, backslashes and control characters escaped, and each
 // byte that is not part of valid UTF-8 replaced by U+FFFD.
 void append_json_string(OutputBuffer& out, std::string_view text) {
@@ -138,7 +110,7 @@ void append_json_string(OutputBuffer& out, std::string_view text) {
             out.append(kHex[byte >> 4]);
             out.append(kHex[byte & 0xF]);
         } else {
-            length = utf8_sequence_length(text);
+            length = physics::utf8_sequence_length(text);
             if (length == 0) {
                 out.append("\\ufffd");
                 length = 1;

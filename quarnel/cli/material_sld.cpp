@@ -3,19 +3,13 @@
 #include <cmath>
 #include <exception>
 
+#include "quarnel/core/echo_text.h"
 #include "quarnel/core/numeric_text.h"
 #include "quarnel/core/wavelength.h"
 
 namespace cli {
 
 namespace {
-
-// A finite number from a field, or no value.
-std::optional<double> finite_number(std::string_view text) {
-    const std::optional<double> value = physics::parse_real(text);
-    if (!value || !std::isfinite(*value)) return std::nullopt;
-    return value;
-}
 
 bool all_finite(const physics::CompoundSld& sld) {
     return std::isfinite(sld.real) && std::isfinite(sld.imag) && std::isfinite(sld.incoh) &&
@@ -33,19 +27,13 @@ struct Material {
 // Throws the parser's error for a formula it cannot read.
 Material read_material(const MaterialText& text) {
     Material m{.formula = elements::parse_formula(text.formula)};
-    const std::optional<double> density = finite_number(text.density);
-    if (!density || *density < 0.0) {
-        m.reason = "Invalid density '" + std::string(text.density) + "': expected a number of 0 or more";
-        return m;
-    }
+    const std::optional<double> density = physics::checked_number(text.density, physics::DENSITY, m.reason);
+    if (!density) return m;
     m.density = *density;
     if (text.moment) {
-        const std::optional<double> value = finite_number(*text.moment);
-        if (!value) {
-            m.reason = "Invalid moment '" + std::string(*text.moment) + "': expected a number";
-            return m;
-        }
-        m.moment = *value;
+        const std::optional<double> moment = physics::checked_number(*text.moment, physics::MOMENT, m.reason);
+        if (!moment) return m;
+        m.moment = *moment;
     }
     return m;
 }
@@ -58,14 +46,14 @@ MaterialSld material_sld(const MaterialText& text, double wavelength) {
         if (!m.reason.empty()) return {std::nullopt, m.reason};
         const physics::CompoundSld sld = physics::_compute_compound_sld(m.formula, m.density, m.moment, wavelength);
         if (!all_finite(sld)) {
-            std::string reason = "The SLD of '" + std::string(text.formula) + "' at density " +
-                                 std::string(text.density);
-            if (text.moment) reason += " and moment " + std::string(*text.moment);
+            std::string reason =
+                "The SLD of " + physics::quoted(text.formula) + " at density " + physics::echo(text.density);
+            if (text.moment) reason += " and moment " + physics::echo(*text.moment);
             return {std::nullopt, reason + " is not a finite number"};
         }
         return {sld, {}};
     } catch (const std::exception& e) {
-        return {std::nullopt, e.what()};
+        return {std::nullopt, physics::escaped(e.what())};
     }
 }
 
@@ -76,7 +64,7 @@ MaterialScattering material_scattering(const MaterialText& text, const Beam& bea
         const elements::Scattering s = elements::formula_scattering(m.formula, m.density, beam.wavelength);
         return {s, physics::transmission(s.penetration, beam.thickness), {}};
     } catch (const std::exception& e) {
-        return {std::nullopt, 0.0, e.what()};
+        return {std::nullopt, 0.0, physics::escaped(e.what())};
     }
 }
 

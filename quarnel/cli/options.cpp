@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
+#include "quarnel/core/echo_text.h"
 #include "quarnel/core/numeric_text.h"
 #include "quarnel/core/wavelength.h"
 
@@ -12,46 +14,75 @@ namespace {
 
 bool is_option(std::string_view argument) { return argument.starts_with("--") || argument == "-h"; }
 
-// Whether the parsed command line is one of the documented forms.
-bool fits_usage(const Options& options, bool mode_given_twice) {
-    if (mode_given_twice) return false;
-    const std::size_t operands = options.operands.size();
-    const bool beam_options = options.wavelength || options.energy || options.thickness;
-    if (options.thickness && !options.scattering) return false;
-    // --xray: FORMULA DENSITY or FORMULA@DENSITY, nothing about neutrons.
-    if (options.xray)
-        return options.mode == Mode::sld && operands >= 1 && operands <= 2 && !options.format &&
-               !options.scattering && !beam_options;
-    switch (options.mode) {
-        case Mode::help: return operands == 0 && !options.format && !options.scattering && !beam_options;
-        case Mode::estimate: return operands == 1 && !options.format && !options.scattering && !beam_options;
-        case Mode::batch: return operands == 0;
-        case Mode::sld: return operands >= 1 && operands <= (options.scattering ? 2u : 3u) && !options.format;
-    }
+struct OptionKind {
+    std::string_view name;
+    bool takes_value;
+};
+
+// Every option, each of which may be given once.
+constexpr OptionKind kOptionKinds[] = {
+    {"--help", false},   {"--estimate", false},  {"--scattering", false},
+    {"--batch", true},   {"--format", true},     {"--wavelength", true},
+    {"--energy", true},  {"--thickness", true},  {"--xray", true},
+};
+
+// The options that choose what is computed; at most one of them.
+constexpr std::string_view kModeOptions[] = {"--help", "--estimate", "--batch", "--xray"};
+// The options that the modes other than the neutron SLD and the batch refuse.
+constexpr std::string_view kNeutronOptions[] = {"--scattering", "--wavelength", "--energy", "--thickness", "--format"};
+
+const OptionKind* option_kind(std::string_view name) {
+    for (const OptionKind& kind : kOptionKinds)
+        if (kind.name == name) return &kind;
+    return nullptr;
+}
+
+bool contains(std::span<const std::string_view> names, std::string_view name) {
+    for (const std::string_view n : names)
+        if (n == name) return true;
     return false;
 }
 
-// A finite number above 0 from an option's text, or no value.
-std::optional<double> positive_number(std::string_view text) {
-    const std::optional<double> value = physics::parse_real(text);
-    if (!value || !std::isfinite(*value) || !(*value > 0.0)) return std::nullopt;
-    return value;
-}
+std::string option_text(std::string_view name) { return "Option " + std::string(name); }
 
-std::string invalid(const char* what, std::string_view text) {
-    return "Invalid " + std::string(what) + " '" + std::string(text) + "': expected a number above 0";
+// Why the parsed command line is none of the documented forms, or nothing
+// when it is one. given: the options in the order they were given, by which
+// the first of two that do not go together is named second.
+std::string usage_problem(const Options& options, std::span<const std::string_view> given) {
+    std::string_view mode;
+    for (const std::string_view name : given) {
+        if (!contains(kModeOptions, name)) continue;
+        if (!mode.empty()) return option_text(name) + " does not go with " + std::string(mode);
+        mode = name;
+    }
+    const bool neutron_options_refused = options.mode == Mode::help || options.mode == Mode::estimate || options.xray;
+    if (neutron_options_refused) {
+        for (const std::string_view name : given)
+            if (contains(kNeutronOptions, name)) return option_text(name) + " does not go with " + std::string(mode);
+    }
+    if (options.format && options.mode != Mode::batch) return "Option --format goes with --batch only";
+    if (options.thickness && !options.scattering) return "Option --thickness goes with --scattering only";
+
+    std::size_t least = 1;
+    std::size_t most = options.scattering ? 2 : 3;
+    if (options.mode == Mode::help || options.mode == Mode::batch) least = most = 0;
+    if (options.mode == Mode::estimate) most = 1;
+    if (options.xray) most = 2;
+    const std::vector<std::string_view>& operands = options.operands;
+    if (operands.size() > most) return "Unexpected argument " + physics::quoted(operands[most]);
+    if (operands.size() < least)
+        return options.mode == Mode::estimate ? "Option --estimate needs a FORMULA" : "Missing FORMULA";
+    return {};
 }
 
 }  // namespace
 
 std::optional<Options> parse_options(std::span<char* const> arguments, std::string& message) {
     Options options;
-    bool mode_given = false;
-    bool mode_given_twice = false;
-    const auto set_mode = [&](Mode mode) {
-        mode_given_twice = mode_given_twice || mode_given;
-        mode_given = true;
-        options.mode = mode;
+    std::vector<std::string_view> given;
+    const auto refuse = [&](std::string reason) -> std::optional<Options> {
+        message = std::move(reason);
+        return std::nullopt;
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -59,73 +90,62 @@ std::optional<Options> parse_options(std::span<char* const> arguments, std::stri
             options.operands.push_back(argument);
             continue;
         }
-        // "--name=value" and "--name value" are the same.
+        // "--name=value" and "--name value" are the same; -h is --help.
         const std::size_t equals = argument.find('=');
-        const std::string_view name = argument.substr(0, equals);
+        const std::string_view name = argument == "-h" ? "--help" : argument.substr(0, equals);
         std::optional<std::string_view> value;
         if (equals != std::string_view::npos) value = argument.substr(equals + 1);
-        const auto take_value = [&]() -> std::optional<std::string_view> {
-            if (value) return value;
-            if (i + 1 < arguments.size()) return std::string_view(arguments[++i]);
-            return std::nullopt;
-        };
 
-        if ((name == "--help" || name == "-h") && !value) {
-            set_mode(Mode::help);
-        } else if (name == "--estimate" && !value) {
-            set_mode(Mode::estimate);
-        } else if (name == "--batch") {
-            const std::optional<std::string_view> path = take_value();
-            if (!path) return std::nullopt;
-            set_mode(Mode::batch);
-            options.batch_path = *path;
-        } else if (name == "--scattering" && !value) {
+        const OptionKind* kind = option_kind(name);
+        if (!kind) return refuse("Unknown option " + physics::quoted(name));
+        if (contains(given, name)) return refuse(option_text(name) + " given twice");
+        given.push_back(name);
+        if (!kind->takes_value) {
+            if (value) return refuse(option_text(name) + " takes no value");
+        } else if (!value) {
+            if (i + 1 == arguments.size()) return refuse(option_text(name) + " needs a value");
+            value = arguments[++i];
+        }
+
+        if (name == "--help") {
+            options.mode = Mode::help;
+        } else if (name == "--estimate") {
+            options.mode = Mode::estimate;
+        } else if (name == "--scattering") {
             options.scattering = true;
-        } else if (name == "--wavelength" || name == "--energy" || name == "--thickness") {
-            const std::optional<std::string_view> text = take_value();
-            if (!text) return std::nullopt;
-            (name == "--wavelength" ? options.wavelength : name == "--energy" ? options.energy : options.thickness) =
-                *text;
+        } else if (name == "--batch") {
+            options.mode = Mode::batch;
+            options.batch_path = *value;
+        } else if (name == "--wavelength") {
+            options.wavelength = *value;
+        } else if (name == "--energy") {
+            options.energy = *value;
+        } else if (name == "--thickness") {
+            options.thickness = *value;
         } else if (name == "--xray") {
-            const std::optional<std::string_view> source = take_value();
-            if (!source) return std::nullopt;
-            mode_given_twice = mode_given_twice || options.xray.has_value();
-            options.xray = *source;
+            options.xray = *value;
         } else if (name == "--format") {
-            const std::optional<std::string_view> format_name = take_value();
-            if (!format_name) return std::nullopt;
-            options.format = batch_format_from_name(*format_name);
-            if (!options.format) {
-                message = "Unknown output format '" + std::string(*format_name) + "': expected tsv, csv or json";
-                return std::nullopt;
-            }
-        } else {
-            return std::nullopt;
+            options.format = batch_format_from_name(*value);
+            if (!options.format)
+                return refuse("Unknown output format " + physics::quoted(*value) + ": expected tsv, csv or json");
         }
     }
-    if (options.wavelength && options.energy) {
-        message = "Give the wavelength or the energy, not both";
-        return std::nullopt;
-    }
-    if (!fits_usage(options, mode_given_twice)) return std::nullopt;
+    if (options.wavelength && options.energy) return refuse("Give the wavelength or the energy, not both");
+    std::string problem = usage_problem(options, given);
+    if (!problem.empty()) return refuse(std::move(problem));
     return options;
 }
 
 std::optional<Beam> beam_of(const Options& options, std::string& message) {
     Beam beam;
     if (options.wavelength) {
-        const std::optional<double> wavelength = positive_number(*options.wavelength);
-        if (!wavelength) {
-            message = invalid("wavelength", *options.wavelength);
-            return std::nullopt;
-        }
+        const std::optional<double> wavelength =
+            physics::checked_number(*options.wavelength, physics::WAVELENGTH, message);
+        if (!wavelength) return std::nullopt;
         beam.wavelength = *wavelength;
     } else if (options.energy) {
-        const std::optional<double> energy = positive_number(*options.energy);
-        if (!energy) {
-            message = invalid("energy", *options.energy);
-            return std::nullopt;
-        }
+        const std::optional<double> energy = physics::checked_number(*options.energy, physics::ENERGY, message);
+        if (!energy) return std::nullopt;
         try {
             beam.wavelength = physics::energy_meV_to_wavelength(*energy);
         } catch (const std::exception& e) {
@@ -134,11 +154,9 @@ std::optional<Beam> beam_of(const Options& options, std::string& message) {
         }
     }
     if (options.thickness) {
-        const std::optional<double> thickness = positive_number(*options.thickness);
-        if (!thickness) {
-            message = invalid("thickness", *options.thickness);
-            return std::nullopt;
-        }
+        const std::optional<double> thickness =
+            physics::checked_number(*options.thickness, physics::THICKNESS, message);
+        if (!thickness) return std::nullopt;
         beam.thickness = *thickness;
     }
     return beam;

@@ -1,8 +1,8 @@
 #pragma once
 // The command line of quarnel-sld. Arguments that start with "--" (and -h)
-// are options; every other argument, "-" and negative numbers included, is an
-// operand. A new option is one more branch in parse_options and one more
-// member here.
+// are options, each given at most once; every other argument, "-" and
+// negative numbers included, is an operand. A new option is one more row in the table of options, one more branch
+// in parse_options and one more member here.
 #include <optional>
 #include <span>
 #include <string>
@@ -34,8 +34,9 @@ struct Options {
 };
 
 // What the command line asks for, or no value for a command line that does
-// not fit the usage; message then holds a one-line reason, or stays empty
-// when the usage text says enough.
+// not fit the usage (an unknown option, an option given twice or without its
+// value, options that do not go together, too few or too many operands);
+// message then holds the one-line reason.
 std::optional<Options> parse_options(std::span<char* const> arguments, std::string& message);
 
 // The beam that the options ask for: the wavelength of --wavelength, or of

@@ -15,6 +15,7 @@
 #include "quarnel/cli/number_text.h"
 #include "quarnel/cli/options.h"
 #include "quarnel/cli/xray_source.h"
+#include "quarnel/core/echo_text.h"
 #include "quarnel/core/materials.h"
 #include "quarnel/core/numeric_text.h"
 #include "quarnel/core/physics.h"
@@ -66,22 +67,28 @@ constexpr const char* kHelp =
     "      transmission 1. FORMULA@DENSITY works here too.\n"
     "  --xray SOURCE FORMULA DENSITY\n"
     "      Prints one line with the real and imaginary X-ray SLD (10^-6 1/A^2),\n"
-    "      the electron density (electrons per A^3) and the critical edge\n"
-    "      Qc = 4 sqrt(pi Re SLD) (1/A; '-' where Re SLD is not above 0),\n"
-    "      separated by tabs. SOURCE is an anode, whose K-alpha line is used\n"
-    "      (Cu, Mo, Ag, Cr, Co, Fe, W, ...), an energy in keV (8.048keV) or a\n"
-    "      wavelength in A (1.5406A). The scattering factors are tabulated for\n"
-    "      H to U from 0.0293 (H) or more to 30 keV: an energy outside an\n"
-    "      atom's table, or an atom without one, exits with 2 and the reason.\n"
+    "      the electron density (electrons per A^3), the critical edge\n"
+    "      Qc = 4 sqrt(pi Re SLD) (1/A; '-' where Re SLD is not above 0), the\n"
+    "      1/e photoabsorption length (cm, from the imaginary SLD) and the 1/e\n"
+    "      attenuation length with coherent and incoherent scattering (cm,\n"
+    "      from xraylib's total cross-sections, 0.1 to 30 keV), separated by\n"
+    "      tabs; '-' for a length without a value (nothing attenuates, or an\n"
+    "      energy outside the cross-sections). SOURCE is an anode, whose\n"
+    "      K-alpha line is used (Cu, Mo, Ag, Cr, Co, Fe, W, ...), an energy in\n"
+    "      keV (8.048keV) or a wavelength in A (1.5406A). The scattering\n"
+    "      factors are tabulated for H to U from 0.0293 (H) or more to 30 keV:\n"
+    "      an energy outside an atom's table, or an atom without one, exits\n"
+    "      with 2 and the reason.\n"
     "      FORMULA@DENSITY works here too.\n"
     "  --estimate FORMULA\n"
     "      Prints the estimated density (g/cm3), the magnetic moment (Bohr\n"
     "      magnetons per formula unit) and where the density comes from,\n"
     "      separated by tabs; '-' where no estimate exists. The source is\n"
     "      'formula' for a density written after '@', 'NIST:' and the name of\n"
-    "      a known material of the same element composition (its density,\n"
-    "      scaled for isotopes), or 'elements' for the estimate from the\n"
-    "      elements' densities.\n"
+    "      a known material of the same element composition (its density;\n"
+    "      for isotopes scaled at equal number density, and then followed by\n"
+    "      ', scaled by isotope mass'), or 'elements' for the estimate from\n"
+    "      the elements' densities.\n"
     "  --batch FILE\n"
     "      Reads one material per line from FILE ('-' for standard input):\n"
     "      FORMULA<TAB>DENSITY[<TAB>MOMENT], or a FORMULA with its own density\n"
@@ -94,7 +101,10 @@ constexpr const char* kHelp =
     "      same as for FORMULA DENSITY [MOMENT]. --wavelength or --energy holds\n"
     "      for every line. With --scattering each line gets the columns of\n"
     "      --scattering instead of the four SLDs (a MOMENT field is checked but\n"
-    "      changes none of them), with the transmission of --thickness.\n"
+    "      changes none of them), with the transmission of --thickness. A line\n"
+    "      longer than 1 MiB gets its first 80 characters and the reason\n"
+    "      'line N is longer than 1 MiB'. Each result is written as soon as\n"
+    "      the input has to be waited for (a pipe).\n"
     "  --format tsv|csv|json\n"
     "      Output of --batch. tsv: as above (default). csv: RFC 4180 with a\n"
     "      header row; columns formula, density, moment, the four SLDs (or the\n"
@@ -115,18 +125,24 @@ constexpr const char* kHelp =
     "(H2O@1.0). The name of a library material (\"Water, Liquid\", or \"water\"\n"
     "where it names one material) gives its composition and density.\n"
     "\n"
+    "Each option may be given once. Input shown in a message has its control\n"
+    "characters escaped (\\n, \\t, \\0, \\x1b) and is cut after 80 characters.\n"
+    "\n"
     "Exit status: 0 on success; 2 for bad input (also a wavelength, energy,\n"
     "thickness or X-ray source that is not valid), with the reason on standard\n"
     "error. A batch exits with 2 when any of its lines failed or when FILE\n"
     "cannot be read.\n";
 
+// Messages may carry input that a library echoed as it stands: escaped here,
+// so that standard error gets one line whatever the input held.
 int bad_input(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fprintf(stderr, "%s\n", physics::escaped(message).c_str());
     return kExitBadInput;
 }
 
+// The reason on the first line, then the usage.
 int usage_error(const std::string& message) {
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    bad_input(message);
     std::fputs(kUsage, stderr);
     return kExitBadInput;
 }
@@ -164,7 +180,8 @@ int run_scattering(const cli::MaterialText& text, const cli::Beam& beam) {
 int run_own_density(std::string_view formula_text, bool scattering, const cli::Beam& beam) {
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
     if (!formula.density)
-        return bad_input("No density for '" + std::string(formula_text) + "': give DENSITY or write FORMULA@DENSITY");
+        return bad_input("No density for " + physics::quoted(formula_text) +
+                         ": give DENSITY or write FORMULA@DENSITY");
     if (scattering) {
         const elements::Scattering s = elements::formula_scattering(formula, *formula.density, beam.wavelength);
         print_scattering(s, physics::transmission(s.penetration, beam.thickness));
@@ -174,7 +191,8 @@ int run_own_density(std::string_view formula_text, bool scattering, const cli::B
     return 0;
 }
 
-// The X-ray line: real and imaginary SLD, electron density and Qc.
+// The X-ray line: real and imaginary SLD, electron density, Qc, the
+// photoabsorption length and the attenuation length with scattering.
 int run_xray(std::string_view source, std::string_view formula_text, std::optional<std::string_view> density_text) {
     std::string message;
     const std::optional<double> energy = cli::xray_source_energy(source, message);
@@ -182,29 +200,32 @@ int run_xray(std::string_view source, std::string_view formula_text, std::option
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
     double density = 0.0;
     if (density_text) {
-        const std::optional<double> value = physics::parse_real(*density_text);
-        if (!value || !std::isfinite(*value) || *value < 0.0)
-            return bad_input("Invalid density '" + std::string(*density_text) + "': expected a number of 0 or more");
+        std::string reason;
+        const std::optional<double> value = physics::checked_number(*density_text, physics::DENSITY, reason);
+        if (!value) return bad_input(reason);
         density = *value;
     } else if (formula.density) {
         density = *formula.density;
     } else {
-        return bad_input("No density for '" + std::string(formula_text) + "': give DENSITY or write FORMULA@DENSITY");
+        return bad_input("No density for " + physics::quoted(formula_text) +
+                         ": give DENSITY or write FORMULA@DENSITY");
     }
     const physics::XraySld x = physics::xray_sld(formula, density, *energy);
-    std::printf("%s\t%s\t%s\t%s\n", cli::number_text(x.real).c_str(), cli::number_text(x.imag).c_str(),
-                cli::number_text(x.electron_density).c_str(), optional_text(x.qc).c_str());
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", cli::number_text(x.real).c_str(), cli::number_text(x.imag).c_str(),
+                cli::number_text(x.electron_density).c_str(), optional_text(x.qc).c_str(),
+                optional_text(x.photoabsorption_length).c_str(), optional_text(x.total_attenuation_length).c_str());
     return 0;
 }
 
 int run_estimate(std::string_view formula_text) {
     const elements::ParsedFormula formula = elements::parse_formula(formula_text);
-    const std::optional<physics::DensityEstimate> density = physics::estimate_density(formula);
+    const std::optional<physics::ResolvedDensity> density = physics::resolve_density(formula);
     std::string source = "-";
     if (density) {
-        source = density->source == physics::DensitySource::library
-                     ? std::string(physics::MATERIAL_COLLECTION) + ":" + density->material
-                     : physics::density_source_text(*density);
+        source = physics::density_source_text(*density);
+        // A column of its own: the collection's name without the blank ("NIST:Water, Liquid").
+        if (density->source == physics::DensitySource::library)
+            source.erase(physics::MATERIAL_COLLECTION.size() + 1, 1);
     }
     std::printf("%s\t%s\t%s\n", optional_text(density ? std::optional<double>(density->value) : std::nullopt).c_str(),
                 optional_text(physics::_estimate_formula_moment(formula)).c_str(), source.c_str());

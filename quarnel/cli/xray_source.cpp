@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "quarnel/core/echo_text.h"
 #include "quarnel/core/numeric_text.h"
 #include "quarnel/core/xray.h"
 
@@ -26,8 +27,8 @@ std::optional<double> xray_source_energy(std::string_view text, std::string& mes
         message = e.what();
         return std::nullopt;
     }
-    message = "Invalid X-ray source '" + std::string(text) +
-              "': expected an anode (Cu, Mo, Ag, ...), an energy (8.048keV) or a wavelength (1.5406A)";
+    message = "Invalid X-ray source " + physics::quoted(text) +
+              ": expected an anode (Cu, Mo, Ag, ...), an energy (8.048keV) or a wavelength (1.5406A)";
     return std::nullopt;
 }
 

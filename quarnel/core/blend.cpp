@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "quarnel/core/contrast.h"
+#include "quarnel/core/formula.h"
 #include "quarnel/core/numeric_text.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/core/wavelength.h"
@@ -37,12 +38,14 @@ BlendResult compute_blend_result(const BlendParams& p) {
     physics::check_probe(p.probe);
 
     const contrast::AdditiveBInput add_b =
-        contrast::resolve_additive_b_input(add_b_trimmed, p.add_b_density_text, add_a_formula, p.add_a_bulk_density);
+        contrast::resolve_additive_b_input(add_b_trimmed, p.add_b_bulk_density, add_a_formula, p.add_a_bulk_density);
+    const physics::ResolvedDensity add_b_bulk =
+        contrast::density_of(elements::parse_formula(add_b.formula), add_b.formula, add_b.density);
 
-    const double a_density = scaled(p.a_bulk_density, p.a_density_scale);
-    const double b_density = scaled(p.b_bulk_density, p.b_density_scale);
-    const double add_a_density = scaled(p.add_a_bulk_density, p.add_a_density_scale);
-    const double add_b_density = scaled(add_b.density, p.add_b_density_scale);
+    const double a_density = scaled(p.a_bulk_density.value, p.a_density_scale);
+    const double b_density = scaled(p.b_bulk_density.value, p.b_density_scale);
+    const double add_a_density = scaled(p.add_a_bulk_density.value, p.add_a_density_scale);
+    const double add_b_density = scaled(add_b_bulk.value, p.add_b_density_scale);
     const double a_moment = scaled(p.a_bulk_moment, p.a_moment_scale);
 
     const double a_used = floored(a_density);
@@ -85,6 +88,10 @@ BlendResult compute_blend_result(const BlendParams& p) {
     r.add_a_density = add_a_density;
     r.add_b_density = add_b_density;
     r.a_moment = a_moment;
+    r.a_bulk_density = p.a_bulk_density;
+    r.b_bulk_density = p.b_bulk_density;
+    r.add_a_bulk_density = p.add_a_bulk_density;
+    r.add_b_bulk_density = add_b_bulk;
     r.zero_density_clamped =
         clamped(a_density) || clamped(b_density) || clamped(add_a_density) || clamped(add_b_density);
     r.probe = probe;

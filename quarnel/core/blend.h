@@ -6,6 +6,7 @@
 
 #include "quarnel/core/constants.h"
 #include "quarnel/core/errors.h"
+#include "quarnel/core/materials.h"
 #include "quarnel/core/probe.h"
 
 namespace blend {
@@ -16,11 +17,13 @@ struct BlendParams {
     std::string b_formula;
     std::string add_a_formula;
     std::string add_b_formula;       // blank: the additive-A formula
-    double a_bulk_density;
-    double b_bulk_density;
-    double add_a_bulk_density;
+    physics::ResolvedDensity a_bulk_density;       // g/cm³, with where each comes from
+    physics::ResolvedDensity b_bulk_density;
+    physics::ResolvedDensity add_a_bulk_density;
     double a_bulk_moment;
-    std::string add_b_density_text;  // blank: the additive-A bulk density
+    // No value: the additive-A bulk density when the additive-B formula is
+    // blank, else the density resolved from that formula.
+    std::optional<physics::ResolvedDensity> add_b_bulk_density = std::nullopt;
     double x;
     double y;
     double a_density_scale;          // percent
@@ -57,13 +60,17 @@ struct BlendResult {
     double add_a_density = 0.0;
     double add_b_density = 0.0;
     double a_moment = 0.0;
+    physics::ResolvedDensity a_bulk_density;       // the bulk densities used, with their sources
+    physics::ResolvedDensity b_bulk_density;
+    physics::ResolvedDensity add_a_bulk_density;
+    physics::ResolvedDensity add_b_bulk_density;
     bool zero_density_clamped = false;
     physics::Probe probe = {};                          // for which every SLD was computed
 };
 
-// Throws physics::InputError for missing formulas, an additive-B density that
-// is not a number and a probe whose wavelength or energy is not a finite
-// number above 0.
+// Throws physics::InputError for missing formulas, an additive B without a
+// density and a probe whose wavelength or energy is not a finite number
+// above 0.
 BlendResult compute_blend_result(const BlendParams& params);
 
 }  // namespace blend

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "quarnel/core/elements.h"
@@ -76,65 +77,68 @@ std::optional<double> pick_root(std::span<const double> roots, std::optional<dou
     return best;
 }
 
-double select_spin_sld(double sld_re, double mag_sld, std::string_view spin) {
-    if (spin == "Spin up") return sld_re + mag_sld;
-    if (spin == "Spin down") return sld_re - mag_sld;
+double select_spin_sld(double sld_re, double mag_sld, SpinChannel spin) {
+    switch (spin) {
+        case SpinChannel::up:
+            return sld_re + mag_sld;
+        case SpinChannel::down:
+            return sld_re - mag_sld;
+        case SpinChannel::nuclear:
+            break;
+    }
     return sld_re;
 }
 
-double get_effective_sld(std::string_view formula_str, double density, double moment, std::string_view spin,
+double get_effective_sld(std::string_view formula_str, double density, double moment, SpinChannel spin,
                          const physics::Probe& probe) {
     const physics::CompoundSld sld = physics::_compute_compound_sld(formula_str, density, moment, probe);
     return select_spin_sld(sld.real, sld.magnetic, spin);
 }
 
-AdditiveBInput resolve_additive_b_input(std::string_view add_b_formula, std::string_view add_b_density_text,
-                                        std::string_view add_a_formula, double add_a_density) {
-    AdditiveBInput result;
+AdditiveBInput resolve_additive_b_input(std::string_view add_b_formula,
+                                        const std::optional<physics::ResolvedDensity>& add_b_density,
+                                        std::string_view add_a_formula,
+                                        const std::optional<physics::ResolvedDensity>& add_a_density) {
     const std::string_view formula = physics::trimmed(add_b_formula);
-    result.formula = std::string(formula.empty() ? add_a_formula : formula);
-
-    const std::string_view density_text = physics::trimmed(add_b_density_text);
-    if (density_text.empty()) {
-        result.density = add_a_density;
-    } else if (const auto value = physics::parse_real(density_text)) {
-        result.density = *value;
-    } else {
-        // The user sees the input message; the reading failure travels with it.
-        try {
-            throw std::invalid_argument("not a number: '" + std::string(density_text) + "'");
-        } catch (const std::invalid_argument&) {
-            std::throw_with_nested(physics::InputError("Enter a valid density for additive B."));
-        }
-    }
-    return result;
+    if (formula.empty()) return {std::string(physics::trimmed(add_a_formula)), add_b_density ? add_b_density : add_a_density};
+    return {std::string(formula), add_b_density};
 }
 
-FormulaCurve build_formula_based_curve(std::string_view base_formula, std::string_view add_formula,
-                                       std::string_view spin, std::span<const double> frac_vals,
-                                       const physics::Probe& probe) {
-    const elements::ParsedFormula base = elements::parse_formula(base_formula);
-    const elements::ParsedFormula additive = elements::parse_formula(add_formula);
+physics::ResolvedDensity density_of(const elements::ParsedFormula& formula, std::string_view formula_text,
+                                    const std::optional<physics::ResolvedDensity>& given) {
+    if (given) return *given;
+    if (std::optional<physics::ResolvedDensity> resolved = physics::resolve_density(formula)) return *resolved;
+    throw physics::InputError("Enter a density for " + std::string(formula_text) +
+                              ": it is not in the material library and its elements give no estimate.");
+}
 
+FormulaCurve build_formula_based_curve(const CurveEnd& base, const CurveEnd& additive, SpinChannel spin,
+                                       std::span<const double> frac_vals, const physics::Probe& probe) {
     FormulaCurve curve;
     curve.sld.reserve(frac_vals.size());
     curve.density.reserve(frac_vals.size());
     curve.moment.reserve(frac_vals.size());
     for (const double f : frac_vals) {
-        elements::ParsedFormula mixed = (1.0 - f) * base + f * additive;
-        // A mixture has no tabulated density: it always comes from the estimate.
-        mixed.density.reset();
-        const std::optional<double> density = physics::_estimate_formula_density(mixed);
+        const elements::ParsedFormula mixed = (1.0 - f) * base.formula + f * additive.formula;
+        const std::optional<double> density = physics::ideal_mixture_density(
+            base.formula, base.density, 1.0 - f, additive.formula, additive.density, f);
         if (!density)
             throw physics::InputError("Could not estimate density at fraction " + fixed3(f) + " for " +
                                       mixed.text());
-        const double moment = physics::_estimate_formula_moment(mixed).value_or(0.0);
+        const double moment = (1.0 - f) * base.moment + f * additive.moment;
         const physics::CompoundSld sld = physics::_compute_compound_sld(mixed, *density, moment, probe);
         curve.sld.push_back(select_spin_sld(sld.real, sld.magnetic, spin));
         curve.density.push_back(*density);
         curve.moment.push_back(moment);
     }
     return curve;
+}
+
+double additive_volume_fraction(const CurveEnd& base, const CurveEnd& additive, double f) {
+    if (f == 0.0 || f == 1.0) return f;
+    const double base_volume = (1.0 - f) * base.formula.formula_mass() / base.density;
+    const double additive_volume = f * additive.formula.formula_mass() / additive.density;
+    return additive_volume / (base_volume + additive_volume);
 }
 
 std::vector<MatchRow> build_match_table(std::span<const double> frac, std::span<const double> sld_a,
@@ -158,62 +162,77 @@ ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
     const std::string a_formula(physics::trimmed(params.a_formula));
     const std::string b_formula(physics::trimmed(params.b_formula));
     const std::string add_a_formula(physics::trimmed(params.add_a_formula));
-    const std::string add_b_trimmed(physics::trimmed(params.add_b_formula));
     if (a_formula.empty() || b_formula.empty() || add_a_formula.empty())
         throw physics::InputError("Fill in formulas for A, B and additive A.");
     physics::check_probe(params.probe);
-    const std::string spin = params.probe.is_xray() ? std::string("Nuclear only") : params.spin;
-    const std::string add_b_formula = add_b_trimmed.empty() ? add_a_formula : add_b_trimmed;
+    const physics::Probe& probe = params.probe;
+    const SpinChannel spin = probe.is_xray() ? SpinChannel::nuclear : params.spin;
+    const AdditiveBInput add_b =
+        resolve_additive_b_input(params.add_b_formula, params.add_b_density, add_a_formula, params.add_a_density);
+    const std::string& add_b_formula = add_b.formula;
 
     const std::span<const double> frac = params.frac_curve;
+    if (frac.empty()) throw std::invalid_argument("compute_contrast_match: no fraction samples");
+
+    const elements::ParsedFormula a = elements::parse_formula(a_formula);
+    const elements::ParsedFormula b = elements::parse_formula(b_formula);
+    const elements::ParsedFormula add_a = elements::parse_formula(add_a_formula);
+    const elements::ParsedFormula add_b_parsed = elements::parse_formula(add_b_formula);
     ContrastMatchResult r;
+    r.a_density = density_of(a, a_formula, params.a_density);
+    r.b_density = density_of(b, b_formula, params.b_density);
+    r.add_a_density = density_of(add_a, add_a_formula, params.add_a_density);
+    r.add_b_density = density_of(add_b_parsed, add_b_formula, add_b.density);
+
     std::vector<double> sld_a;
     std::vector<double> sld_b;
-
-    if (params.model_key == "two_phase") {
-        if (!params.a_density || !params.b_density || !params.add_a_density)
-            throw physics::InputError("Fill in all density fields (and valid moment for A).");
-        const AdditiveBInput add_b =
-            resolve_additive_b_input(add_b_formula, params.add_b_density_text, add_a_formula, *params.add_a_density);
-        // B and the additives are non-magnetic: the channel acts on A alone.
-        const physics::Probe& probe = params.probe;
-        r.sld_a0 = get_effective_sld(a_formula, *params.a_density, params.a_moment, spin, probe);
-        r.sld_b0 = get_effective_sld(b_formula, *params.b_density, 0.0, spin, probe);
-        r.sld_addA = get_effective_sld(add_a_formula, *params.add_a_density, 0.0, "Nuclear only", probe);
-        try {
-            r.sld_addB = get_effective_sld(add_b.formula, add_b.density, 0.0, "Nuclear only", probe);
-        } catch (const physics::NonFiniteResult&) {
-            // A density that reads as a number but gives no finite SLD (inf,
-            // nan, 1e308) is no valid additive-B density either.
-            std::throw_with_nested(physics::InputError("Enter a valid density for additive B."));
+    switch (params.model) {
+        case CompositionModel::two_phase: {
+            // B and the additives are non-magnetic: the channel acts on A alone.
+            const auto effective = [&](const elements::ParsedFormula& f, double density, double moment,
+                                       SpinChannel channel) {
+                const physics::CompoundSld sld = physics::_compute_compound_sld(f, density, moment, probe);
+                return select_spin_sld(sld.real, sld.magnetic, channel);
+            };
+            r.sld_a0 = effective(a, r.a_density.value, params.a_moment.value_or(0.0), spin);
+            r.sld_b0 = effective(b, r.b_density.value, 0.0, spin);
+            r.sld_addA = effective(add_a, r.add_a_density.value, 0.0, SpinChannel::nuclear);
+            try {
+                r.sld_addB = effective(add_b_parsed, r.add_b_density.value, 0.0, SpinChannel::nuclear);
+            } catch (const physics::NonFiniteResult&) {
+                // A density that gives no finite SLD (1e308) is no valid additive-B density.
+                std::throw_with_nested(physics::InputError("Enter a valid density for additive B."));
+            }
+            sld_a.reserve(frac.size());
+            sld_b.reserve(frac.size());
+            for (const double f : frac) {
+                sld_a.push_back((1.0 - f) * r.sld_a0 + f * r.sld_addA);
+                sld_b.push_back((1.0 - f) * r.sld_b0 + f * r.sld_addB);
+            }
+            break;
         }
-        if (frac.empty()) throw std::invalid_argument("compute_contrast_match: no fraction samples");
-        sld_a.reserve(frac.size());
-        sld_b.reserve(frac.size());
-        for (const double f : frac) {
-            sld_a.push_back((1.0 - f) * r.sld_a0 + f * r.sld_addA);
-            sld_b.push_back((1.0 - f) * r.sld_b0 + f * r.sld_addB);
+        case CompositionModel::formula_based: {
+            const auto moment_of = [](const elements::ParsedFormula& f) {
+                return physics::_estimate_formula_moment(f).value_or(0.0);
+            };
+            const CurveEnd end_a{a, r.a_density.value, params.a_moment ? *params.a_moment : moment_of(a)};
+            const CurveEnd end_b{b, r.b_density.value, moment_of(b)};
+            const CurveEnd end_add_a{add_a, r.add_a_density.value, moment_of(add_a)};
+            const CurveEnd end_add_b{add_b_parsed, r.add_b_density.value, moment_of(add_b_parsed)};
+            sld_a = build_formula_based_curve(end_a, end_add_a, spin, frac, probe).sld;
+            sld_b = build_formula_based_curve(end_b, end_add_b, spin, frac, probe).sld;
+            r.sld_a0 = sld_a.front();
+            r.sld_b0 = sld_b.front();
+            r.sld_addA = sld_a.back();
+            r.sld_addB = sld_b.back();
+            if (const auto y = first_root(frac, sld_b, r.sld_a0))
+                r.pure_a_match_y_volume = additive_volume_fraction(end_b, end_add_b, *y);
+            if (const auto x = first_root(frac, sld_a, r.sld_b0))
+                r.pure_b_match_x_volume = additive_volume_fraction(end_a, end_add_a, *x);
+            break;
         }
-        r.a_density = *params.a_density;
-        r.b_density = *params.b_density;
-        r.add_a_density = *params.add_a_density;
-        r.add_b_density = add_b.density;
-    } else if (params.model_key == "formula_based") {
-        if (frac.empty()) throw std::invalid_argument("compute_contrast_match: no fraction samples");
-        FormulaCurve curve_a = build_formula_based_curve(a_formula, add_a_formula, spin, frac, params.probe);
-        FormulaCurve curve_b = build_formula_based_curve(b_formula, add_b_formula, spin, frac, params.probe);
-        sld_a = std::move(curve_a.sld);
-        sld_b = std::move(curve_b.sld);
-        r.sld_a0 = sld_a.front();
-        r.sld_b0 = sld_b.front();
-        r.sld_addA = sld_a.back();
-        r.sld_addB = sld_b.back();
-        r.a_density = curve_a.density.front();
-        r.b_density = curve_b.density.front();
-        r.add_a_density = curve_a.density.back();
-        r.add_b_density = curve_b.density.back();
-    } else {
-        throw physics::InputError("Unknown composition model: " + params.model_key);
+        default:
+            throw std::invalid_argument("compute_contrast_match: unknown composition model");
     }
 
     r.same_additive = add_b_formula == add_a_formula;
@@ -243,9 +262,8 @@ ContrastMatchResult compute_contrast_match(const ContrastMatchParams& params) {
     r.add_a_formula = add_a_formula;
     r.add_b_formula = add_b_formula;
     r.spin = spin;
-    r.model_key = params.model_key;
-    r.model_label = params.model_label;
-    r.probe = params.probe;
+    r.model = params.model;
+    r.probe = probe;
     return r;
 }
 

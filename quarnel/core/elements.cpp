@@ -47,11 +47,13 @@ struct RawRecord {
 
 #include "quarnel/core/element_data.inc"
 
-// Where an atom's rows are in kScatteringLengthRows.
+// Where an atom's rows are in kScatteringLengthRows, and its tabulated
+// incoherent cross-section.
 struct ScatteringLengthTableRef {
     const char* formula_symbol;
     std::size_t first;
     std::size_t count;
+    double sigma_inc;       // barn
 };
 
 #include "quarnel/core/scattering_length_tables.inc"
@@ -89,11 +91,11 @@ constexpr std::optional<double> to_optional(Opt o) {
 // Whether a value is a finite number, usable while the compiler builds the table.
 constexpr bool finite(double value) { return value == value && value != kInf && value != -kInf; }
 
-// Where an atom's energy-dependent b table is in kScatteringLengthRows.
-constexpr std::pair<std::size_t, std::size_t> scattering_length_rows(std::string_view formula_symbol) {
+// An atom's entry of the energy-dependent b tables; no rows for an atom without one.
+constexpr ScatteringLengthTableRef scattering_length_table(std::string_view formula_symbol) {
     for (const ScatteringLengthTableRef& ref : kScatteringLengthTables)
-        if (formula_symbol == ref.formula_symbol) return {ref.first, ref.count};
-    return {0, 0};
+        if (formula_symbol == ref.formula_symbol) return ref;
+    return {"", 0, 0, 0.0};
 }
 
 // Narrows a table position to its record field; a table too large for the
@@ -126,9 +128,10 @@ constexpr Element make_record(const RawRecord& raw) {
                              finite(raw.total_xs);
         n.b_c_sld = {raw.b_sld_re, raw.b_sld_im};
         n.total_xs = raw.total_xs;
-        const auto [first, count] = scattering_length_rows(raw.formula_symbol);
-        n.b_table_first = position(first);
-        n.b_table_count = position(count);
+        const ScatteringLengthTableRef table = scattering_length_table(raw.formula_symbol);
+        n.b_table_first = position(table.first);
+        n.b_table_count = position(table.count);
+        n.b_table_sigma_inc = table.sigma_inc;
         e.neutron = n;
     }
     e.formula_symbol = raw.formula_symbol;
@@ -228,7 +231,7 @@ BoundScattering NeutronData::at(double wavelength) const {
     if (b_table_count == 0) return {b_c_sld, total_xs};
     const std::complex<double> b = interpolate(b_table(), wavelength);
     const double modulus = std::abs(b);
-    return {b, k4Pi100 * (modulus * modulus)};
+    return {b, k4Pi100 * (modulus * modulus) + b_table_sigma_inc};
 }
 
 bool NeutronData::varies_between(double wavelength1, double wavelength2) const {

@@ -13,8 +13,9 @@
 // Scattering at a wavelength λ (Å): an atom with an energy-dependent table
 // (the resonant rare earths) has the coherent length b(λ) interpolated
 // linearly in its table, held at the end rows beyond them, and the total
-// bound cross-section σ_s = 4π|b(λ)|²/100 barn; every other atom keeps its
-// values at 1.798 Å. A formula averages b and σ_s over its atoms; from the
+// bound cross-section σ_s = 4π|b(λ)|²/100 + σ_inc barn, with its tabulated
+// incoherent cross-section σ_inc the same at every wavelength; every other
+// atom keeps its values at 1.798 Å. A formula averages b and σ_s over its atoms; from the
 // averages come σ_c = 4π|b|²/100, σ_i = max(σ_s − σ_c, 0) and the absorption
 // σ_a = 2000·|Im b|·λ (barn), which grows with the wavelength.
 #include <complex>
@@ -109,6 +110,8 @@ struct NeutronData {
     bool scattering_known = false;                      // b_c_sld and total_xs are known
     std::uint16_t b_table_first = 0;                    // rows of the energy-dependent b in the
     std::uint16_t b_table_count = 0;                    // compiled-in tables; 0 rows: b does not vary
+    double b_table_sigma_inc = 0.0;                     // tabulated incoherent cross-section of an atom
+                                                        // with a b table, part of σ_s at every λ, barn
 
     // The energy-dependent b, ascending in wavelength; empty for an atom whose
     // b does not vary.

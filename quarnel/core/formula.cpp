@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "quarnel/core/constants.h"
+#include "quarnel/core/echo_text.h"
 #include "quarnel/core/elements.h"
 #include "quarnel/core/formula.h"
 #include "quarnel/core/materials.h"
@@ -32,12 +33,12 @@ bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0
 bool is_normal_or_huge(double value) { return std::isnormal(value) || std::isinf(value); }
 
 // At most kExcerptBytes of the text, never cutting a UTF-8 sequence, with
-// "..." when shortened.
+// "..." when shortened; control characters escaped.
 std::string excerpt(std::string_view text) {
-    if (text.size() <= kExcerptBytes) return std::string(text);
+    if (text.size() <= kExcerptBytes) return physics::escaped(text);
     std::size_t end = kExcerptBytes;
     while (end > 0 && is_utf8_continuation(text[end])) --end;
-    return std::string(text.substr(0, end)) + "...";
+    return physics::escaped(text.substr(0, end)) + "...";
 }
 
 std::string quoted(std::string_view text) { return "'" + excerpt(text) + "'"; }

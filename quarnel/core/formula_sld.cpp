@@ -66,9 +66,9 @@ std::optional<Averages> averages(const ParsedFormula& formula, double density, d
     a.sigma_s = sigma_s / atoms;
     // Atoms per Å³: atoms per gram times grams per Å³.
     a.number_density = (atoms / mass) * (physics::N_A * 1e-24) * density;
-    // |b|² from the modulus, not from re² + im²: for a single energy-dependent
-    // atom the total cross-section is 4π|b|²/100 itself, and the incoherent
-    // part must come out as exactly 0.
+    // |b|² from the modulus, not from re² + im², as for the total
+    // cross-section of an energy-dependent atom (4π|b|²/100 + σ_inc), so that
+    // the incoherent part of a single such atom comes out as its σ_inc.
     const double modulus = std::abs(a.b);
     a.sigma_c = k4Pi100 * (modulus * modulus);
     a.sigma_i = std::max(a.sigma_s - a.sigma_c, 0.0);
@@ -125,7 +125,10 @@ Scattering formula_scattering(const ParsedFormula& formula, double density, doub
                  .penetration = std::nullopt};
     for (const double value : {s.sigma_coh, s.sigma_inc, s.sigma_abs, s.sigma_s})
         if (!std::isfinite(value)) not_finite("Cross-section", formula, density, wavelength);
+    // Finite cross-sections can still add up beyond a double; the depth would
+    // then come out as 0.
     const double attenuation = s.sigma_abs + s.sigma_s;
+    if (!std::isfinite(attenuation)) not_finite("Penetration depth", formula, density, wavelength);
     if (attenuation > 0.0) {
         s.penetration = 1.0 / attenuation;
         if (!std::isfinite(*s.penetration)) not_finite("Penetration depth", formula, density, wavelength);

@@ -269,34 +269,44 @@ std::optional<MaterialMatch> match_material(const elements::ParsedFormula& f) {
     const Material& material = kRawMaterials[*best];
     const double density = material.density * (f.formula_mass() / typed.natural_mass);
     if (!std::isfinite(density)) return std::nullopt;
-    return MaterialMatch{&material, density, best_deviation};
+    // An isotope (D and T too) is a record of its own, not its element's table entry.
+    const std::span<const elements::Element> table = elements::element_table();
+    const bool scaled = std::any_of(f.atom_counts.begin(), f.atom_counts.end(), [&](const auto& entry) {
+        return entry.second > 0.0 && entry.first != &table[static_cast<std::size_t>(entry.first->number)];
+    });
+    return MaterialMatch{&material, density, best_deviation, scaled};
 }
 
-std::optional<DensityEstimate> estimate_density(const elements::ParsedFormula& f) {
+std::optional<ResolvedDensity> resolve_density(const elements::ParsedFormula& f, std::optional<double> typed) {
+    if (typed) return ResolvedDensity{*typed, DensitySource::typed, {}, false};
     // The parser gives a single-atom formula its element's tabulated density;
     // only a density that differs from that was written into the formula.
     const bool tabulated_single_atom =
         f.density && f.atom_counts.size() == 1 && f.atom_counts.front().first->density == f.density;
-    std::optional<DensityEstimate> estimate;
-    if (f.density && !f.material_name.empty())  // a library name: the library's density
-        estimate = DensityEstimate{*f.density, DensitySource::library, std::string(f.material_name)};
+    std::optional<ResolvedDensity> resolved;
+    if (f.density && !f.material_name.empty())
+        resolved = ResolvedDensity{*f.density, DensitySource::library, std::string(f.material_name), false};
     else if (f.density && !tabulated_single_atom)
-        estimate = DensityEstimate{*f.density, DensitySource::formula, {}};
+        resolved = ResolvedDensity{*f.density, DensitySource::formula, {}, false};
     else if (const std::optional<MaterialMatch> match = match_material(f))
-        estimate = DensityEstimate{match->density, DensitySource::library, std::string(match->material->name)};
+        resolved = ResolvedDensity{match->density, DensitySource::library, std::string(match->material->name),
+                                   match->scaled};
     else if (const std::optional<double> additive = _estimate_formula_density(f))
-        estimate = DensityEstimate{*additive, DensitySource::elements, {}};
-    // A density that is not a finite number of 0 or more is no estimate.
-    if (estimate && !(std::isfinite(estimate->value) && estimate->value >= 0.0)) return std::nullopt;
-    return estimate;
+        resolved = ResolvedDensity{*additive, DensitySource::elements, {}, false};
+    // A density that is not a finite number of 0 or more is none.
+    if (resolved && !(std::isfinite(resolved->value) && resolved->value >= 0.0)) return std::nullopt;
+    return resolved;
 }
 
-std::string density_source_text(const DensityEstimate& estimate) {
-    switch (estimate.source) {
+std::string density_source_text(const ResolvedDensity& density) {
+    switch (density.source) {
+        case DensitySource::typed:
+            return "typed";
         case DensitySource::formula:
             return "formula";
         case DensitySource::library:
-            return std::string(MATERIAL_COLLECTION) + ": " + estimate.material;
+            return std::string(MATERIAL_COLLECTION) + ": " + density.material +
+                   (density.scaled ? ", scaled by isotope mass" : "");
         case DensitySource::elements:
             break;
     }

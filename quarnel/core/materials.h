@@ -42,6 +42,7 @@ struct MaterialMatch {
     const Material* material = nullptr;
     double density = 0.0;       // the material's density times the mass ratio of the formula's isotopes
     double deviation = 0.0;     // largest absolute difference of atom fractions
+    bool scaled = false;        // the formula holds isotopes: the density was scaled by their mass
 };
 
 // Compares element compositions: isotopes, D and T count as their element;
@@ -55,29 +56,45 @@ struct MaterialMatch {
 // negative or non-finite count. The formula's own density is not looked at.
 std::optional<MaterialMatch> match_material(const elements::ParsedFormula& f);
 
-// Where a density estimate comes from.
+// Where the density of a material comes from.
 enum class DensitySource {
-    formula,    // the formula's own "@density"
-    library,    // a library material of the same composition
-    elements,   // additive molar volumes of the elements' tabulated densities
+    typed,      // the number the user typed into a density field or gave as an argument
+    formula,    // the formula's own "@density" (a mixture's follows from its parts)
+    library,    // a library material: named in the formula, or of the same composition
+    elements,   // the estimate from additive molar volumes of the elements' tabulated densities
 };
 
-// A density with its source, for a field's tooltip or a hint line.
-struct DensityEstimate {
-    double value = 0.0;                             // g/cm³
+// The density a calculation uses, with where it comes from. Every panel and
+// the command line take a material's density from resolve_density, and every
+// report names the source with it.
+struct ResolvedDensity {
+    double value = 0.0;                             // g/cm³, used at full precision
     DensitySource source = DensitySource::elements;
     std::string material;                           // library name; empty for the other sources
+    bool scaled = false;                            // library density scaled by the isotopes' mass
+                                                    // (equal number density: D2O from water)
 };
+using DensityEstimate = ResolvedDensity;
 
-// The density of the library material the formula named (material_name);
-// else the formula's own "@density"; else the density of the matching library
-// material; else the additive estimate from the elements' densities (a
-// single-atom formula's tabulated density counts as that). No value when none
-// of them gives a number.
-std::optional<DensityEstimate> estimate_density(const elements::ParsedFormula& f);
+// A density the user typed.
+inline ResolvedDensity typed_density(double value) { return {value, DensitySource::typed, {}, false}; }
 
-// "NIST: Water, Liquid" for a library density, "elements" or "formula" otherwise.
-std::string density_source_text(const DensityEstimate& estimate);
+// The one density source. In this order: the typed density (taken as given;
+// the caller has checked that it is a finite number of 0 or more); the
+// formula's own "@density"; the library's density of a material named in the
+// formula (material_name); the density of the library material of the same
+// composition, scaled by the isotopes' mass at equal number density; the
+// additive estimate from the elements' densities (a single-atom formula's
+// tabulated density counts as that). No value when none of them gives a
+// finite number of 0 or more.
+std::optional<ResolvedDensity> resolve_density(const elements::ParsedFormula& f,
+                                               std::optional<double> typed = std::nullopt);
+// The same without a typed density.
+inline std::optional<ResolvedDensity> estimate_density(const elements::ParsedFormula& f) { return resolve_density(f); }
+
+// "typed", "formula", "elements", or for a library density "NIST: Water, Liquid"
+// and, when scaled, ", scaled by isotope mass".
+std::string density_source_text(const ResolvedDensity& density);
 
 // Library materials whose name contains every blank-separated word of the
 // query, ignoring case: "water" finds "Water, Liquid" and "Water Vapor",

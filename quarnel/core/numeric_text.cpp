@@ -1,5 +1,7 @@
 #include "quarnel/core/numeric_text.h"
 
+#include "quarnel/core/echo_text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -42,6 +44,47 @@ int read_digit_run(std::string_view text, std::size_t& pos, std::string& out) {
         }
     }
     return count;
+}
+
+// The typographic minus sign U+2212 in UTF-8.
+constexpr std::string_view kTypographicMinus = "\xE2\x88\x92";
+
+// The text with every typographic minus sign replaced by "-", in storage when
+// there is one; otherwise the text itself.
+std::string_view with_ascii_minus(std::string_view text, std::string& storage) {
+    if (text.find(kTypographicMinus) == std::string_view::npos) return text;
+    storage.clear();
+    for (std::size_t pos = 0; pos < text.size();) {
+        if (text.substr(pos, kTypographicMinus.size()) == kTypographicMinus) {
+            storage.push_back('-');
+            pos += kTypographicMinus.size();
+        } else {
+            storage.push_back(text[pos++]);
+        }
+    }
+    return storage;
+}
+
+}  // namespace
+
+std::string_view expected_text(Limit limit) {
+    switch (limit) {
+    case Limit::at_least_zero: return "a number of 0 or more";
+    case Limit::above_zero: return "a number above 0";
+    case Limit::none: break;
+    }
+    return "a number";
+}
+
+namespace {
+
+bool within(double value, Limit limit) {
+    switch (limit) {
+    case Limit::at_least_zero: return value >= 0.0;
+    case Limit::above_zero: return value > 0.0;
+    case Limit::none: break;
+    }
+    return true;
 }
 
 }  // namespace
@@ -107,7 +150,8 @@ double decimal_literal_value(std::string_view literal) {
 }
 
 std::optional<double> parse_real(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    std::string storage;
+    const std::string_view t = trimmed(with_ascii_minus(text, storage));
     if (t.empty()) return std::nullopt;
 
     std::size_t pos = 0;
@@ -150,7 +194,8 @@ std::optional<double> parse_real(std::string_view text) {
 }
 
 std::optional<long long> parse_integer(std::string_view text) {
-    const std::string_view t = trimmed(text);
+    std::string storage;
+    const std::string_view t = trimmed(with_ascii_minus(text, storage));
     if (t.empty()) return std::nullopt;
     std::size_t pos = 0;
     bool negative = false;
@@ -165,6 +210,14 @@ std::optional<long long> parse_integer(std::string_view text) {
     const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc()) return std::nullopt;  // beyond the range of long long
     return value;
+}
+
+std::optional<double> checked_number(std::string_view text, const Quantity& quantity, std::string& reason) {
+    const std::optional<double> value = parse_real(text);
+    if (value && std::isfinite(*value) && within(*value, quantity.limit)) return value;
+    reason = "Invalid " + std::string(quantity.name) + " " + quoted(text) + ": expected " +
+             std::string(expected_text(quantity.limit));
+    return std::nullopt;
 }
 
 std::string number_text(double value) {

@@ -6,8 +6,14 @@
 // one of the words inf, infinity, nan in any letter case with an optional sign.
 // Single underscores between digits are allowed and ignored. An integer is an
 // optional sign and decimal digits (single underscores between digits allowed).
-// An empty or blank text is never a number. Any other character, including the
-// typographic minus sign, makes the text not a number.
+// An empty or blank text is never a number. The typographic minus sign (U+2212,
+// as the program's own placeholders show it and as it is copied from them)
+// reads as "-" wherever a sign may stand. Any other character makes the text
+// not a number.
+//
+// The limits of the program's typed quantities, and the one-line reason given
+// for a text outside them, are the same on the command line and in the window:
+// both read through checked_number.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +28,33 @@ std::optional<long long> parse_integer(std::string_view text);
 // "1e-3", "4E+2"). The caller checks the form. A value too large for a double
 // gives infinity, one too small gives 0.
 double decimal_literal_value(std::string_view literal);
+
+// What a typed quantity may be besides a finite number.
+enum class Limit {
+    none,            // any finite number
+    at_least_zero,   // a finite number of 0 or more
+    above_zero,      // a finite number above 0
+};
+
+// A typed quantity: its name as messages say it ("density") and its limit.
+struct Quantity {
+    std::string_view name;
+    Limit limit = Limit::none;
+};
+
+inline constexpr Quantity DENSITY{"density", Limit::at_least_zero};       // g/cm³
+inline constexpr Quantity MOMENT{"moment", Limit::none};                  // Bohr magnetons
+inline constexpr Quantity WAVELENGTH{"wavelength", Limit::above_zero};    // Å
+inline constexpr Quantity ENERGY{"energy", Limit::above_zero};
+inline constexpr Quantity THICKNESS{"thickness", Limit::above_zero};
+
+// What a limit asks for, as the messages say it: "a number of 0 or more".
+std::string_view expected_text(Limit limit);
+
+// The number in text when it is finite and within the quantity's limit.
+// Otherwise no value, and reason holds the one-line reason, quoting the text:
+// "Invalid density '-1': expected a number of 0 or more".
+std::optional<double> checked_number(std::string_view text, const Quantity& quantity, std::string& reason);
 
 // Text with ASCII white space removed at both ends.
 std::string_view trimmed(std::string_view text);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <tuple>
 
 namespace physics {
 
@@ -142,6 +143,29 @@ std::optional<double> _estimate_formula_density(const elements::ParsedFormula& f
     }
     if (total_volume <= 0.0) return std::nullopt;
     return total_mass / total_volume;
+}
+
+std::optional<double> ideal_mixture_density(const elements::ParsedFormula& a, double a_density, double a_units,
+                                            const elements::ParsedFormula& b, double b_density, double b_units) {
+    // One part alone keeps its density exactly.
+    const auto alone = [](double units, double density) -> std::optional<double> {
+        if (units > 0.0 && std::isfinite(density) && density >= 0.0) return density;
+        return std::nullopt;
+    };
+    if (b_units == 0.0) return alone(a_units, a_density);
+    if (a_units == 0.0) return alone(b_units, b_density);
+    double mass = 0.0;
+    double volume = 0.0;
+    for (const auto& [part, density, units] : {std::tuple{&a, a_density, a_units}, std::tuple{&b, b_density, b_units}}) {
+        if (units == 0.0) continue;
+        if (!(units > 0.0) || !positive_finite(density)) return std::nullopt;
+        const double part_mass = units * part->formula_mass();
+        mass += part_mass;
+        volume += part_mass / density;
+    }
+    const double density = mass / volume;
+    if (!positive_finite(density)) return std::nullopt;
+    return density;
 }
 
 std::optional<double> _estimate_formula_moment(const elements::ParsedFormula& f) {

@@ -64,6 +64,14 @@ std::optional<double> _additive_atomic_fraction(std::string_view base_formula, d
 
 // Density from additive molar volumes (or the formula's own density), or no value.
 std::optional<double> _estimate_formula_density(const elements::ParsedFormula& f);
+// Density of a mixture of a_units formula units of a (at a_density) with
+// b_units formula units of b (at b_density) whose volumes add up (ideal
+// mixing): the parts' masses over the sum of their volumes. A part with 0
+// units takes no part, so the mixture of one part has exactly that part's
+// density. No value when a taking part has a density of 0 or below, when no
+// part takes part, or for a result that is not a finite number above 0.
+std::optional<double> ideal_mixture_density(const elements::ParsedFormula& a, double a_density, double a_units,
+                                            const elements::ParsedFormula& b, double b_density, double b_units);
 // Stoichiometric sum of the tabulated moments, or no value when no atom is magnetic.
 std::optional<double> _estimate_formula_moment(const elements::ParsedFormula& f);
 

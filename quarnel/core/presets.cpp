@@ -1,6 +1,19 @@
 #include "quarnel/core/presets.h"
 
+#include "quarnel/core/elements.h"
+
 namespace physics {
+
+namespace {
+
+// The density of one isotope of an element at the element's number density:
+// its density scaled by the isotope's mass over the natural mass.
+double isotope_density(std::string_view symbol, int mass_number, double element_density) {
+    const elements::Element& element = *elements::find_element(symbol);
+    return element_density * (element.isotope(mass_number).mass / element.mass);
+}
+
+}  // namespace
 
 const MagneticMomentTable MAGNETIC_MOMENTS({{
     {"Fe", 2.22},
@@ -29,7 +42,7 @@ const std::array<BilayerPreset, 6> BILAYER_PRESETS{{
     {"Ti/Zr", "Ti", 4.51, 0.0, "Zr", 6.51},
     {"Fe/Cr", "Fe", 7.87, 2.22, "Cr", 7.19},
     {"Co/Cu", "Co", 8.9, 1.72, "Cu", 8.96},
-    {"B[10]/B[11]", "B[10]", 2.34, 0.0, "B[11]", 2.34},
+    {"B[10]/B[11]", "B[10]", isotope_density("B", 10, 2.34), 0.0, "B[11]", isotope_density("B", 11, 2.34)},
 }};
 
 }  // namespace physics

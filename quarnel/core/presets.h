@@ -39,7 +39,8 @@ struct SilicidePreset {
     double density_x1;
 };
 
-// A bilayer preset; a layer 1 moment of 0.0 means non-magnetic.
+// A bilayer preset; a layer 1 moment of 0.0 means non-magnetic. An isotope's
+// density is its element's scaled at equal number density.
 struct BilayerPreset {
     std::string_view label;
     std::string_view layer1_formula;

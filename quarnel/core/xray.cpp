@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <span>
+#include <stdexcept>
 #include <string>
 
 #include "quarnel/core/constants.h"
@@ -25,9 +27,36 @@ struct XrayTableRef {
 
 #include "quarnel/core/xray_tables.inc"
 
+// One row of an element's total cross-section table.
+struct XrayCrossSectionRow {
+    double energy;  // keV
+    double barn;    // per atom
+};
+
+#include "quarnel/core/xray_cross_sections.inc"
+
 // An element's rows in kXrayFactorRows.
 constexpr std::span<const XrayFactorRow> rows_of(const XrayTableRef& ref) {
     return std::span<const XrayFactorRow>(kXrayFactorRows).subspan(ref.first, ref.count);
+}
+
+// The rows of the element with that atomic number in a table indexed by
+// XrayTableRef entries; empty for an element without them.
+template <class Row, std::size_t RowCount, std::size_t RefCount>
+std::span<const Row> element_rows(const Row (&rows)[RowCount], const XrayTableRef (&refs)[RefCount],
+                                  int atomic_number) {
+    const auto ref = std::find_if(std::begin(refs), std::end(refs),
+                                  [&](const XrayTableRef& r) { return r.number == atomic_number; });
+    if (ref == std::end(refs)) return {};
+    return std::span<const Row>(rows).subspan(ref->first, ref->count);
+}
+
+// The first row above an energy inside the rows (not above the last one):
+// the energy lies in [row before, this row).
+template <class Row>
+typename std::span<const Row>::iterator row_above(std::span<const Row> rows, double energy_keV) {
+    return std::upper_bound(rows.begin(), rows.end(), energy_keV,
+                            [](double e, const Row& row) { return e < row.energy; });
 }
 
 // Found when the library is compiled: reading the first and last row of every
@@ -39,6 +68,18 @@ constexpr EnergyRange kXrayTablesRange = [] {
         range.low = std::min(range.low, rows.front().energy);
         range.high = std::max(range.high, rows.back().energy);
     }
+    return range;
+}();
+
+// Every element's total cross-sections cover the same energies.
+constexpr EnergyRange kCrossSectionRange = [] {
+    const XrayTableRef& first = kXrayCrossSectionTables[0];
+    const EnergyRange range{kXrayCrossSectionRows[first.first].energy,
+                            kXrayCrossSectionRows[first.first + first.count - 1].energy};
+    for (const XrayTableRef& ref : kXrayCrossSectionTables)
+        if (kXrayCrossSectionRows[ref.first].energy != range.low ||
+            kXrayCrossSectionRows[ref.first + ref.count - 1].energy != range.high)
+            throw std::logic_error("the total cross-section tables cover different energies");
     return range;
 }();
 
@@ -83,10 +124,7 @@ std::optional<double> k_alpha(std::string_view anode) {
 }
 
 std::span<const XrayFactorRow> xray_factor_table(int atomic_number) {
-    const auto ref = std::find_if(std::begin(kXrayTables), std::end(kXrayTables),
-                                  [&](const XrayTableRef& r) { return r.number == atomic_number; });
-    if (ref == std::end(kXrayTables)) return {};
-    return rows_of(*ref);
+    return element_rows(kXrayFactorRows, kXrayTables, atomic_number);
 }
 
 std::optional<EnergyRange> xray_energy_range(int atomic_number) {
@@ -107,14 +145,28 @@ XrayFactors xray_factors(int atomic_number, double energy_keV) {
                          number_text(rows.back().energy) + " keV");
     if (energy_keV == rows.back().energy) return {rows.back().f1, rows.back().f2};
     // The row pair [lo, hi) holding the energy; linear in between.
-    const auto hi = std::upper_bound(rows.begin(), rows.end(), energy_keV,
-                                     [](double e, const XrayFactorRow& row) { return e < row.energy; });
+    const auto hi = row_above(rows, energy_keV);
     const XrayFactorRow& b = *hi;
     const XrayFactorRow& a = *(hi - 1);
     const double t = energy_keV - a.energy;
     const double width = b.energy - a.energy;
     return {(b.f1 - a.f1) / width * t + a.f1, (b.f2 - a.f2) / width * t + a.f2};
 }
+
+std::optional<double> xray_total_cross_section(int atomic_number, double energy_keV) {
+    if (!(energy_keV >= kCrossSectionRange.low && energy_keV <= kCrossSectionRange.high)) return std::nullopt;
+    const auto rows = element_rows(kXrayCrossSectionRows, kXrayCrossSectionTables, atomic_number);
+    if (rows.empty()) return std::nullopt;
+    if (energy_keV == rows.back().energy) return rows.back().barn;
+    // The row pair [lo, hi) holding the energy; log-log linear in between.
+    const auto hi = row_above(rows, energy_keV);
+    const XrayCrossSectionRow& b = *hi;
+    const XrayCrossSectionRow& a = *(hi - 1);
+    const double t = std::log(energy_keV / a.energy) / std::log(b.energy / a.energy);
+    return a.barn * std::pow(b.barn / a.barn, t);
+}
+
+EnergyRange xray_cross_section_range() { return kCrossSectionRange; }
 
 XraySld xray_sld(const elements::ParsedFormula& formula, double density, double energy_keV) {
     check_energy(energy_keV);
@@ -126,6 +178,7 @@ XraySld xray_sld(const elements::ParsedFormula& formula, double density, double 
     double f1 = 0.0;
     double f2 = 0.0;
     double electrons = 0.0;
+    std::optional<double> cross_section = 0.0;      // barn; no value once an atom has none
     for (const auto& [atom, count] : formula.atom_counts) {
         if (count == 0.0) continue;
         const XrayFactors f = xray_factors(atom->number, energy_keV);
@@ -134,6 +187,8 @@ XraySld xray_sld(const elements::ParsedFormula& formula, double density, double 
         f1 += f.f1 * share;
         f2 += f.f2 * share;
         electrons += atom->number * share;
+        const std::optional<double> sigma = xray_total_cross_section(atom->number, energy_keV);
+        cross_section = cross_section && sigma ? std::optional<double>(*cross_section + *sigma * share) : std::nullopt;
     }
     XraySld result;
     if (mass * density == 0.0) return result;
@@ -156,7 +211,13 @@ XraySld xray_sld(const elements::ParsedFormula& formula, double density, double 
     }
     // Linear attenuation 2·λ·Im SLD per Å; 1 cm = 1e8 Å.
     const double mu = 2.0 * wavelength * result.imag * 1e-6 * 1e8;
-    if (mu > 0.0 && std::isfinite(1.0 / mu)) result.attenuation_length = 1.0 / mu;
+    if (mu > 0.0 && std::isfinite(1.0 / mu)) result.photoabsorption_length = 1.0 / mu;
+    // Formula units per Å³ times barn (1e-8 Å²) per formula unit is per Å;
+    // 1 cm = 1e8 Å, so the factors cancel.
+    if (cross_section) {
+        const double mu_total = units * *cross_section;
+        if (mu_total > 0.0 && std::isfinite(1.0 / mu_total)) result.total_attenuation_length = 1.0 / mu_total;
+    }
     return result;
 }
 

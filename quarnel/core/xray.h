@@ -1,9 +1,9 @@
 #pragma once
 // X-ray scattering of a formula: the scattering factors f1 and f2 of each
 // element over energy, the X-ray SLD of a formula at a mass density and an
-// energy, its electron density, critical edge, critical angle and attenuation
-// length, and the K-alpha lines of the common anodes. Energies in keV,
-// wavelengths in Å.
+// energy, its electron density, critical edge, critical angle, photoabsorption
+// length and total attenuation length, and the K-alpha lines of the common
+// anodes. Energies in keV, wavelengths in Å.
 //
 // The factor tables and the lines are exported from the periodictable package
 // by tools/export_xray.py (xray_tables.inc) and compiled in. f1 and f2 are
@@ -11,6 +11,18 @@
 // f1 is taken as tabulated (it already holds the element's electrons). The
 // SLD is r_e · N · Σ count·(f1 + i f2), with r_e the classical electron
 // radius and N the number of formula units per volume.
+//
+// Two lengths tell how deep a beam gets. The photoabsorption length comes
+// from f2 (Im SLD) and leaves scattering out. The attenuation length counts
+// coherent (Rayleigh) and incoherent (Compton) scattering as well: it comes
+// from the elements' total cross-sections of the xraylib package, exported by
+// tools/export_xray_cross_sections.py (xray_cross_sections.inc), log-log
+// linear between rows and within 0.5 % of the package away from absorption
+// edges. The total is taken whole from that one tabulation rather than as f2's
+// photoabsorption plus the package's scattering, since the two tabulations of
+// photoabsorption differ by a few percent above 1 keV and more below it: the
+// sum would miss the package's total by as much. Where they differ, the
+// attenuation length can come out longer than the photoabsorption length.
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +42,11 @@ struct XraySld {
                                                 // no value for Re SLD ≤ 0
     std::optional<double> critical_angle;       // θc with sin θc = Qc·λ/(4π), degrees;
                                                 // no value without Qc or beyond 90°
-    std::optional<double> attenuation_length;   // 1/e depth 1/(2·λ·Im SLD), cm;
-                                                // no value when nothing absorbs
+    std::optional<double> photoabsorption_length;   // 1/e depth 1/(2·λ·Im SLD), cm;
+                                                    // no value when nothing absorbs
+    std::optional<double> total_attenuation_length; // 1/e depth with scattering, 1/(N·Σ count·σ_total),
+                                                    // cm; no value when nothing attenuates or an
+                                                    // atom has no total cross-section there
 };
 
 // f1 and f2 of one element at one energy.
@@ -86,6 +101,15 @@ EnergyRange xray_tables_range();
 // energy outside its table ("X-ray energy 40 keV is outside the range of Fe,
 // 0.0293 to 30 keV").
 XrayFactors xray_factors(int atomic_number, double energy_keV);
+
+// The total X-ray attenuation cross-section (barn per atom: photoabsorption,
+// coherent and incoherent scattering) of the element with that atomic number
+// at an energy (keV); no value for an element without a table or an energy
+// outside xray_cross_section_range().
+std::optional<double> xray_total_cross_section(int atomic_number, double energy_keV);
+// The energies (keV) that the total cross-sections cover, the same for every
+// element that has them.
+EnergyRange xray_cross_section_range();
 
 // X-ray SLD and what follows from it for a formula at a mass density (g/cm³)
 // and an energy (keV). Isotopes count as their element, with their own mass.

@@ -2,6 +2,7 @@
 // the splitter that holds the panels and the shared plot.
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/main_tab_bar.h"
+#include "quarnel/gui/wheel_guard.h"
 #include "quarnel/gui/export/plot_export.h"
 #include "quarnel/gui/export/plot_export_dialog.h"
 #include "quarnel/gui/export/provenance.h"
@@ -11,8 +12,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QDesktopServices>
@@ -44,6 +47,11 @@ QString& program_folder_override() {
     return folder;
 }
 
+MainWindow::UrlOpener& url_opener() {
+    static MainWindow::UrlOpener opener;
+    return opener;
+}
+
 }  // namespace
 
 QString MainWindow::_program_folder() {
@@ -54,6 +62,8 @@ QString MainWindow::_program_folder() {
 
 void MainWindow::_set_program_folder(const QString& folder) { program_folder_override() = folder; }
 
+void MainWindow::_set_url_opener(UrlOpener opener) { url_opener() = std::move(opener); }
+
 QString MainWindow::_resource_path(std::initializer_list<QString> parts) {
     QString path = _program_folder();
     for (const QString& part : parts) path += QLatin1Char('/') + part;
@@ -61,6 +71,7 @@ QString MainWindow::_resource_path(std::initializer_list<QString> parts) {
 }
 
 MainWindow::MainWindow(PanelBuilding building) {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) install_wheel_guard(*app);
     _build_frame();
     _build_tabs();
     _build_plot();
@@ -137,9 +148,9 @@ void MainWindow::_build_frame() {
     tabs = new MainTabBar(central);
     tabs->setObjectName(QStringLiteral("main_tabs"));
     tabs->setExpanding(true);
-    // In a narrow window the texts shorten first and scroll buttons appear
-    // after that: no tab is ever out of reach.
-    tabs->setElideMode(Qt::ElideRight);
+    // No name is ever shortened: in a narrow window the names take two lines,
+    // and were even that too wide, scroll buttons would keep every tab in reach.
+    tabs->setElideMode(Qt::ElideNone);
     tabs->setUsesScrollButtons(true);
     tabs->setDrawBase(false);
     layout->addWidget(tabs);
@@ -291,9 +302,14 @@ void MainWindow::_open_help_page(const QString& file_name) {
         _show_missing_page(file_name);
         return;
     }
-    // The viewer runs on its own; when no application can open the page
-    // there is nothing to report and the window stays as it is.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // The viewer runs on its own. When no application can open the page the
+    // user is told where the file is, to open it another way.
+    const QUrl url = QUrl::fromLocalFile(path);
+    const bool opened = url_opener() ? url_opener()(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        QMessageBox::warning(this, QStringLiteral("No browser found"),
+                             QStringLiteral("No web browser could open ") + file_name +
+                                 QStringLiteral(". The page is at:\n") + QDir::toNativeSeparators(path));
 }
 
 void MainWindow::_show_missing_page(const QString& file_name) {

@@ -23,6 +23,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class PlotCanvas;
 enum class DrawingKind;
 class QCustomPlot;
@@ -31,6 +32,7 @@ class QStackedWidget;
 class QLineEdit;
 class QTabBar;
 class QToolBar;
+class QUrl;
 
 class ElementsCompoundsTab;
 class CompositionScanTab;
@@ -76,6 +78,10 @@ public:
     // program folder of the build tree).
     static QString _program_folder();
     static void _set_program_folder(const QString& folder);   // empty: the executable's folder
+    // What opens a help page in a browser: the desktop's default unless
+    // another one was set (tests); it returns whether a browser took the page.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static void _set_url_opener(UrlOpener opener);   // empty: the desktop's default
 
     QToolBar* toolbar = nullptr;
     QAction* theory_action = nullptr;
@@ -90,6 +96,10 @@ public:
     QLineEdit* wavelength_edit = nullptr;
     QComboBox* xray_line_combo = nullptr;
     QLineEdit* energy_edit = nullptr;
+    // The toolbar row that holds the probe's fields, and the reason a value
+    // typed there was refused (empty while none was).
+    QToolBar* probe_toolbar = nullptr;
+    QLabel* probe_reason_label = nullptr;
     QWidget* left_container = nullptr;
     QWidget* right_container = nullptr;
 

@@ -2,6 +2,7 @@
 
 #include "quarnel/core/constants.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,26 +27,51 @@ QString printf_double(const char* format, int precision, double value) {
 
 }  // namespace
 
+namespace {
+
+// From this magnitude on, fixed notation would show digits that a double does
+// not hold (and hundreds of them near its maximum): such values are written in
+// scientific notation.
+constexpr double kFixedLimit = 1e16;
+
+// A text whose first character is "-" but whose digits are all zero: a value
+// that rounds to zero, shown without a sign.
+void drop_sign_of_zero(char* first, char*& last) {
+    if (first == last || *first != '-') return;
+    for (const char* c = first + 1; c != last; ++c)
+        if (*c >= '1' && *c <= '9') return;
+    std::copy(first + 1, last, first);
+    --last;
+}
+
+}  // namespace
+
 QString format_fixed(double value, int decimals) {
     // The same digits as printf's "%.*f" (correctly rounded, ties to even on
     // the exact binary value), several times faster: tables format thousands.
     char buffer[128];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec == std::errc()) return QString::fromLatin1(buffer, end - buffer);
-    return printf_double("%.*f", decimals, value);   // very large values need more room
+    const bool scientific = std::isfinite(value) && std::fabs(value) >= kFixedLimit;
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   scientific ? std::chars_format::scientific : std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return printf_double(scientific ? "%.*e" : "%.*f", decimals, value);
+    if (std::isfinite(value)) drop_sign_of_zero(buffer, end);
+    return QString::fromLatin1(buffer, end - buffer);
 }
 
 QString format_signed_fixed4(double value) {
-    return printf_double("%+.*f", 4, value);
+    const QString text = format_fixed(value, 4);
+    return text.startsWith(QLatin1Char('-')) ? text : QLatin1Char('+') + text;
 }
 
 QString format_general4(double value) {
-    return printf_double("%.*g", 4, value);
+    // "%g" writes negative zero as "-0".
+    return printf_double("%.*g", 4, value == 0.0 ? 0.0 : value);
 }
 
 QString format_shortest(double value) {
     if (std::isnan(value)) return QStringLiteral("nan");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    if (value == 0.0) return QStringLiteral("0.0");   // negative zero too
 
     // The shortest round-trip digits in scientific form, e.g. "-1.2345e+02".
     char buffer[64];
@@ -97,6 +123,13 @@ std::optional<double> read_number(const QString& text) {
 std::optional<double> read_finite_number(const QString& text) {
     const auto value = read_number(text);
     if (!value || !std::isfinite(*value)) return std::nullopt;
+    return value;
+}
+
+std::optional<double> read_checked_number(const QString& text, const physics::Quantity& quantity, QString& reason) {
+    std::string why;
+    const std::optional<double> value = physics::checked_number(text.toStdString(), quantity, why);
+    if (!value) reason = QString::fromStdString(why);
     return value;
 }
 

@@ -5,16 +5,20 @@
 
 #include <optional>
 
+#include "quarnel/core/numeric_text.h"
 #include "quarnel/core/probe.h"
 
-// fixed n: fixed-point with exactly n decimals, "-" also for negative zero.
+// fixed n: fixed-point with exactly n decimals; a value that rounds to zero
+// has no sign ("0.0000", never "-0.0000"); from 1e16 on in magnitude,
+// scientific notation with n decimals ("1.0000e+300").
 QString format_fixed(double value, int decimals);
-// signed fixed 4: as fixed 4 with "+" before non-negative values.
+// signed fixed 4: as fixed 4 with "+" before non-negative values (and zero).
 QString format_signed_fixed4(double value);
-// general 4: like printf("%.4g").
+// general 4: like printf("%.4g"), but zero is "0" also when negative.
 QString format_general4(double value);
 // shortest text: shortest round-trip decimal; integral values keep ".0";
-// exponent form (1e+30, 1e-05) below 1e-4 and from 1e16 on.
+// exponent form (1e+30, 1e-05) below 1e-4 and from 1e16 on; zero is "0.0"
+// whatever its sign.
 QString format_shortest(double value);
 // right n / left n: padded with blanks to at least n characters, never cut.
 QString align_right(const QString& text, int width);
@@ -37,5 +41,9 @@ std::optional<double> read_number(const QString& text);
 // A density or moment as the panels take it: a number that is finite, or no
 // value. Infinity and NaN read as numbers but would turn every SLD into garbage.
 std::optional<double> read_finite_number(const QString& text);
+// The number in a text field when it is finite and within the quantity's
+// limit, else no value and the command line's reason for the refusal (see
+// physics::checked_number).
+std::optional<double> read_checked_number(const QString& text, const physics::Quantity& quantity, QString& reason);
 // The integer in a text field, or no value (see physics::parse_integer).
 std::optional<long long> read_integer(const QString& text);

@@ -45,15 +45,17 @@ QString energy_tooltip(const physics::Probe& xrays) {
            QString::number(xrays.wavelength(), 'g', 6) + QStringLiteral(" \u00C5");
 }
 
-void mark_invalid(QLineEdit* edit, const QString& why) {
+void mark_invalid(QLineEdit* edit, QLabel* reason, const QString& why) {
     edit->setProperty("invalid", true);
     edit->setToolTip(why);
     edit->setStyleSheet(QStringLiteral("border: 1px solid #e05a47;"));
+    reason->setText(why);
 }
 
-void mark_valid(QLineEdit* edit) {
+void mark_valid(QLineEdit* edit, QLabel* reason) {
     edit->setProperty("invalid", false);
     edit->setStyleSheet(QString());
+    reason->clear();
 }
 
 // The anode line item of the X-ray line box whose energy this is, or the
@@ -67,7 +69,12 @@ int line_index_of(const QComboBox* lines, double energy_keV) {
 }  // namespace
 
 void MainWindow::_build_probe_field() {
-    toolbar->addSeparator();
+    // The probe has a toolbar row of its own, under the actions: its fields
+    // and the reason a value is refused always have room, at any window width.
+    addToolBarBreak();
+    probe_toolbar = addToolBar(QStringLiteral("Probe"));
+    probe_toolbar->setObjectName(QStringLiteral("probe_toolbar"));
+    probe_toolbar->setMovable(false);
     // The widgets are made without a parent: the toolbar's widget actions take
     // each from its parent and then give it to the toolbar, and under the
     // style sheet every such move restyles the widget.
@@ -75,7 +82,7 @@ void MainWindow::_build_probe_field() {
     probe_combo->setObjectName(QStringLiteral("probe_combo"));
     probe_combo->addItems({QStringLiteral("Neutrons"), QStringLiteral("X-rays")});
     probe_combo->setToolTip(QStringLiteral("The radiation every SLD of the program is computed for"));
-    toolbar->addWidget(probe_combo);
+    probe_toolbar->addWidget(probe_combo);
 
     // Neutrons: the wavelength.
     auto* label = new QLabel(QStringLiteral(" \u03BB "));
@@ -85,8 +92,8 @@ void MainWindow::_build_probe_field() {
     wavelength_edit->setFixedWidth(64);
     wavelength_edit->setToolTip(wavelength_tooltip(wavelength_));
     label->setBuddy(wavelength_edit);
-    neutron_actions_ = {toolbar->addWidget(label), toolbar->addWidget(wavelength_edit),
-                        toolbar->addWidget(new QLabel(QStringLiteral(" \u00C5 ")))};
+    neutron_actions_ = {probe_toolbar->addWidget(label), probe_toolbar->addWidget(wavelength_edit),
+                        probe_toolbar->addWidget(new QLabel(QStringLiteral(" \u00C5 ")))};
 
     // X-rays: an anode's K-alpha line, or any energy.
     xray_line_combo = new QComboBox;
@@ -103,8 +110,8 @@ void MainWindow::_build_probe_field() {
     energy_edit = new QLineEdit;
     energy_edit->setObjectName(QStringLiteral("energy_edit"));
     energy_edit->setFixedWidth(72);
-    xray_actions_ = {toolbar->addWidget(xray_line_combo), toolbar->addWidget(energy_edit),
-                     toolbar->addWidget(new QLabel(QStringLiteral(" keV ")))};
+    xray_actions_ = {probe_toolbar->addWidget(xray_line_combo), probe_toolbar->addWidget(energy_edit),
+                     probe_toolbar->addWidget(new QLabel(QStringLiteral(" keV ")))};
     {
         const QSignalBlocker blocker(xray_line_combo);
         xray_line_combo->setCurrentIndex(line_index_of(xray_line_combo, xray_probe_.value));
@@ -112,6 +119,11 @@ void MainWindow::_build_probe_field() {
     energy_edit->setText(energy_text(xray_probe_.value));
     energy_edit->setToolTip(energy_tooltip(xray_probe_));
     for (QAction* action : std::as_const(xray_actions_)) action->setVisible(false);
+    // Why the value typed was refused, next to the field.
+    probe_reason_label = new QLabel;
+    probe_reason_label->setObjectName(QStringLiteral("probe_reason_label"));
+    probe_reason_label->setStyleSheet(QStringLiteral("color: #e05a47;"));
+    probe_toolbar->addWidget(probe_reason_label);
 
     connect(probe_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
         set_probe(index == 1 ? xray_probe_ : physics::Probe::neutrons(wavelength_));
@@ -128,11 +140,11 @@ void MainWindow::_on_wavelength_edited() {
     const auto value = read_finite_number(wavelength_edit->text());
     if (!value || *value < MIN_WAVELENGTH || *value > MAX_WAVELENGTH) {
         // The program stays at its wavelength; the field says why.
-        mark_invalid(wavelength_edit, QStringLiteral("Enter a wavelength from 0.1 to 100 \u00C5; the program stays at ") +
+        mark_invalid(wavelength_edit, probe_reason_label, QStringLiteral("Enter a wavelength from 0.1 to 100 \u00C5; the program stays at ") +
                                           QString::number(wavelength_, 'g', 10) + QStringLiteral(" \u00C5."));
         return;
     }
-    mark_valid(wavelength_edit);
+    mark_valid(wavelength_edit, probe_reason_label);
     set_wavelength(*value);
 }
 
@@ -140,7 +152,7 @@ void MainWindow::_on_energy_edited() {
     // The field shows the energy to five digits: its own text, left as it
     // was, keeps the exact energy of the anode line.
     if (energy_edit->text().trimmed() == energy_text(xray_probe_.value) && probe_.is_xray()) {
-        mark_valid(energy_edit);
+        mark_valid(energy_edit, probe_reason_label);
         energy_edit->setToolTip(energy_tooltip(xray_probe_));
         return;
     }
@@ -148,13 +160,13 @@ void MainWindow::_on_energy_edited() {
     const auto value = read_finite_number(energy_edit->text());
     if (!value || *value < band.low || *value > band.high) {
         // The program stays at its energy; the field says why.
-        mark_invalid(energy_edit, QStringLiteral("Enter an X-ray energy from ") + format_general4(band.low) +
+        mark_invalid(energy_edit, probe_reason_label, QStringLiteral("Enter an X-ray energy from ") + format_general4(band.low) +
                                       QStringLiteral(" to ") + format_general4(band.high) +
                                       QStringLiteral(" keV; the program stays at ") +
                                       QString::number(xray_probe_.value, 'g', 10) + QStringLiteral(" keV."));
         return;
     }
-    mark_valid(energy_edit);
+    mark_valid(energy_edit, probe_reason_label);
     set_probe(physics::Probe::xrays(*value));
 }
 
@@ -176,6 +188,9 @@ void MainWindow::set_probe(const physics::Probe& probe) {
         probe_combo->setCurrentIndex(probe.is_xray() ? 1 : 0);
         for (QAction* action : std::as_const(neutron_actions_)) action->setVisible(!probe.is_xray());
         for (QAction* action : std::as_const(xray_actions_)) action->setVisible(probe.is_xray());
+        // The field shows the program's value from here on: whatever was
+        // refused before is no longer in it.
+        mark_valid(probe.is_xray() ? energy_edit : wavelength_edit, probe_reason_label);
         if (probe.is_xray()) {
             if (read_finite_number(energy_edit->text()) != probe.value &&
                 energy_edit->text().trimmed() != energy_text(probe.value))
@@ -191,8 +206,13 @@ void MainWindow::set_probe(const physics::Probe& probe) {
     if (probe == probe_) return;
     probe_ = probe;
     _build_sld_data();
+    // Every number drawn changes with the probe: each drawing fits its new
+    // values, whatever view the old ones had.
     for (PlotCanvas* each : canvases_)
-        if (each) each->set_title_suffix(at_probe(probe_));
+        if (each) {
+            each->set_title_suffix(at_probe(probe_));
+            each->fit_view();
+        }
     stale_tabs_ = {Tab::Elements,      Tab::CompositionScan, Tab::Search,       Tab::ElementPairs, Tab::Bilayer,
                    Tab::ContrastMatch, Tab::BlendExplorer,   Tab::SpinContrast, Tab::Transmission};
     _refresh_tab(current_tab());

@@ -11,8 +11,11 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
+#include "quarnel/gui/export/provenance.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
@@ -72,6 +75,16 @@ void draw_unless_shown(PlotCanvas& canvas, DrawingKind kind, Shown shown, Draw d
     if (canvas.shows(kind, shown)) return;
     draw();
     canvas.set_shown(kind, std::move(shown));
+}
+
+// The points or scans that can be computed for the program's probe: the
+// others keep their last numbers, which belong to another probe.
+template <class Item>
+QVector<Item> computable(const QVector<Item>& items) {
+    QVector<Item> kept;
+    std::copy_if(items.cbegin(), items.cend(), std::back_inserter(kept),
+                 [](const Item& item) { return item.unavailable.isEmpty(); });
+    return kept;
 }
 
 // The spin map's note under X-rays: one text, the same every time.
@@ -199,13 +212,13 @@ void MainWindow::_fit_view() { canvas->fit_view(); }
 std::function<CsvTable()> MainWindow::_current_data_source() const {
     switch (current_tab()) {
     case Tab::Elements:
-        if (elements_tab->compound_points().isEmpty() && !elements_tab->current_plot_selection()) break;
+        if (computable(elements_tab->compound_points()).isEmpty() && !elements_tab->current_plot_selection()) break;
         return [this] {
-            return elements_table(elements_tab->compound_points(), elements_tab->current_plot_selection());
+            return elements_table(computable(elements_tab->compound_points()), elements_tab->current_plot_selection());
         };
     case Tab::CompositionScan:
-        if (comp_scan_tab->scan_curves().isEmpty()) break;
-        return [this] { return scan_table(comp_scan_tab->scan_curves()); };
+        if (computable(comp_scan_tab->scan_curves()).isEmpty()) break;
+        return [this] { return scan_table(computable(comp_scan_tab->scan_curves())); };
     case Tab::Search:
         if (search_tab->matched_symbols().isEmpty()) break;
         return [this] { return search_table(search_tab->matched_symbols(), element_points); };
@@ -266,6 +279,30 @@ QStringList MainWindow::_current_inputs() const {
         else
             continue;   // buttons
         lines.append(QStringLiteral("input ") + widget->objectName() + QStringLiteral(": ") + value);
+    }
+    // The densities used, at full precision and with their sources: those of
+    // the result where it keeps them, else those the density fields hold.
+    const auto name = [](const std::string& formula) { return QStringLiteral(" (") + to_qstring(formula) + QLatin1Char(')'); };
+    if (current_tab() == Tab::ContrastMatch && contrast_tab->match_result()) {
+        const contrast::ContrastMatchResult& r = *contrast_tab->match_result();
+        lines << density_provenance_line(QStringLiteral("A") + name(r.a_formula), r.a_density)
+              << density_provenance_line(QStringLiteral("B") + name(r.b_formula), r.b_density)
+              << density_provenance_line(QStringLiteral("additive A") + name(r.add_a_formula), r.add_a_density)
+              << density_provenance_line(QStringLiteral("additive B") + name(r.add_b_formula), r.add_b_density);
+    } else if (current_tab() == Tab::BlendExplorer && blend_tab->blend_result()) {
+        const blend::BlendResult& r = *blend_tab->blend_result();
+        lines << density_provenance_line(QStringLiteral("A") + name(r.a_formula) + QStringLiteral(" in bulk"), r.a_bulk_density)
+              << density_provenance_line(QStringLiteral("B") + name(r.b_formula) + QStringLiteral(" in bulk"), r.b_bulk_density)
+              << density_provenance_line(QStringLiteral("additive A") + name(r.add_a_formula) + QStringLiteral(" in bulk"),
+                                         r.add_a_bulk_density)
+              << density_provenance_line(QStringLiteral("additive B") + name(r.add_b_formula) + QStringLiteral(" in bulk"),
+                                         r.add_b_bulk_density);
+    } else {
+        for (QWidget* widget : chain)
+            if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->text().trimmed().isEmpty())
+                if (const auto density = read_density_field(edit);
+                    density && density->source != physics::DensitySource::typed)
+                    lines << density_provenance_line(edit->objectName(), *density);
     }
     return lines;
 }

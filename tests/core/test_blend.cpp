@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "hand_calc.h"
@@ -20,11 +21,11 @@ BlendParams iron_silicon() {
             .b_formula = "Si",
             .add_a_formula = "Ti",
             .add_b_formula = "Ni",
-            .a_bulk_density = 7.87,
-            .b_bulk_density = 2.33,
-            .add_a_bulk_density = 4.51,
+            .a_bulk_density = physics::typed_density(7.87),
+            .b_bulk_density = physics::typed_density(2.33),
+            .add_a_bulk_density = physics::typed_density(4.51),
             .a_bulk_moment = 2.22,
-            .add_b_density_text = "8.9",
+            .add_b_bulk_density = physics::typed_density(8.9),
             .x = 0.0,
             .y = 0.0,
             .a_density_scale = 100,
@@ -127,7 +128,7 @@ TEST(Blend, DensityScalesFloorAndClampFlag) {
     };
     for (const Case& c : cases) {
         auto p = iron_silicon();
-        p.a_bulk_density = c.a_bulk_density;
+        p.a_bulk_density = physics::typed_density(c.a_bulk_density);
         p.a_density_scale = c.a_density_scale;
         const BlendResult r = blend::compute_blend_result(p);
         if (std::isnan(c.expected_a_density))
@@ -142,29 +143,33 @@ TEST(Blend, DensityScalesFloorAndClampFlag) {
     }
 }
 
-TEST(Blend, AdditiveBFallsBackToAdditiveA) {
+TEST(Blend, AdditiveBFallsBackToAdditiveAOrItsOwnFormula) {
     struct Case {
         const char* formula;
-        const char* density_text;
+        std::optional<double> density;
         double add_b_scale;
         std::string expected_formula;
         double expected_density;
+        const char* source;
     };
     const Case cases[] = {
-        {"", "", 50, "Ti", 4.51 * 50 / 100},   // scaled by the additive-B scale
-        {"  ", "   ", 100, "Ti", 4.51},
-        {" ", "2.0", 100, "Ti", 2.0},
-        {" Ni ", "", 100, "Ni", 4.51},
+        {"", std::nullopt, 50, "Ti", 4.51 * 50 / 100, "typed"},   // scaled by the additive-B scale
+        {"  ", std::nullopt, 100, "Ti", 4.51, "typed"},
+        {" ", 2.0, 100, "Ti", 2.0, "typed"},
+        {" Ni ", std::nullopt, 100, "Ni", 8.902, "elements"},    // its own formula's density
+        {"D2O", std::nullopt, 100, "D2O", 1.1117009314315403, "NIST: Water, Liquid, scaled by isotope mass"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.formula) + "|" + (c.density ? std::to_string(*c.density) : "none"));
         auto p = iron_silicon();
         p.add_a_density_scale = 80;
         p.add_b_formula = c.formula;
-        p.add_b_density_text = c.density_text;
+        p.add_b_bulk_density = c.density ? std::optional(physics::typed_density(*c.density)) : std::nullopt;
         p.add_b_density_scale = c.add_b_scale;
         const BlendResult r = blend::compute_blend_result(p);
-        EXPECT_EQ(r.add_b_formula, c.expected_formula) << c.formula << "|" << c.density_text;
-        EXPECT_DOUBLE_EQ(r.add_b_density, c.expected_density) << c.formula << "|" << c.density_text;
+        EXPECT_EQ(r.add_b_formula, c.expected_formula);
+        EXPECT_NEAR(r.add_b_density, c.expected_density, 1e-12);
+        EXPECT_EQ(physics::density_source_text(r.add_b_bulk_density), c.source);
         EXPECT_EQ(r.l2, "B mix (Si+" + c.expected_formula + ")");
     }
 }
@@ -190,18 +195,21 @@ TEST(Blend, Failures) {
     };
     auto blank_a = iron_silicon();
     blank_a.a_formula = "  ";
-    blank_a.add_b_density_text = "abc";   // the formula check comes first
+    blank_a.add_b_formula = "At";         // the formula check comes first
+    blank_a.add_b_bulk_density = std::nullopt;
     auto blank_add_a = iron_silicon();
     blank_add_a.add_a_formula = "";
-    auto bad_density = iron_silicon();
-    bad_density.add_b_density_text = "2..0";
+    auto no_density = iron_silicon();
+    no_density.add_b_formula = "At";
+    no_density.add_b_bulk_density = std::nullopt;
     auto blank_b = iron_silicon();
     blank_b.b_formula = "\n";
     const Case cases[] = {
-        {"blank A with bad density text", blank_a, "Enter formulas for A, B and additive A."},
+        {"blank A with an additive B without density", blank_a, "Enter formulas for A, B and additive A."},
         {"blank B", blank_b, "Enter formulas for A, B and additive A."},
         {"blank additive A", blank_add_a, "Enter formulas for A, B and additive A."},
-        {"bad additive-B density", bad_density, "Enter a valid density for additive B."},
+        {"additive B without a density", no_density,
+         "Enter a density for At: it is not in the material library and its elements give no estimate."},
     };
     for (const Case& c : cases) EXPECT_EQ(input_error_of(c.params), c.message) << c.name;
 

@@ -159,39 +159,59 @@ TEST(MaterialLibrary, FormulasWithoutACompositionDoNotMatch) {
     EXPECT_FALSE(physics::match_material(negative).has_value());
 }
 
-TEST(DensityEstimate, NamesWhereTheValueComesFrom) {
+TEST(ResolveDensity, TypedElseFormulaElseLibraryElseEstimate) {
     struct Case {
         const char* formula;
+        std::optional<double> typed;
         physics::DensitySource source;
         double value;
         const char* text;
     };
     const double fesi = (55.845 + 28.0855) / (55.845 / 7.874 + 28.0855 / 2.33);
+    // periodictable's formula("D2O", natural_density=1.0).density: water's
+    // density at the same number density of molecules.
+    const double heavy_water = 1.1117009314315403;
     const Case cases[] = {
-        {"H2O", physics::DensitySource::library, 1.0, "NIST: Water, Liquid"},
-        {"Fe2O3", physics::DensitySource::library, 5.2, "NIST: Ferric Oxide"},
-        {"Fe2O3@5.24", physics::DensitySource::formula, 5.24, "formula"},  // a typed density is kept
-        {"H2O@0", physics::DensitySource::formula, 0.0, "formula"},
-        {"FeSi", physics::DensitySource::elements, fesi, "elements"},
-        {"Si", physics::DensitySource::elements, 2.33, "elements"},       // the element's tabulated density
-        {"Si@2.5", physics::DensitySource::formula, 2.5, "formula"},
+        {"H2O", 1.05, physics::DensitySource::typed, 1.05, "typed"},            // the field wins over everything
+        {"H2O@1.1", 0.0, physics::DensitySource::typed, 0.0, "typed"},
+        {"H2O", std::nullopt, physics::DensitySource::library, 1.0, "NIST: Water, Liquid"},
+        {"Fe2O3", std::nullopt, physics::DensitySource::library, 5.2, "NIST: Ferric Oxide"},
+        {"D2O", std::nullopt, physics::DensitySource::library, heavy_water,
+         "NIST: Water, Liquid, scaled by isotope mass"},
+        {"HDO", std::nullopt, physics::DensitySource::library, (1.0 + heavy_water) / 2.0,
+         "NIST: Water, Liquid, scaled by isotope mass"},
+        {"Fe2O3@5.24", std::nullopt, physics::DensitySource::formula, 5.24, "formula"},
+        {"H2O@0", std::nullopt, physics::DensitySource::formula, 0.0, "formula"},
+        {"FeSi", std::nullopt, physics::DensitySource::elements, fesi, "elements"},
+        {"Si", std::nullopt, physics::DensitySource::elements, 2.33, "elements"},   // the element's tabulated density
+        {"Si@2.5", std::nullopt, physics::DensitySource::formula, 2.5, "formula"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);
-        const std::optional<physics::DensityEstimate> e = physics::estimate_density(parse_formula(c.formula));
-        ASSERT_TRUE(e.has_value());
-        EXPECT_EQ(e->source, c.source);
-        EXPECT_NEAR(e->value, c.value, 1e-9);
-        EXPECT_EQ(physics::density_source_text(*e), c.text);
-        EXPECT_EQ(e->material.empty(), c.source != physics::DensitySource::library);
+        const std::optional<physics::ResolvedDensity> d = physics::resolve_density(parse_formula(c.formula), c.typed);
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(d->source, c.source);
+        EXPECT_NEAR(d->value, c.value, 1e-12 * c.value);
+        EXPECT_EQ(physics::density_source_text(*d), c.text);
+        EXPECT_EQ(d->material.empty(), c.source != physics::DensitySource::library);
     }
-    // A density that is not a finite number of 0 or more is no estimate.
+
+    // A formula read from a library name brings that material's density.
+    elements::ParsedFormula named = parse_formula("C8H8@1.06");
+    named.material_name = "Polystyrene";
+    const std::optional<physics::ResolvedDensity> d = physics::resolve_density(named);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->value, 1.06);
+    EXPECT_EQ(physics::density_source_text(*d), "NIST: Polystyrene");
+    EXPECT_EQ(physics::resolve_density(named, 1.2)->source, physics::DensitySource::typed);
+
+    // A density that is not a finite number of 0 or more is none.
     elements::ParsedFormula infinite = parse_formula("H2O");
     infinite.density = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(physics::estimate_density(infinite).has_value());
+    EXPECT_FALSE(physics::resolve_density(infinite).has_value());
     // Neither a library material nor elements with densities.
-    EXPECT_FALSE(physics::estimate_density(parse_formula("At")).has_value());
-    EXPECT_FALSE(physics::estimate_density(parse_formula("AtO2")).has_value());
+    EXPECT_FALSE(physics::resolve_density(parse_formula("At")).has_value());
+    EXPECT_FALSE(physics::resolve_density(parse_formula("AtO2")).has_value());
 }
 
 TEST(MaterialSearch, FindsMaterialsByWordsOfTheirName) {
@@ -321,7 +341,7 @@ TEST(QuarnelSldDensity, EstimateNamesTheSourceAndAFormulaAloneUsesItsOwnDensity)
     };
     const Case cases[] = {
         {{"--estimate", "H2O"}, "1\t-\tNIST:Water, Liquid\n"},
-        {{"--estimate", "D2O"}, "1.111700931\t-\tNIST:Water, Liquid\n"},
+        {{"--estimate", "D2O"}, "1.111700931\t-\tNIST:Water, Liquid, scaled by isotope mass\n"},
         {{"--estimate", "C22H10N2O5"}, "1.42\t-\tNIST:Kapton Polyimide Film\n"},
         {{"--estimate", "Fe2O3@5.24"}, "5.24\t4.44\tformula\n"},
         {{"--estimate", "FeSi"}, "4.383665466\t2.22\telements\n"},

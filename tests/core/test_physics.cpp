@@ -282,6 +282,10 @@ TEST(Presets, ScanAndBilayerRows) {
     EXPECT_EQ(BILAYER_PRESETS[2].layer1_moment, 0.0);
     EXPECT_EQ(BILAYER_PRESETS[5].layer1_moment, 0.0);
     EXPECT_EQ(BILAYER_PRESETS[4].layer2_density, 8.96);
+    // The boron isotopes at natural boron's number density (2.34 g/cm³ scaled
+    // by the isotope's mass; the masses are periodictable's).
+    EXPECT_NEAR(BILAYER_PRESETS[5].layer1_density, 2.34 * 10.012937 / 10.811, 1e-12);
+    EXPECT_NEAR(BILAYER_PRESETS[5].layer2_density, 2.34 * 11.0093055 / 10.811, 1e-12);
 
     // Every preset formula parses and has scattering data.
     for (const auto& p : SILICIDE_PRESETS) {
@@ -291,6 +295,40 @@ TEST(Presets, ScanAndBilayerRows) {
     for (const auto& p : BILAYER_PRESETS) {
         EXPECT_NO_THROW((void)_compute_compound_sld(p.layer1_formula, p.layer1_density, p.layer1_moment)) << p.label;
         EXPECT_NO_THROW((void)_compute_compound_sld(p.layer2_formula, p.layer2_density)) << p.label;
+    }
+}
+
+TEST(IdealMixtureDensity, VolumesAddPerFormulaUnit) {
+    const auto h2o = parse_formula("H2O");
+    const auto d2o = parse_formula("D2O");
+    const double v_h = h2o.formula_mass() / 1.0, v_d = d2o.formula_mass() / 1.105;
+    struct Case {
+        const char* name;
+        double a_density, a_units, b_density, b_units;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"half and half", 1.0, 0.5, 1.105, 0.5,
+         (0.5 * h2o.formula_mass() + 0.5 * d2o.formula_mass()) / (0.5 * v_h + 0.5 * v_d)},
+        {"counts, not fractions", 1.0, 3.0, 1.105, 3.0,
+         (h2o.formula_mass() + d2o.formula_mass()) / (v_h + v_d)},
+        {"one part alone keeps its density exactly", 1.0, 1.0, 1.105, 0.0, 1.0},
+        {"the other part alone", 1.0, 0.0, 1.105, 1.0, 1.105},
+        {"a part alone at density 0", 0.0, 1.0, 1.105, 0.0, 0.0},
+        {"a part of density 0 mixes with nothing", 0.0, 0.5, 1.105, 0.5, std::nullopt},
+        {"negative density", -1.0, 0.5, 1.105, 0.5, std::nullopt},
+        {"no part", 1.0, 0.0, 1.105, 0.0, std::nullopt},
+        {"negative count", 1.0, -0.5, 1.105, 1.5, std::nullopt},
+        {"not a number", kNaN, 0.5, 1.105, 0.5, std::nullopt},
+        {"infinite", kInf, 0.5, 1.105, 0.5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> d = ideal_mixture_density(h2o, c.a_density, c.a_units, d2o, c.b_density, c.b_units);
+        ASSERT_EQ(d.has_value(), c.expected.has_value());
+        if (d) {
+            EXPECT_NEAR(*d, *c.expected, 1e-15);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // inputs that cannot be read.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,6 +160,7 @@ TEST_F(QuarnelSldBatch, BadLinesGetTheirReasonAndTheBatchGoesOn) {
 }
 
 TEST_F(QuarnelSldBatch, HostileLinesFailAloneWithAOneLineReason) {
+    using namespace std::string_literals;
     const std::string long_garbage(100'000, 'x');
     const std::string long_formula(100'000, 'H');  // H100000: the SLD of H itself
     struct Case {
@@ -186,6 +188,12 @@ TEST_F(QuarnelSldBatch, HostileLinesFailAloneWithAOneLineReason) {
         {"H2O\t1_000", ""},
         {long_formula + "\t1", ""},
         {long_garbage + "\t1", "Unexpected text 'xxxxxxxxxxxxxxxx"},
+        // input echoed in a reason: control characters escaped, cut after 80 characters
+        {"H2O\t1"s + '\0' + "2", "Invalid density '1\\02': expected a number of 0 or more"},
+        {"H2O\t1\r2", "Invalid density '1\\r2': expected a number of 0 or more"},
+        {"H2O\t1\t\x1b[0m", "Invalid moment '\\x1b[0m': expected a number"},
+        {"H"s + '\0' + "2O\t1", "Unexpected text '\\02O' in formula"},
+        {"H2O\t" + std::string(100'000, '9') + "x", "Invalid density '" + std::string(80, '9') + "\u2026': expected"},
     };
     std::string input;
     for (const Case& c : cases) input += c.line + "\n";
@@ -272,6 +280,64 @@ TEST_F(QuarnelSldBatch, EachOutputFormat) {
     EXPECT_EQ(run({"--batch", path}).out, cases[0].out);
 }
 
+TEST_F(QuarnelSldBatch, ALineLongerThanOneMiBIsAnErrorForThatLineAlone) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const std::string longest = std::string(kMiB - 2, 'H') + "\t1";     // 1 MiB exactly: computed
+    const std::string too_long = std::string(kMiB - 1, 'H') + "\t1";    // one byte more
+    const std::string start = std::string(80, 'H') + "\u2026";
+    const std::string input = "H2O\t1\n" + too_long + "\n# a comment\n" + longest + "\n" + "#" + too_long +
+                              "\nD2O\t1.107\n" + too_long;  // the last line without '\n'
+    const std::string h2o = "H2O\t1\t-0.5605200489\t6.185381236e-05\t21.17968389\t0\n";
+    const std::string d2o = "D2O\t1.107\t6.375383967\t1.13670618e-07\t3.311595557\t0\n";
+    const Result r = run({"--batch", input_file(input).string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> out = lines_of(r.out);
+    ASSERT_EQ(out.size(), 5u);  // nothing echoes the long lines whole
+    EXPECT_EQ(out[0] + "\n", h2o);
+    EXPECT_EQ(out[1], start + "\tline 2 is longer than 1 MiB");
+    EXPECT_EQ(out[2].substr(0, kMiB + 1), longest + "\t");
+    EXPECT_EQ(split(out[2], '\t').size(), 6u);
+    EXPECT_EQ(out[3] + "\n", d2o);
+    EXPECT_EQ(out[4], start + "\tline 7 is longer than 1 MiB");
+
+    // Standard input, the JSON form, and the scattering columns' CSV form.
+    const std::string piped = "H2O\t1\n" + too_long + "\nD2O\t1.107\n";
+    EXPECT_EQ(lines_of(run({"--batch", "-", "--format", "json"}, &piped).out).at(1),
+              "{\"formula\":\"" + start + "\",\"density\":null,\"moment\":null,"
+              "\"error\":\"line 2 is longer than 1 MiB\"}");
+    EXPECT_EQ(lines_of(run({"--batch", "-", "--format", "csv", "--scattering"}, &piped).out).at(2),
+              start + ",,,,,,,,,,,line 2 is longer than 1 MiB\r");
+}
+
+TEST_F(QuarnelSldBatch, MemoryStaysFlatOnALineWithoutEnd) {
+    // 256 MiB without a line end, through a pipe: the line is refused, and the
+    // largest child process (the tool or the shell around it) stays small.
+    const std::string command = "head -c 268435456 /dev/zero | '" + tool_path().string() + "' --batch - >'" +
+                                (dir_ / "out").string() + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    const std::string out = read_text_file(dir_ / "out");
+    EXPECT_EQ(out.substr(out.find('\t')), "\tline 1 is longer than 1 MiB\n");
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kB";
+}
+
+TEST_F(QuarnelSldBatch, EachResultReachesAPipeWhileItsInputStaysOpen) {
+    ToolPipe tool({"--batch", "-"});
+    ASSERT_TRUE(tool.started());
+    constexpr int kPatienceMs = 60'000;  // a bound against hanging, not a measure of speed
+    tool.write("H2O\t1\n");
+    EXPECT_EQ(tool.read_line(kPatienceMs), "H2O\t1\t-0.5605200489\t6.185381236e-05\t21.17968389\t0\n");
+    tool.write("# comment\nXx\t1\n");
+    EXPECT_EQ(tool.read_line(kPatienceMs), "Xx\t1\tUnknown element 'Xx'\n");
+    tool.write("Fe\t7.874");  // the last line, completed by the end of the input
+    EXPECT_EQ(tool.wait(), 2);
+    EXPECT_EQ(tool.read_line(kPatienceMs), "Fe\t7.874\t8.024053692\t0.000604480506\t1.510960925\t0\n");
+}
+
 TEST_F(QuarnelSldBatch, ReadsStandardInputForDash) {
     const std::string input = "\xEF\xBB\xBFH2O\t1\nPoO2\t9\n";  // with a byte order mark
     const Result r = run({"--batch", "-", "--format", "json"}, &input);
@@ -311,16 +377,24 @@ TEST_F(QuarnelSldBatch, InputOrOutputThatFailsEndsWithStatusTwoAndTheReason) {
 
 TEST_F(QuarnelSldBatch, CommandLinesThatDoNotFitTheUsage) {
     const std::string path = input_file("H2O\t1\n").string();
-    const std::vector<std::string> cases[] = {
-        {"--batch"}, {"--batch", path, "extra"}, {"--format", "csv", "H2O", "1"}, {"--estimate", "H2O", "--batch", path},
-        {"--batch", path, "--batch", path}, {"--batch", path, "--format"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string reason;
     };
-    for (const std::vector<std::string>& args : cases) {
-        SCOPED_TRACE(args.back());
-        const Result r = run(args);
+    const Case cases[] = {
+        {{"--batch"}, "Option --batch needs a value"},
+        {{"--batch", path, "extra"}, "Unexpected argument 'extra'"},
+        {{"--format", "csv", "H2O", "1"}, "Option --format goes with --batch only"},
+        {{"--estimate", "H2O", "--batch", path}, "Option --batch does not go with --estimate"},
+        {{"--batch", path, "--batch", path}, "Option --batch given twice"},
+        {{"--batch", path, "--format"}, "Option --format needs a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const Result r = run(c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err.substr(0, 7), "Usage: ");
+        EXPECT_EQ(r.err.rfind(c.reason + "\nUsage: quarnel-sld FORMULA DENSITY [MOMENT]\n", 0), 0u) << r.err;
     }
     const Result r = run({"--batch", path, "--format", "xml"});
     EXPECT_EQ(r.status, 2);

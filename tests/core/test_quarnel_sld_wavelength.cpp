@@ -186,18 +186,17 @@ TEST_F(QuarnelSldWavelength, BadValuesAndCommandLinesGiveStatusTwo) {
         {{"--scattering", "H2O", "-1"}, "Invalid density '-1': expected a number of 0 or more\n"},
         // forms that do not fit the usage
         {{"--wavelength", "2", "--energy", "5", "H2O", "1"}, "Give the wavelength or the energy, not both\nUsage: "},
-        {{"--thickness", "1", "H2O", "1"}, "Usage: "},
-        {{"--scattering", "H2O", "1", "2"}, "Usage: "},
-        {{"--estimate", "H2O", "--wavelength", "5"}, "Usage: "},
-        {{"--help", "--scattering"}, "Usage: "},
-        {{"--batch", batch, "--thickness", "1"}, "Usage: "},
-        {{"--scattering=yes", "H2O", "1"}, "Usage: "},
-        {{"H2O", "1", "--wavelength"}, "Usage: "},
+        {{"--thickness", "1", "H2O", "1"}, "Option --thickness goes with --scattering only\nUsage: "},
+        {{"--scattering", "H2O", "1", "2"}, "Unexpected argument '2'\nUsage: "},
+        {{"--estimate", "H2O", "--wavelength", "5"}, "Option --wavelength does not go with --estimate\nUsage: "},
+        {{"--help", "--scattering"}, "Option --scattering does not go with --help\nUsage: "},
+        {{"--batch", batch, "--thickness", "1"}, "Option --thickness goes with --scattering only\nUsage: "},
+        {{"--scattering=yes", "H2O", "1"}, "Option --scattering takes no value\nUsage: "},
+        {{"H2O", "1", "--wavelength"}, "Option --wavelength needs a value\nUsage: "},
+        {{"--wavelength", "5", "--wavelength", "6", "H2O", "1"}, "Option --wavelength given twice\nUsage: "},
     };
     for (const Case& c : cases) {
-        std::string trace;
-        for (const std::string& a : c.args) trace += a + " ";
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(arguments_text(c.args));
         const Result r = run(c.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");

@@ -58,14 +58,48 @@ TEST_F(QuarnelSldXray, LineAgreesWithReferenceForEachKindOfSource) {
             EXPECT_EQ(r.err, "");
             ASSERT_EQ(r.out.back(), '\n');
             const std::vector<std::string> columns = columns_of(r.out.substr(0, r.out.size() - 1));
-            ASSERT_EQ(columns.size(), 4u) << r.out;
+            ASSERT_EQ(columns.size(), 6u) << r.out;
             for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(agrees(std::stod(columns[k]), std::stod(row[3 + k])));
             const double real = std::stod(row[3]);
             if (real > 0.0)
                 EXPECT_TRUE(agrees(std::stod(columns[3]), 4.0 * std::sqrt(std::numbers::pi * real * 1e-6)));
             else
                 EXPECT_EQ(columns[3], "-");
+            // The photoabsorption length 1/(2 λ Im SLD), λ = hc/E, in cm.
+            const double wavelength = 12.398418743309973 / std::stod(row[2]);
+            const double imag = std::stod(row[4]);
+            if (imag > 0.0)
+                EXPECT_TRUE(agrees(std::stod(columns[4]), 1.0 / (2.0 * wavelength * imag * 1e2), 1e-6));
+            else
+                EXPECT_EQ(columns[4], "-");
         }
+    }
+}
+
+// The last column, the attenuation length with scattering, against xraylib's
+// at the Cu and Mo lines; '-' below the cross-sections and for vacuum.
+TEST_F(QuarnelSldXray, LastColumnIsTheAttenuationLengthWithScattering) {
+    int rows = 0;
+    for (const auto& row : reference_rows("xray_attenuation_reference.tsv")) {
+        if (row[2] != "8.0415" && row[2] != "17.4794") continue;
+        SCOPED_TRACE(row[0] + " " + row[2]);
+        ++rows;
+        const ToolRun r = run({"--xray", row[2] + "keV", row[0], row[1]});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> columns = columns_of(r.out.substr(0, r.out.size() - 1));
+        ASSERT_EQ(columns.size(), 6u) << r.out;
+        EXPECT_TRUE(agrees(std::stod(columns[5]), std::stod(row[3]), 0.01));
+    }
+    EXPECT_GE(rows, 20);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--xray", "0.05keV", "Fe", "7.874"}, {"--xray", "Cu", "Si", "0"}}) {
+        SCOPED_TRACE(args[1] + " " + args[3]);
+        const ToolRun r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> columns = columns_of(r.out.substr(0, r.out.size() - 1));
+        ASSERT_EQ(columns.size(), 6u) << r.out;
+        EXPECT_EQ(columns[5], "-");
+        EXPECT_EQ(columns[4] == "-", args[3] == "0");
     }
 }
 
@@ -98,20 +132,26 @@ TEST_F(QuarnelSldXray, RefusalsGiveStatusTwoAndOneLine) {
         EXPECT_EQ(r.err, c.err);
     }
     // Neutron options, a third operand or a second source do not fit the usage.
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--xray", "Cu", "--wavelength", "2", "Si", "2.33"},
-          {"--xray", "Cu", "--scattering", "Si", "2.33"}, {"--xray", "Cu", "Fe", "7.87", "2"},
-          {"--xray", "Cu", "--xray", "Mo", "Si", "2.33"}, {"--xray"}}) {
-        const ToolRun r = run(args);
+    const Case usage_cases[] = {
+        {{"--xray", "Cu", "--wavelength", "2", "Si", "2.33"}, "Option --wavelength does not go with --xray"},
+        {{"--xray", "Cu", "--scattering", "Si", "2.33"}, "Option --scattering does not go with --xray"},
+        {{"--xray", "Cu", "Fe", "7.87", "2"}, "Unexpected argument '2'"},
+        {{"--xray", "Cu", "--xray", "Mo", "Si", "2.33"}, "Option --xray given twice"},
+        {{"--xray"}, "Option --xray needs a value"},
+    };
+    for (const Case& c : usage_cases) {
+        SCOPED_TRACE(c.err);
+        const ToolRun r = run(c.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err.rfind("Usage: quarnel-sld", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind(c.err + "\nUsage: quarnel-sld", 0), 0u) << r.err;
     }
 }
 
 TEST_F(QuarnelSldXray, HelpDescribesTheXrayLine) {
     const ToolRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* text : {"--xray SOURCE FORMULA DENSITY", "electron density", "8.048keV", "1.5406A"})
+    for (const char* text : {"--xray SOURCE FORMULA DENSITY", "electron density", "photoabsorption length",
+                             "attenuation length with coherent and incoherent scattering", "8.048keV", "1.5406A"})
         EXPECT_NE(r.out.find(text), std::string::npos) << text;
 }
 

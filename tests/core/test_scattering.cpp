@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "hand_calc.h"
 #include "quarnel/core/elements.h"
 #include "quarnel/core/errors.h"
+#include "reference_table.h"
 
 namespace {
 
@@ -42,13 +44,6 @@ std::vector<Reference> load_references() {
         refs.push_back(r);
     }
     return refs;
-}
-
-::testing::AssertionResult agrees(double actual, double expected) {
-    const double tolerance = 1e-9 * std::abs(expected);
-    if (std::abs(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "actual " << actual << " expected " << expected << " (relative error "
-                                         << std::abs(actual - expected) / std::abs(expected) << ")";
 }
 
 void expect_agrees(const elements::Scattering& s, const Reference& r) {
@@ -113,6 +108,32 @@ TEST(Scattering, TablesGiveTheExportedValuesAtTheDefaultWavelength) {
     EXPECT_GE(tables, 10);
 }
 
+TEST(Scattering, EnergyDependentAtomsScatterIncoherentlyWithTheirTabulatedCrossSection) {
+    // Every atom with a b table, with its tabulated σ_inc (barn) from the
+    // package: per atom of the pure material, Σ_inc / N is that σ_inc below,
+    // inside and beyond the table.
+    const auto rows = reference_rows("incoherent_reference.tsv");
+    ASSERT_GE(rows.size(), 10u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[0]);
+        const elements::ParsedFormula f = elements::parse_formula(row[0]);
+        const elements::Element& atom = *f.atom_counts.at(0).first;
+        ASSERT_TRUE(atom.neutron && atom.neutron->wavelength_dependent());
+        const double sigma_inc = std::stod(row[1]);
+        const double density = 5.0;
+        const double atoms_per_a3 = density / atom.mass * hand::kAvogadro * 1e-24;
+        for (const double wavelength : {0.1, 1.0, 1.798, 2.5, 6.0, 50.0}) {
+            SCOPED_TRACE(wavelength);
+            const elements::Scattering s = elements::formula_scattering(f, density, wavelength);
+            EXPECT_TRUE(agrees(s.sigma_inc / atoms_per_a3, sigma_inc));
+            EXPECT_TRUE(agrees(s.sigma_s / atoms_per_a3, s.sigma_coh / atoms_per_a3 + sigma_inc));
+        }
+    }
+    // Natural gadolinium at 7.9 g/cm³ and 1.798 Å: 151 barn per atom.
+    const elements::Scattering gd = elements::formula_scattering(elements::parse_formula("Gd"), 7.9);
+    EXPECT_NEAR(gd.sigma_inc, 4.568, 5e-4);
+}
+
 TEST(Scattering, VacuumHasNoPenetrationDepth) {
     for (const auto& [text, density] : std::vector<std::pair<std::string, double>>{
              {"Gd2O3", 0.0}, {"Gd0", 7.9}, {"(Fe2O3)0", 5.0}}) {
@@ -139,6 +160,9 @@ TEST(Scattering, ResultsThatCannotBeRepresentedAreRefused) {
          "Cross-section of 'Gd2O3' at density 7.41 g/cm3 and wavelength 1e+308 Å is not a finite number"},
         {"Si", 1e-310, 5.0, Quantity::cross_section,
          "Penetration depth of 'Si' at density 1e-310 g/cm3 and wavelength 5 Å is not a finite number"},
+        // Each cross-section just below the largest double, their sum beyond it.
+        {"Gd2O3", 1e306, 2.025, Quantity::cross_section,
+         "Penetration depth of 'Gd2O3' at density 1e+306 g/cm3 and wavelength 2.025 Å is not a finite number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.formula);

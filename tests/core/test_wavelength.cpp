@@ -127,14 +127,14 @@ TEST(Libraries, ComputeAtTheWavelengthTheyAreGiven) {
     EXPECT_EQ(compound.real, gd_sld(kLambda));
     EXPECT_EQ(compound.magnetic, physics::_compute_compound_sld("Gd", 7.9, 7.63).magnetic);
 
-    EXPECT_EQ(contrast::get_effective_sld("Gd", 7.9, 0.0, "Nuclear only", physics::Probe::neutrons(kLambda)), gd_sld(kLambda));
+    EXPECT_EQ(contrast::get_effective_sld("Gd", 7.9, 0.0, contrast::SpinChannel::nuclear, physics::Probe::neutrons(kLambda)), gd_sld(kLambda));
     const std::vector<double> fractions = sampling::linspace(0.0, 1.0, 11);
-    const contrast::FormulaCurve curve = contrast::build_formula_based_curve("Gd", "Si", "Nuclear only", fractions, physics::Probe::neutrons(kLambda));
+    const contrast::FormulaCurve curve = contrast::build_formula_based_curve({elements::parse_formula("Gd"), 7.9}, {elements::parse_formula("Si"), 2.33}, contrast::SpinChannel::nuclear, fractions, physics::Probe::neutrons(kLambda));
     EXPECT_EQ(curve.sld.front(), elements::formula_sld(elements::parse_formula("Gd"), curve.density.front(), kLambda).real);
     const contrast::ContrastMatchResult match = contrast::compute_contrast_match(
         {.a_formula = "Gd", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "",
-         .model_key = "two_phase", .model_label = "", .spin = "Nuclear only", .frac_curve = fractions, .a_density = 7.9, .b_density = 2.33,
-         .add_a_density = 2.33, .probe = physics::Probe::neutrons(kLambda)});
+         .model = contrast::CompositionModel::two_phase, .spin = contrast::SpinChannel::nuclear, .frac_curve = fractions, .a_density = physics::typed_density(7.9), .b_density = physics::typed_density(2.33),
+         .add_a_density = physics::typed_density(2.33), .probe = physics::Probe::neutrons(kLambda)});
     EXPECT_EQ(match.sld_a0, gd_sld(kLambda));
     EXPECT_EQ(match.probe, physics::Probe::neutrons(kLambda));
 
@@ -145,8 +145,8 @@ TEST(Libraries, ComputeAtTheWavelengthTheyAreGiven) {
     EXPECT_EQ(layers.probe, physics::Probe::neutrons(kLambda));
 
     const blend::BlendResult mixed = blend::compute_blend_result(
-        {.a_formula = "Gd", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .a_bulk_density = 7.9,
-         .b_bulk_density = 2.33, .add_a_bulk_density = 2.33, .a_bulk_moment = 0.0, .add_b_density_text = "",
+        {.a_formula = "Gd", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .a_bulk_density = physics::typed_density(7.9),
+         .b_bulk_density = physics::typed_density(2.33), .add_a_bulk_density = physics::typed_density(2.33), .a_bulk_moment = 0.0, .add_b_bulk_density = std::nullopt,
          .x = 0.0, .y = 0.0, .a_density_scale = 100, .b_density_scale = 100, .add_a_density_scale = 100,
          .add_b_density_scale = 100, .a_moment_scale = 100, .probe = physics::Probe::neutrons(kLambda)});
     EXPECT_EQ(mixed.contrast_nuc, std::abs(gd_sld(kLambda) - si));
@@ -182,7 +182,7 @@ TEST(Libraries, RefuseAWavelengthThatIsNotAFiniteNumberAboveZero) {
          [&](double w) {
              (void)contrast::compute_contrast_match(
                  {.a_formula = "Gd", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "",
-                  .model_key = "formula_based", .model_label = "", .spin = "Nuclear only", .frac_curve = fractions, .probe = physics::Probe::neutrons(w)});
+                  .model = contrast::CompositionModel::formula_based, .spin = contrast::SpinChannel::nuclear, .frac_curve = fractions, .probe = physics::Probe::neutrons(w)});
          }},
         {"compute_bilayer_result",
          [&](double w) {
@@ -194,8 +194,8 @@ TEST(Libraries, RefuseAWavelengthThatIsNotAFiniteNumberAboveZero) {
          [&](double w) {
              (void)blend::compute_blend_result(
                  {.a_formula = "Gd", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "",
-                  .a_bulk_density = 7.9, .b_bulk_density = 2.33, .add_a_bulk_density = 2.33, .a_bulk_moment = 0.0,
-                  .add_b_density_text = "", .x = 0.0, .y = 0.0, .a_density_scale = 100, .b_density_scale = 100,
+                  .a_bulk_density = physics::typed_density(7.9), .b_bulk_density = physics::typed_density(2.33), .add_a_bulk_density = physics::typed_density(2.33), .a_bulk_moment = 0.0,
+                  .add_b_bulk_density = std::nullopt, .x = 0.0, .y = 0.0, .a_density_scale = 100, .b_density_scale = 100,
                   .add_a_density_scale = 100, .add_b_density_scale = 100, .a_moment_scale = 100, .probe = physics::Probe::neutrons(w)});
          }},
         {"compute_custom_marker",

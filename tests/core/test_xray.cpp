@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "quarnel/core/bilayer.h"
@@ -51,9 +52,9 @@ TEST(XraySld, LinesAndEnergyWavelengthAgreeWithReference) {
     EXPECT_FALSE(physics::k_alpha("cu"));
 }
 
-// Critical edge, critical angle and attenuation length at Cu K-alpha against
+// Critical edge, critical angle and photoabsorption length at Cu K-alpha against
 // values a reflectometry user knows (loose: this checks units and formulas);
-// the attenuation lengths follow from the tabulated mass attenuation
+// the photoabsorption lengths follow from the tabulated mass absorption
 // coefficients (Si 60.6, Au 208 cm2/g).
 TEST(XraySld, DerivedQuantitiesAtCopperLine) {
     const double energy = physics::xray_energy(*physics::k_alpha("Cu"));
@@ -64,10 +65,10 @@ TEST(XraySld, DerivedQuantitiesAtCopperLine) {
     for (const Case& c : {Case{"Si", 2.33, 0.0317, 0.2245, 70.0}, Case{"Au", 19.32, 0.0805, 0.57, 2.5}}) {
         SCOPED_TRACE(c.formula);
         const physics::XraySld x = physics::xray_sld(parse_formula(c.formula), c.density, energy);
-        ASSERT_TRUE(x.qc && x.critical_angle && x.attenuation_length);
+        ASSERT_TRUE(x.qc && x.critical_angle && x.photoabsorption_length);
         EXPECT_NEAR(*x.qc, c.qc, 0.02 * c.qc);
         EXPECT_NEAR(*x.critical_angle, c.angle_deg, 0.03 * c.angle_deg);
-        EXPECT_NEAR(*x.attenuation_length * 1e4, c.attenuation_um, 0.1 * c.attenuation_um);
+        EXPECT_NEAR(*x.photoabsorption_length * 1e4, c.attenuation_um, 0.1 * c.attenuation_um);
     }
     // Vacuum: zeros and no values rather than infinities.
     for (const double density : {0.0, 1.0}) {
@@ -75,8 +76,45 @@ TEST(XraySld, DerivedQuantitiesAtCopperLine) {
             physics::xray_sld(density == 0.0 ? parse_formula("H2O") : parse_formula("Fe0"), density, energy);
         EXPECT_EQ(none.real, 0.0);
         EXPECT_EQ(none.imag, 0.0);
-        EXPECT_FALSE(none.qc || none.critical_angle || none.attenuation_length);
+        EXPECT_FALSE(none.qc || none.critical_angle || none.photoabsorption_length);
     }
+}
+
+// The attenuation length with scattering against xraylib's total
+// cross-sections of compounds (tools/export_xray_cross_sections.py writes
+// tests/data/xray_attenuation_reference.tsv), at energies away from the
+// absorption edges of their elements.
+TEST(XraySld, AttenuationLengthWithScatteringAgreesWithReferenceAwayFromEdges) {
+    const auto rows = reference_rows("xray_attenuation_reference.tsv");
+    ASSERT_GE(rows.size(), 100u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row[0] + " @" + row[1] + " g/cm3, " + row[2] + " keV");
+        const physics::XraySld x = physics::xray_sld(parse_formula(row[0]), std::stod(row[1]), std::stod(row[2]));
+        ASSERT_TRUE(x.total_attenuation_length);
+        EXPECT_TRUE(agrees(*x.total_attenuation_length, std::stod(row[3]), 0.01));
+    }
+    // Scattering matters where photoabsorption is weak: water and hydrogen at
+    // the Cu line, against their photoabsorption alone.
+    const double cu = physics::xray_energy(*physics::k_alpha("Cu"));
+    for (const auto& [formula, density, shorter_by_at_least] :
+         {std::tuple{"H2O", 1.0, 1.03}, std::tuple{"C2H4", 0.94, 1.08}, std::tuple{"H", 0.0708, 50.0}}) {
+        SCOPED_TRACE(formula);
+        const physics::XraySld x = physics::xray_sld(parse_formula(formula), density, cu);
+        ASSERT_TRUE(x.photoabsorption_length && x.total_attenuation_length);
+        EXPECT_GT(*x.photoabsorption_length / *x.total_attenuation_length, shorter_by_at_least);
+    }
+    // Outside the cross-sections there is no attenuation length, but still
+    // the SLD and the photoabsorption length; vacuum has neither length.
+    const physics::EnergyRange range = physics::xray_cross_section_range();
+    EXPECT_EQ(range.low, 0.1);
+    EXPECT_EQ(range.high, 30.0);
+    const physics::XraySld low = physics::xray_sld(parse_formula("Fe"), 7.874, 0.05);
+    EXPECT_TRUE(low.photoabsorption_length);
+    EXPECT_FALSE(low.total_attenuation_length);
+    EXPECT_FALSE(physics::xray_total_cross_section(94, 8.0));
+    EXPECT_FALSE(physics::xray_total_cross_section(26, std::numeric_limits<double>::quiet_NaN()));
+    ASSERT_TRUE(physics::xray_total_cross_section(26, range.low) && physics::xray_total_cross_section(26, range.high));
+    EXPECT_FALSE(physics::xray_sld(parse_formula("Fe"), 0.0, 8.0).total_attenuation_length);
 }
 
 TEST(XraySld, RefusesWhatHasNoValueNamingElementAndRange) {
@@ -167,8 +205,8 @@ TEST(Probe, LibrariesUseTheXraySldAndHaveNoMagneticPart) {
     EXPECT_FALSE(layers.contrast_up);
 
     const blend::BlendResult mixed = blend::compute_blend_result(
-        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .a_bulk_density = 7.874,
-         .b_bulk_density = 2.33, .add_a_bulk_density = 2.33, .a_bulk_moment = 2.2, .add_b_density_text = "",
+        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .a_bulk_density = physics::typed_density(7.874),
+         .b_bulk_density = physics::typed_density(2.33), .add_a_bulk_density = physics::typed_density(2.33), .a_bulk_moment = 2.2, .add_b_bulk_density = std::nullopt,
          .x = 0.0, .y = 0.0, .a_density_scale = 100, .b_density_scale = 100, .add_a_density_scale = 100,
          .add_b_density_scale = 100, .a_moment_scale = 100, .probe = cu});
     EXPECT_EQ(mixed.contrast_nuc, std::abs(fe - si));
@@ -177,11 +215,10 @@ TEST(Probe, LibrariesUseTheXraySldAndHaveNoMagneticPart) {
 
     const std::vector<double> fractions = sampling::linspace(0.0, 1.0, 11);
     const contrast::ContrastMatchResult match = contrast::compute_contrast_match(
-        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .model_key = "two_phase",
-         .model_label = "", .spin = "Spin up", .frac_curve = fractions, .a_density = 7.874, .a_moment = 2.2,
-         .b_density = 2.33, .add_a_density = 2.33, .probe = cu});
+        {.a_formula = "Fe", .b_formula = "Si", .add_a_formula = "Si", .add_b_formula = "", .model = contrast::CompositionModel::two_phase, .spin = contrast::SpinChannel::up, .frac_curve = fractions, .a_density = physics::typed_density(7.874), .a_moment = 2.2,
+         .b_density = physics::typed_density(2.33), .add_a_density = physics::typed_density(2.33), .probe = cu});
     EXPECT_EQ(match.sld_a0, fe);
-    EXPECT_EQ(match.spin, "Nuclear only");
+    EXPECT_EQ(match.spin, contrast::SpinChannel::nuclear);
 
     // Pairs: U has an X-ray table, Pu has none and is left out.
     const std::vector<const elements::Element*> three{elements::find_element("Fe"), elements::find_element("Si"),

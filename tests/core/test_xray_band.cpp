@@ -69,7 +69,7 @@ TEST(XrayBand, SlabsAcrossTheirEdgesAgreeWithReference) {
             const physics::XraySld x = physics::xray_sld(formula, slab.density, energy);
             EXPECT_TRUE(agrees(x.real, std::stod(row[4])));
             EXPECT_TRUE(agrees(x.imag, std::stod(row[5])));
-            const double t = physics::transmission(x.attenuation_length, slab.thickness_mm / 10.0);
+            const double t = physics::transmission(x.photoabsorption_length, slab.thickness_mm / 10.0);
             EXPECT_TRUE(agrees(t, std::stod(row[6])));
             if (row[7] != "-") {
                 expected_edges.push_back({0, row[7], energy});
@@ -78,7 +78,7 @@ TEST(XrayBand, SlabsAcrossTheirEdgesAgreeWithReference) {
                 EXPECT_EQ(*(at - 1), below);
                 // A step one sees: the transmission falls by more than 5 %.
                 const double before = physics::transmission(
-                    physics::xray_sld(formula, slab.density, below).attenuation_length, slab.thickness_mm / 10.0);
+                    physics::xray_sld(formula, slab.density, below).photoabsorption_length, slab.thickness_mm / 10.0);
                 EXPECT_LT(t, 0.95 * before);
             }
             below = energy;

@@ -88,13 +88,13 @@ private slots:
 
         const QString unit = QStringLiteral("  (10^-6 Å^-2)");
         const QStringList expected{
-            QStringLiteral("Layer 1: Fe  (ρ=7.87 g/cm3)"),
+            QStringLiteral("Layer 1: Fe  ρ = 7.87 g/cm³ (typed)"),
             QStringLiteral("  SLD nuclear:  ") + format_fixed(r.sld1_nuc, 4) + unit,
             QStringLiteral("  SLD magnetic: ") + format_fixed(r.mag1, 4),
             QStringLiteral("  SLD spin-up:  ") + format_fixed(*r.sld1_up, 4),
             QStringLiteral("  SLD spin-down:") + format_fixed(*r.sld1_down, 4),
             QString(),
-            QStringLiteral("Layer 2: Si  (ρ=2.33 g/cm3)"),
+            QStringLiteral("Layer 2: Si  ρ = 2.33 g/cm³ (typed)"),
             QStringLiteral("  SLD nuclear:  ") + format_fixed(r.sld2_nuc, 4) + unit,
             QString(),
             QStringLiteral("=== Contrast (|SLD_1 - SLD_2|) ==="),

@@ -67,7 +67,7 @@ private slots:
         QVERIFY(tab.blend_result());
         QVERIFY(!tab.blend_result()->magnetic);
         const QStringList lines = report_lines(tab);
-        QCOMPARE(lines.size(), 17);
+        QCOMPARE(lines.size(), 23);
         QCOMPARE(lines[0], QStringLiteral("=== Effective slider state ==="));
         QCOMPARE(lines[1], QStringLiteral("A: Fe, density=7.87 g/cm3, moment=0 uB/f.u."));
         QCOMPARE(lines[2], QStringLiteral("Add A: B[11]4C, density=2.52 g/cm3"));
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!report_lines(tab).contains(kClampNote));
         widget<QSlider>(tab, "b_density_scale")->setValue(0);
         const QStringList lines = report_lines(tab);
-        QCOMPARE(lines.size(), 19);
+        QCOMPARE(lines.size(), 25);
         QCOMPARE(lines[17], QString());
         QCOMPARE(lines[18], kClampNote);
         QCOMPARE(lines[3], QStringLiteral("B: Si, density=0 g/cm3"));
@@ -205,6 +205,12 @@ private slots:
         QCOMPARE(report_lines(tab)[4], QStringLiteral("Add B: SiO2, density=1.1 g/cm3"));
         QCOMPARE(widget<QLabel>(tab, "d_density_scale_val")->text(), QStringLiteral("50% -> 1.1 g/cm3"));
         QCOMPARE(tab.blend_result()->l2.find("SiO2") != std::string::npos, true);
+        QCOMPARE(report_lines(tab).last(), QStringLiteral("Add B: 2.2 g/cm³ (typed)"));
+        // Left blank, additive B's density comes from its own formula.
+        widget<QLineEdit>(tab, "d_formula")->setText(QStringLiteral("D2O"));
+        widget<QLineEdit>(tab, "d_density")->clear();
+        QCOMPARE(report_lines(tab).last(),
+                 QStringLiteral("Add B: 1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)"));
     }
 
     void clear_fields_keeps_sliders_and_reproduces_report() {

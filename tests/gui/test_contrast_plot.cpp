@@ -21,7 +21,7 @@ namespace {
 
 // A result with the given curves over 201 fractions, as the panel would store it.
 contrast::ContrastMatchResult synthetic(double (*fa)(double), double (*fb)(double),
-                                        const std::string& model_key = "two_phase") {
+                                        contrast::CompositionModel model = contrast::CompositionModel::two_phase) {
     contrast::ContrastMatchResult r;
     r.x = sampling::linspace(0.0, 1.0, 201);
     for (double x : r.x) {
@@ -36,9 +36,8 @@ contrast::ContrastMatchResult synthetic(double (*fa)(double), double (*fb)(doubl
     r.add_b_formula = "D";
     r.sld_a0 = r.sld_a.front();
     r.sld_b0 = r.sld_b.front();
-    r.spin = "Spin up";
-    r.model_key = model_key;
-    r.model_label = model_key == "two_phase" ? "Two-phase" : "Formula-based";
+    r.spin = contrast::SpinChannel::up;
+    r.model = model;
     return r;
 }
 
@@ -123,7 +122,7 @@ private slots:
     void curves_titles_legend_and_range() {
         MainWindow w;
         show_contrast(w, synthetic(lin_down, lin_up));
-        QCOMPARE(plot_title(w.plot_widget), QString("Contrast Matching (Spin up) - Two-phase"));
+        QCOMPARE(plot_title(w.plot_widget), QString("Contrast Matching (Spin up) - Two-phase linear SLD (volume mixing)"));
         QCOMPARE(w.plot_widget->xAxis->label(), QString("Additive volume fraction"));
         QCOMPARE(w.plot_widget->yAxis->label(), QString("SLD (10^-6 Å^-2)"));
         QCOMPARE(legend_names(w.plot_widget), (QStringList{"A + C (Spin up)", "B + D"}));
@@ -135,7 +134,7 @@ private slots:
         QVERIFY(!outline_visible(w.plot_widget->graph(0)));
         QVERIFY(!outline_visible(w.plot_widget->graph(1)));
 
-        show_contrast(w, synthetic(lin_down, lin_up, "formula_based"));
+        show_contrast(w, synthetic(lin_down, lin_up, contrast::CompositionModel::formula_based));
         QCOMPARE(w.plot_widget->xAxis->label(), QString("Composition fraction"));
     }
 

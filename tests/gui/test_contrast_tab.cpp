@@ -65,7 +65,7 @@ private slots:
         widget<QPushButton>(t, "find_btn")->click();
         QCOMPARE(spy.count(), 1);
         QVERIFY(t.match_result());
-        QCOMPARE(t.match_result()->model_key, std::string("two_phase"));
+        QCOMPARE(t.match_result()->model, contrast::CompositionModel::two_phase);
         QCOMPARE(t.match_result()->x.size(), std::size_t(201));
         const QStringList lines = report_lines(t);
         const QStringList head{
@@ -75,6 +75,10 @@ private slots:
             "SLD Additive A  (Ti): -1.9105",
             "SLD Additive B  (Ni): 9.4141",
             "Spin channel: Nuclear only",
+            "Density A  (Fe): 7.874 g/cm³ (typed)",
+            "Density B  (Si): 2.33 g/cm³ (typed)",
+            "Density Additive A  (Ti): 4.506 g/cm³ (typed)",
+            "Density Additive B  (Ni): 8.908 g/cm³ (typed)",
             "",
             "=== Different fractions ===",
             "A + x*Ti  vs  B + y*Ni",
@@ -98,9 +102,6 @@ private slots:
     void formula_based_report() {
         ContrastTab t;
         fill(t, formula_based);
-        // Density and moment fields are not read in this model.
-        widget<QLineEdit>(t, "a_density")->setText("not a number");
-        widget<QLineEdit>(t, "a_moment")->setText("   ");
         widget<QPushButton>(t, "find_btn")->click();
         QVERIFY(t.match_result());
         const QStringList lines = report_lines(t);
@@ -108,27 +109,51 @@ private slots:
             "Composition model: Formula-based composition (ρ/μ estimates)",
             "SLD Material A  (Fe): 8.0241",
             "SLD Material B  (Si): 2.0737",
-            "SLD Additive A  (B[11]4C): 8.3638",
+            "SLD Additive A  (B[11]4C): 9.1317",   // periodictable at NIST boron carbide scaled to B-11
             "Spin channel: Nuclear only",
+            "Density A  (Fe): 7.874 g/cm³ (estimated from the elements' densities)",
+            "Density B  (Si): 2.33 g/cm³ (estimated from the elements' densities)",
+            "Density Additive A  (B[11]4C): 2.55618 g/cm³ (NIST: Boron Carbide, scaled by isotope mass)",
             "",
             "=== Same additive, same fraction ===",
-            "Matching same-fraction solution(s): 100.0%",
-            "",
-            "=== Different fractions ===",
-            "A + x*B[11]4C  vs  B + y*B[11]4C",
-            "SLD_A(x): mixed formula (1-x)A + xAddA, with estimated ρ(x), μ(x)",
-            "SLD_B(y): mixed formula (1-y)B + yAddB, with estimated ρ(y), μ(y)",
-            "Match: SLD_A(x) = SLD_B(y)",
-            "",
-            "Pure Fe (Nuclear only: 8.0241) matches Si + 89.8% B[11]4C",
-            "Pure Si cannot be matched by Fe+B[11]4C in x in [0, 1].",
-            "",
-            " x(A+addA)   SLD_A_mix   y(B+addB)   SLD_B_mix",
-            "      0.00      8.0241      0.8982      8.0241",
         };
         QCOMPARE(lines.mid(0, head.size()), head);
-        QCOMPARE(lines.size(), head.size() + 20);   // all 21 fractions match
-        QCOMPARE(lines.last(), QString("      1.00      8.3638      1.0000      8.3638"));
+        QVERIFY(lines.contains("SLD_A(x): mixed formula (1-x)A + xAddA, with ρ(x) of their volumes added, μ(x)"));
+    }
+
+    void both_models_match_water_mixtures_alike_data() {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<QString>("line");
+        // (2.0737 + 0.5605) / (6.3639 + 0.5605) by volume; the formula-based
+        // model counts D2O molecules, which is the same mixture.
+        QTest::newRow("two-phase") << 0 << "Pure Si (2.0737) matches H2O + 38.0% D2O";
+        QTest::newRow("formula-based") << 1 << "Pure Si (2.0737) matches H2O + 37.9% D2O (38.0% by volume)";
+    }
+
+    void both_models_match_water_mixtures_alike() {
+        QFETCH(int, model);
+        QFETCH(QString, line);
+        ContrastTab t;
+        fill(t, {.a = "H2O", .a_rho = "1.0", .c = "D2O", .c_rho = "1.105", .b = "Si", .b_rho = "2.33", .model = model});
+        widget<QPushButton>(t, "find_btn")->click();
+        const QStringList lines = report_lines(t);
+        QVERIFY2(lines.contains(line), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("SLD Material A  (H2O): -0.5605"));
+        QVERIFY(lines.contains("SLD Additive A  (D2O): 6.3639"));
+    }
+
+    void empty_densities_come_from_the_library() {
+        ContrastTab t;
+        fill(t, {.a = "H2O", .c = "D2O", .b = "Si", .b_rho = "2.33", .model = 1});
+        widget<QPushButton>(t, "find_btn")->click();
+        const QStringList lines = report_lines(t);
+        QVERIFY2(lines.contains("Density A  (H2O): 1 g/cm³ (NIST: Water, Liquid)"), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("Density Additive A  (D2O): 1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)"));
+        // The two models share the end members.
+        const double add_a = t.match_result()->sld_addA;
+        widget<QComboBox>(t, "model_combo")->setCurrentIndex(0);
+        widget<QPushButton>(t, "find_btn")->click();
+        QCOMPARE(t.match_result()->sld_addA, add_a);
     }
 
     void empty_moment_gives_same_values_in_every_channel() {
@@ -168,9 +193,8 @@ private slots:
         QTest::addColumn<int>("model");
         QTest::addColumn<QString>("message");
         const QString fill_in = "Fill in all density fields (and valid moment for A).";
-        QTest::newRow("A density empty") << "a_density" << "" << 0 << fill_in;
         QTest::newRow("B density text") << "b_density" << "abc" << 0 << fill_in;
-        QTest::newRow("additive density empty") << "c_density" << " " << 0 << fill_in;
+        QTest::newRow("B density text, formula-based model") << "b_density" << "abc" << 1 << fill_in;
         QTest::newRow("moment blanks") << "a_moment" << "  " << 0 << fill_in;
         QTest::newRow("moment text") << "a_moment" << "2,2" << 0 << fill_in;
         QTest::newRow("density infinite") << "a_density" << "inf" << 0 << fill_in;

@@ -12,6 +12,8 @@
 #include "quarnel/gui/export/data_export.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
+#include "quarnel/gui/panels/contrast_tab.h"
+#include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "widget_lookup.h"
 
 class TestDataExport : public QObject {
@@ -67,6 +69,34 @@ private slots:
             QVERIFY(cells[4].toDouble() == curve.im[k]);
             QVERIFY(cells[5].toDouble() == curve.incoh[k]);
         }
+    }
+
+    void provenance_names_the_densities_used() {
+        // The contrast match with densities left to the formulas: the
+        // library's, in full, with their sources.
+        MainWindow w;
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::ContrastMatch));
+        auto& tab = *w.contrast_tab;
+        widget<QLineEdit>(tab, "a_formula")->setText("H2O");
+        widget<QLineEdit>(tab, "c_formula")->setText("D2O");
+        widget<QLineEdit>(tab, "b_formula")->setText("Si");
+        widget<QLineEdit>(tab, "b_density")->setText("2.33");
+        tab._on_find_match();
+        const QStringList lines = w._current_inputs();
+        QVERIFY2(lines.contains("density of A (H2O): 1 g/cm^3 (NIST: Water, Liquid)"), qPrintable(lines.join('\n')));
+        QVERIFY(lines.contains("density of B (Si): 2.3300000000000001 g/cm^3 (typed)"));
+        const QString heavy = lines.filter("density of additive A (D2O): ").value(0);
+        QVERIFY2(heavy.startsWith("density of additive A (D2O): 1.11170093143") &&
+                     heavy.endsWith(" g/cm^3 (NIST: Water, Liquid, scaled by isotope mass)"),
+                 qPrintable(heavy));
+
+        // A field the filling wrote gives its full value, not the shown digits.
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::Elements));
+        auto* formula = widget<QLineEdit>(*w.elements_tab, "formula_edit");
+        formula->setText("D2O");
+        emit formula->editingFinished();
+        QVERIFY(w._current_inputs().contains("input density_edit: 1.112"));
+        QVERIFY(w._current_inputs().filter("density of density_edit: 1.11170093143").size() == 1);
     }
 
     void fields_are_quoted_as_csv_asks() {

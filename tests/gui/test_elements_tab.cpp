@@ -51,6 +51,8 @@ private slots:
     void elements_without_data_are_greyed_and_skipped();
     void density_hint_names_the_source();
     void library_name_computes_at_the_library_density();
+    void filled_density_is_used_in_full_data();
+    void filled_density_is_used_in_full();
 };
 
 void TestElementsTab::element_box_and_start() {
@@ -124,7 +126,7 @@ void TestElementsTab::compound_messages_data() {
     const QString density_msg = "Enter a valid density (g/cm3).";
     const QString moment_msg = "Enter a valid magnetic moment.";
     QTest::newRow("empty formula") << "  " << "1.0" << "" << "Enter a formula.";
-    QTest::newRow("blank density") << "H2O" << "  " << "" << density_msg;
+    QTest::newRow("blank density without a known or estimated one") << "At" << "  " << "" << density_msg;
     // The formula is read before the density: a name needs none, text that is neither gets the parser's reason.
     QTest::newRow("no name, blank density")
         << "wat" << "" << ""
@@ -183,6 +185,7 @@ void TestElementsTab::compound_report() {
     widget<QPushButton>(tab, "calc_btn")->click();
     const QStringList expected{
         "Fe",
+        "  Density:        7.874 g/cm³ (typed)",
         "  SLD real:       8.0241  (10^-6 Å^-2)",
         "  SLD imaginary:  0.000604  (10^-6 Å^-2)",
         "  SLD incoherent: 1.5110  (10^-6 Å^-2)",
@@ -230,7 +233,7 @@ void TestElementsTab::compound_without_moment_lines() {
     tab._on_calc_compound();
     const QString text = widget<QLabel>(tab, "compound_info")->text();
     QVERIFY(!text.contains("Mag. moment"));
-    QCOMPARE(text.split('\n').value(4), QString("  Absorption:"));
+    QCOMPARE(text.split('\n').value(5), QString("  Absorption:"));
     // Water is rich in hydrogen: its absorption lines say that the real transmission is lower.
     QVERIFY(text.contains("underestimates hydrogen's incoherent scattering"));
 }
@@ -328,32 +331,76 @@ void TestElementsTab::elements_without_data_are_greyed_and_skipped() {
     QCOMPARE(combo->currentIndex(), without);
 }
 
+void TestElementsTab::filled_density_is_used_in_full_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("shown");         // what the density field shows
+    QTest::addColumn<QString>("density_line");  // the density the report names
+    QTest::addColumn<double>("used");
+    // periodictable: formula("50%vol H2O@1 // D2O@1.105").density, and D2O at water's number density.
+    QTest::newRow("mixture") << "50%vol H2O@1 // D2O@1.105" << "1.052"
+                             << "1.0525 g/cm³ (the formula's own density)" << 1.0525;
+    QTest::newRow("heavy water") << "D2O" << "1.112"
+                                 << "1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)"
+                                 << 1.1117009314315403;
+    QTest::newRow("blank field") << "D2O" << ""
+                                 << "1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)"
+                                 << 1.1117009314315403;
+}
+
+void TestElementsTab::filled_density_is_used_in_full() {
+    // The field shows four digits of the filled-in density; the SLD is that
+    // of the full value, as on the command line, and the report says which.
+    QFETCH(QString, formula);
+    QFETCH(QString, shown);
+    QFETCH(QString, density_line);
+    QFETCH(double, used);
+    ElementsCompoundsTab tab;
+    widget<QLineEdit>(tab, "formula_edit")->setText(formula);
+    tab._on_formula_edit_finished();
+    if (shown.isEmpty()) widget<QLineEdit>(tab, "density_edit")->clear();
+    QCOMPARE(widget<QLineEdit>(tab, "density_edit")->text(), shown);
+    widget<QPushButton>(tab, "calc_btn")->click();
+    const QStringList lines = widget<QLabel>(tab, "compound_info")->text().split('\n');
+    QCOMPARE(lines.value(1), "  Density:        " + density_line);
+    const double sld = physics::_compute_compound_sld(formula.toStdString(), used).real;
+    QCOMPARE(lines.value(2), "  SLD real:       " + format_fixed(sld, 4) + "  (10^-6 Å^-2)");
+    if (formula.startsWith("50"))
+        QCOMPARE(lines.value(2), QString("  SLD real:       2.9017  (10^-6 Å^-2)"));
+
+    // Typing over the shown digits makes them the density used.
+    if (shown.isEmpty()) return;
+    QTest::keyClicks(widget<QLineEdit>(tab, "density_edit"), "0");
+    widget<QPushButton>(tab, "calc_btn")->click();
+    QCOMPARE(widget<QLabel>(tab, "compound_info")->text().split('\n').value(1),
+             "  Density:        " + shown + " g/cm³ (typed)");   // "1.0520" is 1.052
+}
+
 void TestElementsTab::density_hint_names_the_source() {
     ElementsCompoundsTab tab;
     auto* formula = widget<QLineEdit>(tab, "formula_edit");
     auto* density = widget<QLineEdit>(tab, "density_edit");
     auto* hint = widget<QLabel>(tab, "density_edit_hint");
-    QVERIFY(hint->isHidden());
+    QVERIFY(hint->text().isEmpty());
 
     const auto finish = [&](const char* text) {
         formula->setText(text);
         tab._on_formula_edit_finished();
     };
     finish("D2O");
-    QVERIFY(!hint->isHidden());
-    QVERIFY(hint->text().endsWith("from NIST: Water, Liquid"));
+    QVERIFY(!hint->text().isEmpty());
+    QVERIFY(hint->text().endsWith("from NIST: Water, Liquid, scaled by isotope mass"));
     QCOMPARE(hint->text(), density->toolTip());
     finish("Fe3Si");
     QVERIFY(hint->text().endsWith("estimated from the elements' densities: check it"));
 
     // A typed density is the user's own: no source is claimed for it.
     QTest::keyClick(density, Qt::Key_Backspace);
-    QVERIFY(hint->isHidden());
+    QVERIFY(hint->text().isEmpty());
     QVERIFY(density->toolTip().isEmpty());
     finish("Fe3Si");  // the same formula again keeps the typed value
-    QVERIFY(hint->isHidden());
+    QVERIFY(hint->text().isEmpty());
     finish("");
-    QVERIFY(hint->isHidden() && density->text().isEmpty());
+    QVERIFY(hint->text().isEmpty() && density->text().isEmpty());
 
     // The formula field offers the known materials by name.
     QVERIFY(formula->completer());

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -24,8 +25,14 @@
 #include "quarnel/core/elements.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
+#include "quarnel/gui/panels/blend_explorer_tab.h"
+#include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
 #include "quarnel/gui/panels/elements_compounds_tab.h"
+#include "quarnel/gui/panels/panel_utils.h"
+#include "quarnel/gui/panels/search_tab.h"
+#include "quarnel/gui/panels/spin_contrast_tab.h"
+#include "quarnel/gui/panels/transmission_tab.h"
 #include "quarnel/gui/panels/text_table_view.h"
 #include "widget_lookup.h"
 
@@ -42,7 +49,9 @@ QStringList hostile_texts() {
         QStringLiteral("nan"),
         QStringLiteral("-inf"),
         QStringLiteral("1e309"),
+        QStringLiteral("1e300"),
         QStringLiteral("\u22122"),   // typographic minus
+        QStringLiteral("\u22121e\u2212300"),
         QStringLiteral("1_000"),
         QStringLiteral("1__0"),
         long_formula,
@@ -121,10 +130,15 @@ private:
         for (auto* label : root->findChildren<QLabel*>()) shown << label->text();
         for (auto* text : root->findChildren<QTextEdit*>()) shown << text->toPlainText();
         for (auto* text : root->findChildren<TextTableView*>()) shown << text->toPlainText();
+        // A number too large for fixed notation written with all its digits, or
+        // a zero with a minus sign.
+        static const QRegularExpression number_marks(QStringLiteral("\\d{30}|-0\\.0+(?![0-9])|(?<![\\w.])-0(?![\\w.])"));
         for (const QString& text : shown) {
             for (const QString& mark : RAW_FAILURE_MARKS) {
                 if (text.contains(mark)) return text.left(300);
             }
+            const QRegularExpressionMatch match = number_marks.match(text);
+            if (match.hasMatch()) return QStringLiteral("number shown as \"") + match.captured() + QStringLiteral("\" in ") + text.left(300);
         }
         return QString();
     }
@@ -304,6 +318,166 @@ private slots:
         QCOMPARE(compounds->compound_points().size(), points_before);
         window->tabs->setCurrentIndex(5);
         QVERIFY(window->_drag.line != nullptr);
+    }
+
+    // Every panel refuses a negative density, with the command line's message
+    // under the field; the typographic minus sign is a minus sign there too.
+    void negative_density_refused_in_every_panel_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("fields");   // object name, text, object name, text, ...
+        QTest::addColumn<QString>("density_field");
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<QString>("button");       // empty: the panel computes as the user types
+        QTest::addColumn<QString>("reason");
+
+        const QString refused = QStringLiteral("Invalid density '%1': expected a number of 0 or more");
+        const QStringList contrast{"a_formula", "Fe", "a_density", "7.874", "c_formula", "B[11]4C", "c_density", "2.52",
+                                   "b_formula", "Si", "b_density", "2.33", "d_formula", "", "d_density", ""};
+        const struct {
+            const char* name;
+            int tab;
+            QStringList fields;
+            const char* density_field;
+            const char* button;
+        } panels[] = {
+            {"compounds", 0, {"formula_edit", "H2O", "moment_edit", ""}, "density_edit", "calc_btn"},
+            {"scan", 1, {"comp_a_edit", "D2O", "comp_b_edit", "H2O", "d1_edit", "1.1"}, "d0_edit", "scan_btn"},
+            {"bilayer layer 2", 4, {"l1_formula", "Fe", "l1_density", "7.874", "l2_formula", "Si"}, "l2_density",
+             "calc_btn"},
+            {"contrast material B", 5, contrast, "b_density", "find_btn"},
+            {"contrast additive B", 5, contrast + QStringList{"d_formula", "D2O"}, "d_density", "find_btn"},
+            {"blend material A", 6, contrast, "a_density", ""},
+            {"blend additive B", 6, contrast, "d_density", ""},
+            {"spin custom B", 7, {"custom_a_formula", "Fe", "custom_a_density", "7.874", "custom_b_formula", "Si"},
+             "custom_b_density", "calc_btn"},
+        };
+        for (const auto& p : panels) {
+            for (const QString& density : {QStringLiteral("-1"), QStringLiteral("\u22120.5"), QStringLiteral("-1e-300")})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(p.name, density)))
+                    << p.tab << p.fields << p.density_field << density << p.button << refused.arg(density);
+        }
+        // A slab needs matter: its density is above 0.
+        QTest::newRow("transmission, 0") << 8 << QStringList{"formula_edit", "H2O", "thickness_edit", "1"}
+                                         << "density_edit" << "0" << "calc_btn"
+                                         << "Invalid density '0': expected a number above 0";
+        QTest::newRow("transmission, \u22121")
+            << 8 << QStringList{"formula_edit", "H2O", "thickness_edit", "1"} << "density_edit" << "\u22121"
+            << "calc_btn" << "Invalid density '\u22121': expected a number above 0";
+    }
+
+    void negative_density_refused_in_every_panel() {
+        QFETCH(int, tab);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, density_field);
+        QFETCH(QString, density);
+        QFETCH(QString, button);
+        QFETCH(QString, reason);
+
+        window->tabs->setCurrentIndex(tab);
+        QWidget* root = panel(tab);
+        // The densities are read by the two-phase model of the contrast panel.
+        if (tab == 5) widget<QComboBox>(*root, "model_combo")->setCurrentIndex(0);
+        for (qsizetype i = 0; i + 1 < fields.size(); i += 2)
+            widget<QLineEdit>(*root, qPrintable(fields[i]))->setText(fields[i + 1]);
+        auto* edit = widget<QLineEdit>(*root, qPrintable(density_field));
+        const auto points_before = window->elements_tab->compound_points().size();
+        const auto scans_before = window->comp_scan_tab->scan_curves().size();
+        edit->setText(density);
+        if (!button.isEmpty()) widget<QPushButton>(*root, qPrintable(button))->click();
+
+        QVERIFY(edit->property("invalid").toBool());
+        QLabel* hint = _field_hint(edit);
+        QVERIFY(hint != nullptr);
+        QVERIFY(hint->isVisibleTo(root));
+        QCOMPARE(hint->text(), reason);
+        // Nothing was computed from it.
+        QCOMPARE(window->elements_tab->compound_points().size(), points_before);
+        QCOMPARE(window->comp_scan_tab->scan_curves().size(), scans_before);
+        if (tab == 6) QVERIFY(!window->blend_tab->blend_result().has_value());
+        if (tab == 7) QVERIFY(!window->spin_contrast_tab->pair_data()->custom_marker.has_value());
+        if (tab == 8) QVERIFY(!window->transmission_tab->transmission_record().has_value());
+
+        // A text that is taken removes the reason.
+        edit->setText(QStringLiteral("2"));
+        if (!button.isEmpty()) widget<QPushButton>(*root, qPrintable(button))->click();
+        QVERIFY(!edit->property("invalid").toBool());
+        QVERIFY(hint->text().isEmpty());
+        for (qsizetype i = 0; i + 1 < fields.size(); i += 2) widget<QLineEdit>(*root, qPrintable(fields[i]))->clear();
+        edit->clear();
+    }
+
+    // Numbers typed with the typographic minus sign, and numbers too large for
+    // fixed notation, in the compound calculator.
+    void compound_numbers() {
+        window->tabs->setCurrentIndex(0);
+        ElementsCompoundsTab* tab = window->elements_tab;
+        widget<QLineEdit>(*tab, "formula_edit")->setText(QStringLiteral("Fe"));
+        widget<QLineEdit>(*tab, "density_edit")->setText(QStringLiteral("7.874"));
+        widget<QLineEdit>(*tab, "moment_edit")->setText(QStringLiteral("\u22122.2"));
+        widget<QPushButton>(*tab, "calc_btn")->click();
+        const QString report = widget<QLabel>(*tab, "compound_info")->text();
+        QVERIFY2(report.contains(QStringLiteral("Mag. moment:    -2.2 uB/f.u.")), qPrintable(report));
+
+        widget<QLineEdit>(*tab, "formula_edit")->setText(QStringLiteral("H2O"));
+        widget<QLineEdit>(*tab, "density_edit")->setText(QStringLiteral("1e300"));
+        widget<QLineEdit>(*tab, "moment_edit")->clear();
+        widget<QPushButton>(*tab, "calc_btn")->click();
+        const QStringList lines = widget<QLabel>(*tab, "compound_info")->text().split('\n');
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("  SLD real:       -5.6")) &&
+                     lines.value(1).contains(QStringLiteral("e+299  (10^-6")),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(shown_failure(tab).isEmpty());
+        widget<QPushButton>(*tab, "clear_btn")->click();
+    }
+
+    // A bound that is not a number says why, under its field and in the result
+    // area, and the earlier result goes with its highlight.
+    void search_bounds_data() {
+        QTest::addColumn<QString>("min");
+        QTest::addColumn<QString>("max");
+        QTest::addColumn<QString>("shown");   // the first line of the result area
+        QTest::addColumn<bool>("found");
+
+        QTest::newRow("min abc") << "abc" << "" << "Invalid SLD min 'abc': expected a number" << false;
+        QTest::newRow("min nan") << "nan" << "2" << "Invalid SLD min 'nan': expected a number" << false;
+        QTest::newRow("max 1e309") << "" << "1e309" << "Invalid SLD max '1e309': expected a number" << false;
+        QTest::newRow("max -inf") << "-2" << "-inf" << "Invalid SLD max '-inf': expected a number" << false;
+        QTest::newRow("both refused") << "x" << "y" << "Invalid SLD min 'x': expected a number" << false;
+        QTest::newRow("typographic minus from the placeholder")
+            << "\u22122" << "\u22120.5" << "Found 3 elements with Real (nuclear) SLD in [-2.0, -0.5]:" << true;
+        QTest::newRow("min above max") << "2" << "1" << "Found 0 elements with Real (nuclear) SLD in [2.0, 1.0]:" << false;
+    }
+
+    void search_bounds() {
+        QFETCH(QString, min);
+        QFETCH(QString, max);
+        QFETCH(QString, shown);
+        QFETCH(bool, found);
+
+        window->tabs->setCurrentIndex(2);
+        SearchTab* tab = window->search_tab;
+        widget<QComboBox>(*tab, "comp_combo")->setCurrentIndex(0);
+        auto* min_edit = widget<QLineEdit>(*tab, "min_edit");
+        auto* max_edit = widget<QLineEdit>(*tab, "max_edit");
+        auto* result = widget<QTextEdit>(*tab, "result_text");
+        // An earlier search with hits.
+        min_edit->setText(QStringLiteral("0"));
+        max_edit->setText(QStringLiteral("10"));
+        tab->_on_search();
+        QVERIFY(!tab->matched_symbols().isEmpty());
+
+        min_edit->setText(min);
+        max_edit->setText(max);
+        widget<QPushButton>(*tab, "search_btn")->click();
+        QCOMPARE(result->toPlainText().split('\n').first(), shown);
+        QCOMPARE(!tab->matched_symbols().isEmpty(), found);
+        for (QLineEdit* edit : {min_edit, max_edit}) {
+            const bool refused = edit->property("invalid").toBool();
+            QCOMPARE(refused, result->toPlainText().contains(QLatin1Char('\'') + edit->text() + QLatin1Char('\'')));
+            if (refused) QVERIFY(result->toPlainText().contains(_field_hint(edit)->text()));
+        }
+        widget<QPushButton>(*tab, "clear_btn")->click();
+        QVERIFY(!min_edit->property("invalid").toBool() && !max_edit->property("invalid").toBool());
     }
 
     void switching_through_all_tabs() {

@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QSplashScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 #include <QtTest>
 
@@ -162,11 +163,22 @@ private slots:
 
         QStringList actions;
         for (QAction* a : w.toolbar->actions()) actions << a->text();
-        // The help actions, then (after a separator) the export actions, then
-        // the probe choice, the wavelength field with its label and unit and
-        // the X-ray line, energy field and unit (widget actions, no text).
+        // The help actions, then (after a separator) the export actions.
         QCOMPARE(actions, (QStringList{"Instructions", "Theory", "About", "", "Export plot\u2026", "Copy plot",
-                                       "Export data\u2026", "", "", "", "", "", "", "", ""}));
+                                       "Export data\u2026"}));
+        // Under them, a row of its own: the probe choice, the wavelength field
+        // with its label and unit, the X-ray line, energy field and unit, and
+        // the reason a value typed was refused.
+        QCOMPARE(w.toolBarArea(w.probe_toolbar), Qt::TopToolBarArea);
+        QVERIFY(w.toolBarBreak(w.probe_toolbar));
+        QList<QWidget*> probe_widgets;
+        for (QAction* a : w.probe_toolbar->actions()) probe_widgets << w.probe_toolbar->widgetForAction(a);
+        QCOMPARE(probe_widgets.size(), 8);
+        QCOMPARE(probe_widgets[0], w.probe_combo);
+        QCOMPARE(probe_widgets[2], w.wavelength_edit);
+        QCOMPARE(probe_widgets[4], w.xray_line_combo);
+        QCOMPARE(probe_widgets[5], w.energy_edit);
+        QCOMPARE(probe_widgets[7], w.probe_reason_label);
         QCOMPARE(w.wavelength_edit->text(), QStringLiteral("1.798"));
         QCOMPARE(w.export_plot_action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
 
@@ -293,6 +305,30 @@ private slots:
         QCOMPARE(instructions.first, QStringLiteral("File not found"));
         QCOMPARE(instructions.second, QStringLiteral("instructions.html was not found in the program folder."));
         QCOMPARE(w.tabs->currentIndex(), tab);
+    }
+
+    // With no browser to open a page, the user learns where the page is.
+    void help_pages_without_a_browser_name_the_file() {
+        MainWindow w;
+        QList<QUrl> asked;
+        MainWindow::_set_url_opener([&asked](const QUrl& url) {
+            asked << url;
+            return false;
+        });
+        const auto theory = capture_message_box([&] { w.theory_action->trigger(); });
+        const auto instructions = capture_message_box([&] { w.instructions_action->trigger(); });
+        MainWindow::_set_url_opener({});
+        QCOMPARE(asked, (QList<QUrl>{QUrl::fromLocalFile(MainWindow::_resource_path({"theory.html"})),
+                                     QUrl::fromLocalFile(MainWindow::_resource_path({"instructions.html"}))}));
+        QCOMPARE(theory.first, QStringLiteral("No browser found"));
+        QCOMPARE(theory.second, "No web browser could open theory.html. The page is at:\n" +
+                                    QDir::toNativeSeparators(MainWindow::_resource_path({"theory.html"})));
+        QVERIFY(instructions.second.startsWith("No web browser could open instructions.html."));
+        // A browser that takes the page leaves nothing to say.
+        MainWindow::_set_url_opener([](const QUrl&) { return true; });
+        const auto opened = capture_message_box([&] { w.theory_action->trigger(); });
+        MainWindow::_set_url_opener({});
+        QVERIFY(opened.first.isEmpty());
     }
 
     void resource_paths_join_onto_the_program_folder() {

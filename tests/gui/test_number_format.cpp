@@ -1,4 +1,5 @@
 // Number formats of the panel texts and the numeric input rule.
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <cmath>
@@ -24,6 +25,8 @@ private slots:
     void reading();
     void reading_integers_data();
     void reading_integers();
+    void checked_reading_data();
+    void checked_reading();
 };
 
 void TestNumberFormat::formats_data() {
@@ -33,13 +36,24 @@ void TestNumberFormat::formats_data() {
 
     // fixed n (the digits after "fixed" are the decimals)
     QTest::newRow("fixed4 rounds") << "fixed4" << 1.23456 << "1.2346";
-    QTest::newRow("fixed4 negative zero") << "fixed4" << -0.0 << "-0.0000";
-    QTest::newRow("fixed4 tiny negative") << "fixed4" << -1e-7 << "-0.0000";
+    // A value that rounds to zero has no sign; one too large for fixed
+    // notation is written in scientific notation.
+    QTest::newRow("fixed4 negative zero") << "fixed4" << -0.0 << "0.0000";
+    QTest::newRow("fixed4 tiny negative") << "fixed4" << -1e-7 << "0.0000";
+    QTest::newRow("fixed4 -0.00004") << "fixed4" << -0.00004 << "0.0000";
+    QTest::newRow("fixed4 -0.00005 rounds to even zero") << "fixed4" << -0.00005 << "-0.0001";
+    QTest::newRow("fixed4 -1e-300") << "fixed4" << -1e-300 << "0.0000";
+    QTest::newRow("fixed0 -0.4") << "fixed0" << -0.4 << "0";
+    QTest::newRow("fixed4 1e300") << "fixed4" << 1e300 << "1.0000e+300";
+    QTest::newRow("fixed6 -1e300") << "fixed6" << -1e300 << "-1.000000e+300";
+    QTest::newRow("fixed4 123456789012345678") << "fixed4" << 123456789012345678.0 << "1.2346e+17";
+    QTest::newRow("fixed4 largest double") << "fixed4" << std::numeric_limits<double>::max() << "1.7977e+308";
+    QTest::newRow("fixed2 below 1e16 stays fixed") << "fixed2" << 9999999999999998.0 << "9999999999999998.00";
     QTest::newRow("fixed2 exact tie to even") << "fixed2" << 0.125 << "0.12";
     QTest::newRow("fixed2 inexact 0.675") << "fixed2" << 0.675 << "0.68";
     QTest::newRow("fixed0 tie to even") << "fixed0" << 2.5 << "2";
     QTest::newRow("fixed6 small") << "fixed6" << -0.0001234567 << "-0.000123";
-    QTest::newRow("fixed4 huge") << "fixed4" << 1e30 << "1000000000000000019884624838656.0000";
+    QTest::newRow("fixed4 huge") << "fixed4" << 1e30 << "1.0000e+30";
     QTest::newRow("fixed4 nan") << "fixed4" << kNaN << "nan";
     QTest::newRow("fixed4 inf") << "fixed4" << -kInf << "-inf";
 
@@ -47,7 +61,9 @@ void TestNumberFormat::formats_data() {
     QTest::newRow("signed positive") << "signed" << 1.5 << "+1.5000";
     QTest::newRow("signed zero") << "signed" << 0.0 << "+0.0000";
     QTest::newRow("signed negative") << "signed" << -0.25 << "-0.2500";
-    QTest::newRow("signed negative zero") << "signed" << -0.0 << "-0.0000";
+    QTest::newRow("signed negative zero") << "signed" << -0.0 << "+0.0000";
+    QTest::newRow("signed tiny negative") << "signed" << -1e-9 << "+0.0000";
+    QTest::newRow("signed huge") << "signed" << 1e300 << "+1.0000e+300";
 
     // general 4
     QTest::newRow("general integral") << "general" << 2.0 << "2";
@@ -59,6 +75,9 @@ void TestNumberFormat::formats_data() {
     QTest::newRow("general exponent at 4") << "general" << 12345.0 << "1.234e+04";
     QTest::newRow("general rounds up to exponent") << "general" << 9999.9 << "1e+04";
     QTest::newRow("general nan") << "general" << kNaN << "nan";
+    QTest::newRow("general negative zero") << "general" << -0.0 << "0";
+    QTest::newRow("general 1e300") << "general" << 1e300 << "1e+300";
+    QTest::newRow("general -1e-300") << "general" << -1e-300 << "-1e-300";
 
     // shortest text
     QTest::newRow("shortest 2.0") << "shortest" << 2.0 << "2.0";
@@ -73,7 +92,7 @@ void TestNumberFormat::formats_data() {
     QTest::newRow("shortest 1.105") << "shortest" << 1.105 << "1.105";
     QTest::newRow("shortest -2.5") << "shortest" << -2.5 << "-2.5";
     QTest::newRow("shortest 0.0") << "shortest" << 0.0 << "0.0";
-    QTest::newRow("shortest -0.0") << "shortest" << -0.0 << "-0.0";
+    QTest::newRow("shortest -0.0") << "shortest" << -0.0 << "0.0";
     QTest::newRow("shortest 1e15 fixed") << "shortest" << 1e15 << "1000000000000000.0";
     QTest::newRow("shortest 1e16 exponent") << "shortest" << 1e16 << "1e+16";
     QTest::newRow("shortest 1.2345e16") << "shortest" << 1.2345e16 << "1.2345e+16";
@@ -84,8 +103,9 @@ void TestNumberFormat::formats_data() {
     QTest::newRow("shortest -inf") << "shortest" << -kInf << "-inf";
 }
 
-// Fixed notation gives printf's digits across magnitudes, signs and decimals,
-// the largest numbers included.
+// Fixed notation gives printf's digits across magnitudes, signs and decimals;
+// from 1e16 on printf's scientific digits, and without the sign of a value
+// that rounds to zero.
 void TestNumberFormat::fixed_matches_printf() {
     const double values[] = {0.0,    -0.0,   0.005,  0.015,   0.045,   1.0 / 3.0, 2.675, 1e-300, 123456.789,
                              1e15,   9.5e17, 1e22,   1e100,   1e300,   std::numeric_limits<double>::max(),
@@ -93,9 +113,13 @@ void TestNumberFormat::fixed_matches_printf() {
     for (const double value : values)
         for (const double sign : {1.0, -1.0})
             for (const int decimals : {0, 2, 4, 6}) {
+                const double v = sign * value;
                 char expected[512];
-                std::snprintf(expected, sizeof expected, "%.*f", decimals, sign * value);
-                QCOMPARE(format_fixed(sign * value, decimals), QString::fromLatin1(expected));
+                std::snprintf(expected, sizeof expected, std::fabs(v) >= 1e16 && std::isfinite(v) ? "%.*e" : "%.*f",
+                              decimals, v);
+                QString text = QString::fromLatin1(expected);
+                if (std::isfinite(v) && !text.contains(QRegularExpression(QStringLiteral("[1-9]")))) text.remove('-');
+                QCOMPARE(format_fixed(v, decimals), text);
             }
 }
 
@@ -137,7 +161,9 @@ void TestNumberFormat::reading_data() {
     QTest::newRow("underscore between digits") << "1_000.5" << true << 1000.5;
     QTest::newRow("infinity word") << "-Infinity" << true << -kInf;
     QTest::newRow("inf word") << "INF" << true << kInf;
-    QTest::newRow("typographic minus") << "\u22122" << false << 0.0;
+    QTest::newRow("typographic minus") << "\u22122" << true << -2.0;
+    QTest::newRow("typographic minus in the exponent") << "1e\u22123" << true << 1e-3;
+    QTest::newRow("two minus signs") << "\u2212-2" << false << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("blank") << "   " << false << 0.0;
     QTest::newRow("letters") << "abc" << false << 0.0;
@@ -175,7 +201,7 @@ void TestNumberFormat::reading_integers_data() {
     QTest::newRow("exponent") << "1e3" << false << 0LL;
     QTest::newRow("letters") << "abc" << false << 0LL;
     QTest::newRow("empty") << "" << false << 0LL;
-    QTest::newRow("typographic minus") << "\u22123" << false << 0LL;
+    QTest::newRow("typographic minus") << "\u22123" << true << -3LL;
 }
 
 void TestNumberFormat::reading_integers() {
@@ -186,6 +212,31 @@ void TestNumberFormat::reading_integers() {
     const auto result = read_integer(text);
     QCOMPARE(result.has_value(), is_integer);
     if (is_integer) QCOMPARE(static_cast<qlonglong>(*result), value);
+}
+
+// The window's limits are the command line's, with its messages.
+void TestNumberFormat::checked_reading_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("density") << "1.0" << true << "";
+    QTest::newRow("density 0") << "0" << true << "";
+    QTest::newRow("negative density") << "-1" << false << "Invalid density '-1': expected a number of 0 or more";
+    QTest::newRow("typographic minus")
+        << "\u22121" << false << "Invalid density '\u22121': expected a number of 0 or more";
+    QTest::newRow("nan") << "nan" << false << "Invalid density 'nan': expected a number of 0 or more";
+    QTest::newRow("1e309") << "1e309" << false << "Invalid density '1e309': expected a number of 0 or more";
+    QTest::newRow("letters") << "abc" << false << "Invalid density 'abc': expected a number of 0 or more";
+}
+
+void TestNumberFormat::checked_reading() {
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    QFETCH(QString, reason);
+    QString why;
+    QCOMPARE(read_checked_number(text, physics::DENSITY, why).has_value(), taken);
+    QCOMPARE(why, reason);
 }
 
 QTEST_MAIN(TestNumberFormat)

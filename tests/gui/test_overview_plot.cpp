@@ -83,6 +83,8 @@ private slots:
     void compounds();
     void search_hits();
     void scan_curves();
+    void what_the_probe_cannot_compute_is_left_out();
+    void a_probe_change_fits_the_view_again();
 };
 
 void TestOverviewPlot::start_state() {
@@ -256,6 +258,70 @@ void TestOverviewPlot::scan_curves() {
     w.comp_scan_tab->_on_clear_scans();
     QCOMPARE(curves(w).size(), 0);
     QCOMPARE(legend_names(w.plot_widget), QStringList({"Elements", "H"}));
+}
+
+// Plutonium has no X-ray scattering factors: under X-rays PuO2 and the
+// plutonium scan have no numbers. They leave the plot and a note names them,
+// and come back with neutrons.
+void TestOverviewPlot::what_the_probe_cannot_compute_is_left_out() {
+    MainWindow w;
+    widget<QLineEdit>(*w.elements_tab, "formula_edit")->setText("PuO2");
+    widget<QLineEdit>(*w.elements_tab, "density_edit")->setText("11.5");
+    w.elements_tab->_on_calc_compound();
+    scan(w, "Pu", "Si", "3");
+    scan(w, "H2O", "D2O", "3");
+    const int neutron_plottables = w.plot_widget->plottableCount();
+    const auto note = [&w] {
+        for (QCPItemText* label : labels(w))
+            if (label->text().startsWith("Not drawn")) return w.canvas->note_text(label);
+        return QString();
+    };
+    QVERIFY(note().isEmpty());
+
+    w.set_probe(physics::Probe::default_xrays());
+    QVERIFY(w.canvas->title().contains("for X-rays at"));
+    QVERIFY(!w.elements_tab->compound_points()[0].unavailable.isEmpty());
+    QCOMPARE(legend_names(w.plot_widget).filter("-").size(), 1);   // the water scan stays
+    QCOMPARE(curves(w).size(), 1);
+    QCOMPARE(curves(w)[0]->name(), QStringLiteral("H2O-D2O"));
+    QVERIFY(labels_with(w, "PuO2").isEmpty());
+    QVERIFY(labels_with(w, "Si, x=0.00").isEmpty());
+    const QString text = note();
+    QVERIFY2(text.contains("PuO2: No X-ray scattering factors for Pu") && text.contains("Pu-Si: ") &&
+                 !text.contains("H2O"),
+             qPrintable(text));
+    // Nothing stale is exported either.
+    const std::optional<CsvTable> exported = w._current_data_table();
+    for (const QStringList& row : exported->rows) QVERIFY(!row.join(',').contains("PuO2"));
+    w.tabs->setCurrentIndex(static_cast<int>(Tab::CompositionScan));
+    QCOMPARE(w._current_data_table()->rows.size(), 3);
+
+    w.set_wavelength(1.798);
+    QCOMPARE(w.plot_widget->plottableCount(), neutron_plottables);
+    QCOMPARE(labels_with(w, "PuO2").size(), 1);
+    QVERIFY(note().isEmpty());
+}
+
+// The view fits the points of the new probe, even after the user zoomed in.
+void TestOverviewPlot::a_probe_change_fits_the_view_again() {
+    MainWindow w;
+    w.resize(1300, 800);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.plot_widget->xAxis->setRange(-1, 1);   // the user's zoom
+    w.plot_widget->yAxis->setRange(-1, 1);
+    QVERIFY(!w.canvas->auto_fit_x());
+    for (const physics::Probe& probe : {physics::Probe::default_xrays(), physics::Probe::xrays(0.5),
+                                        physics::Probe::neutrons(1.798)}) {
+        w.set_probe(probe);
+        QVERIFY(w.canvas->auto_fit_x() && w.canvas->auto_fit_y());
+        const QCPRange x = w.plot_widget->xAxis->range();
+        const QCPRange y = w.plot_widget->yAxis->range();
+        for (const PlotPoint& point : w.element_points) {
+            QVERIFY2(x.contains(point.re), qPrintable(point.label));
+            QVERIFY2(y.contains(1000.0 * point.im), qPrintable(point.label));
+        }
+    }
 }
 
 QTEST_MAIN(TestOverviewPlot)

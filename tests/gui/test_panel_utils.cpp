@@ -7,6 +7,9 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,6 +40,7 @@ private slots:
     void details_of_iron();
     void details_of_isotope();
     void details_without_density();
+    void details_of_energy_dependent_atoms();
     void details_without_scattering_length();
     void autofill_data();
     void autofill();
@@ -45,6 +49,9 @@ private slots:
     void scan_formula();
     void failure_messages();
     void completer_popup_passes_a_click_on();
+    void field_hints_keep_their_room();
+    void field_reader_data();
+    void field_reader();
 };
 
 void TestPanelUtils::element_list() {
@@ -92,6 +99,31 @@ void TestPanelUtils::details_of_isotope() {
     QCOMPARE(he3.value(1), QString("Natural abundance: 0.000137%"));
     QCOMPARE(he3.value(3), QString("b_c_i (imaginary part):         -1.48 fm"));
     QVERIFY(!he3.contains(""));  // not magnetic
+}
+
+void TestPanelUtils::details_of_energy_dependent_atoms() {
+    // The tabulated b_c of such an atom is not the b of its SLD: the b at the
+    // wavelength shows at every wavelength, the default one included, and
+    // for no other atom.
+    const struct {
+        const elements::Element& item;
+        double wavelength;
+        const char* line;
+    } cases[] = {
+        {element("Gd"), 1.798, "b at \u03BB = 1.798 \u00C5: 5.4795 -13.7232j fm"},
+        {element("Gd").isotope(157), 1.798, "b at \u03BB = 1.798 \u00C5: "},
+        {element("Sm"), 5.0, "b at \u03BB = 5 \u00C5: "},
+    };
+    for (const auto& c : cases) {
+        const QStringList lines = lines_of(_neutron_sld_info(c.item, c.wavelength));
+        const QString line = QString::fromUtf8(c.line);
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(line); }),
+                 qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+    for (const double wavelength : {1.798, 5.0}) {
+        const QStringList iron = lines_of(_neutron_sld_info(element("Fe"), wavelength));
+        QVERIFY(std::none_of(iron.begin(), iron.end(), [](const QString& l) { return l.startsWith("b at"); }));
+    }
 }
 
 void TestPanelUtils::details_without_density() {
@@ -253,6 +285,99 @@ void TestPanelUtils::failure_messages() {
     QCOMPARE(_failure_message(physics::InputError("Enter a density.")), QStringLiteral("Enter a density."));
     QCOMPARE(_failure_message(std::runtime_error("Unknown element 'Xx'")),
              QStringLiteral("Error: Unknown element 'Xx'"));
+}
+
+// A hint that appears under a field (the density's source when the formula
+// field is left, a refused text's reason) moves nothing below it.
+void TestPanelUtils::field_hints_keep_their_room() {
+    QWidget panel;
+    // Line edits framed by the style sheet, as the program's theme frames them:
+    // a refused field's red frame changes only the colour.
+    panel.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid gray; padding: 2px; }"));
+    auto* form = _configure_form_layout(new QFormLayout(&panel));
+    auto* formula = _make_line_edit("formula");
+    auto* density = _make_line_edit("density");
+    auto* moment = _make_line_edit("moment");
+    auto* thickness = _make_line_edit("thickness");
+    form->addRow(QStringLiteral("Formula:"), formula);
+    form->addRow(QStringLiteral("Density:"), density);
+    form->addRow(QStringLiteral("Moment:"), moment);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Thickness:")));
+    row->addWidget(thickness);
+    form->addRow(row);
+    auto* below = new QLabel(QStringLiteral("below"));
+    form->addRow(below);
+    _connect_autofill(formula, density, moment);
+    panel.resize(420, 400);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const auto place = [&] {
+        QCoreApplication::processEvents();
+        panel.layout()->activate();
+        return QList<int>{moment->y(), thickness->y(), below->y()};
+    };
+    const QList<int> before = place();
+
+    formula->setText(QStringLiteral("H2O"));
+    emit formula->editingFinished();
+    QVERIFY(_field_hint(density)->isVisible());
+    QVERIFY(!_field_hint(density)->text().isEmpty());
+    QCOMPARE(place(), before);
+
+    moment->setText(QStringLiteral("x"));
+    QVERIFY(!_read_field(moment, physics::MOMENT, 0.0));
+    QVERIFY(_field_hint(moment)->isVisible());
+    QCOMPARE(place(), before);
+    // A field outside a form layout: its hint goes under the row that holds it.
+    QVERIFY(_attach_field_hint(thickness) != nullptr);
+    const QList<int> with_thickness_hint = place();
+    thickness->setText(QStringLiteral("-1"));
+    QVERIFY(!_read_field(thickness, physics::THICKNESS));
+    QCOMPARE(_field_hint(thickness)->text(), QStringLiteral("Invalid thickness '-1': expected a number above 0"));
+    QVERIFY(_field_hint(thickness)->y() > thickness->y());
+    QCOMPARE(place(), with_thickness_hint);
+}
+
+void TestPanelUtils::field_reader_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("optional");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("number") << "2.5" << false << true << 2.5 << "";
+    QTest::newRow("typographic minus") << "\u22120.5" << false << true << -0.5 << "";
+    QTest::newRow("blank optional") << "  " << true << true << 0.0 << "";
+    QTest::newRow("blank required") << "" << false << false << 0.0 << "Missing moment: expected a number";
+    QTest::newRow("letters") << "abc" << true << false << 0.0 << "Invalid moment 'abc': expected a number";
+    QTest::newRow("nan") << "NaN" << false << false << 0.0 << "Invalid moment 'NaN': expected a number";
+}
+
+void TestPanelUtils::field_reader() {
+    QFETCH(QString, text);
+    QFETCH(bool, optional);
+    QFETCH(bool, taken);
+    QFETCH(double, value);
+    QFETCH(QString, hint);
+
+    QWidget panel;
+    auto* form = new QFormLayout(&panel);
+    auto* edit = _make_line_edit("moment");
+    form->addRow(QStringLiteral("Moment:"), edit);
+    QVERIFY(_attach_field_hint(edit) != nullptr);
+    edit->setText(text);
+    QStringList reasons;
+    const auto read = _read_field(edit, physics::MOMENT, optional ? std::optional<double>(0.0) : std::nullopt, &reasons);
+    QCOMPARE(read.has_value(), taken);
+    if (taken) QCOMPARE(*read, value);
+    QCOMPARE(_field_hint(edit)->text(), hint);
+    QCOMPARE(edit->property("invalid").toBool(), !taken);
+    QCOMPARE(reasons, taken ? QStringList() : QStringList{hint});
+    // The reason goes with the text it was given for.
+    edit->setText(QStringLiteral("1"));
+    QVERIFY(_field_hint(edit)->text().isEmpty());
+    QVERIFY(!edit->property("invalid").toBool());
 }
 
 QTEST_MAIN(TestPanelUtils)

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "quarnel/core/physics.h"
 #include "quarnel/core/xray.h"
 #include "quarnel/gui/main_window.h"
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
@@ -134,6 +136,7 @@ private slots:
             QVERIFY2(shows_xrays(w, tab), qPrintable(w.tabs->tabText(index)));
             QVERIFY2(w.canvas->title().contains(" for X-rays at 8.0415 keV") || tab == Tab::SpinContrast,
                      qPrintable(w.canvas->title()));
+            QVERIFY2(!w.canvas->title().contains("Nuclear"), qPrintable(w.canvas->title()));
             // A tab that is not shown waits until it is.
             const Tab other = tab == Tab::ContrastMatch ? Tab::Bilayer : Tab::ContrastMatch;
             QVERIFY(!shows_xrays(w, other));
@@ -194,8 +197,44 @@ private slots:
         QVERIFY2(w.energy_edit->toolTip().startsWith("Enter an X-ray energy from ") &&
                      w.energy_edit->toolTip().endsWith(" keV; the program stays at 10 keV."),
                  qPrintable(w.energy_edit->toolTip()));
+        // The reason shows next to the field, with a red border on it.
+        QCOMPARE(w.probe_reason_label->text(), w.energy_edit->toolTip());
+        QVERIFY(!w.energy_edit->styleSheet().isEmpty());
         type_energy(w, "10");
         QVERIFY(w.energy_edit->toolTip().startsWith("X-ray energy 10 keV"));
+        QVERIFY(w.probe_reason_label->text().isEmpty());
+        QVERIFY(w.energy_edit->styleSheet().isEmpty());
+    }
+
+    // Whatever sets a valid value after a refused one clears the border and
+    // the reason: the field typed again, an anode line, the probe switched.
+    void a_valid_value_clears_the_refusal_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"energy typed", "anode line", "neutrons and back", "set by the program"})
+            QTest::newRow(how) << QString(how);
+    }
+    void a_valid_value_clears_the_refusal() {
+        QFETCH(QString, how);
+        MainWindow w;
+        choose_xrays(w, true);
+        type_energy(w, "0.0001");
+        QVERIFY(!w.probe_reason_label->text().isEmpty());
+        if (how == "energy typed") {
+            type_energy(w, "0.02");
+            QCOMPARE(w.probe().value, 0.02);
+        } else if (how == "anode line") {
+            w.xray_line_combo->setCurrentIndex(w.xray_line_combo->findText(QStringLiteral("Mo K\u03B1")));
+        } else if (how == "neutrons and back") {
+            choose_xrays(w, false);
+            QVERIFY(w.probe_reason_label->text().isEmpty());
+            choose_xrays(w, true);
+        } else {
+            w.set_probe(physics::Probe::xrays(12.0));
+        }
+        QVERIFY(w.probe_reason_label->text().isEmpty());
+        QVERIFY(w.energy_edit->styleSheet().isEmpty());
+        QCOMPARE(w.energy_edit->property("invalid").toBool(), false);
+        QCOMPARE(w.energy_edit->text(), energy_text(w.probe().value));
     }
 
     void magnetic_inputs_close_under_xrays() {
@@ -243,6 +282,27 @@ private slots:
         w.tabs->setCurrentIndex(static_cast<int>(Tab::ElementPairs));
         const QString table = widget<TextTableView>(*w.bilayer_ranking_tab, "table_text")->toPlainText();
         QVERIFY2(!table.contains("Spin") && table.contains("for X-rays at"), qPrintable(table));
+    }
+
+    // Under X-rays the search speaks of X-ray SLDs and has no incoherent part.
+    void search_words_follow_the_probe() {
+        MainWindow w;
+        widget<QLineEdit>(*w.search_tab, "min_edit")->setText("0");
+        widget<QLineEdit>(*w.search_tab, "max_edit")->setText("3");
+        auto* component = widget<QComboBox>(*w.search_tab, "comp_combo");
+        component->setCurrentIndex(2);
+        w.search_tab->_on_search();
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::Search));
+        for (const bool xrays : {true, false}) {
+            choose_xrays(w, xrays);
+            const QString text = widget<QTextEdit>(*w.search_tab, "result_text")->toPlainText();
+            QCOMPARE(text.contains("nuclear"), !xrays);
+            QCOMPARE(text.contains("Incoh"), !xrays);
+            QVERIFY2(text.contains("Found "), qPrintable(text));
+            QCOMPARE(component->itemText(0), xrays ? QStringLiteral("Real (X-ray)") : QStringLiteral("Real (nuclear)"));
+            QCOMPARE(qobject_cast<QStandardItemModel*>(component->model())->item(2)->isEnabled(), !xrays);
+        }
+        QCOMPARE(component->currentIndex(), 0);   // the incoherent part closed under X-rays
     }
 
     // The element details and the compound result show both probes, whichever is chosen.

@@ -1,5 +1,6 @@
 // The program's neutron wavelength: the toolbar field drives every tab. The
 // current tab computes again at once, the others when they are next shown.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -153,9 +154,12 @@ private slots:
         type_wavelength(w, text);
         QCOMPARE(w.wavelength(), 4.0);
         QVERIFY(w.wavelength_edit->toolTip().startsWith("Enter a wavelength from 0.1 to 100 \u00C5"));
+        // The reason also shows next to the field, not only in its tooltip.
+        QCOMPARE(w.probe_reason_label->text(), w.wavelength_edit->toolTip());
         type_wavelength(w, "4");
         QVERIFY2(w.wavelength_edit->toolTip().startsWith("Neutron wavelength 4 \u00C5"),
                  qPrintable(w.wavelength_edit->toolTip()));
+        QVERIFY(w.probe_reason_label->text().isEmpty());
     }
 };
 

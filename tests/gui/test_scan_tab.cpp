@@ -11,6 +11,7 @@
 #include "quarnel/core/elements.h"
 #include "quarnel/core/physics.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
+#include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/text_table_view.h"
 #include "widget_lookup.h"
@@ -41,6 +42,7 @@ private slots:
     void two_step_scan_with_endpoint_densities();
     void estimated_densities_and_labels();
     void mixtures_as_components();
+    void end_points_are_the_compound_calculators();
     void preset_fills_fields_and_names_curve();
     void long_formula_is_cut_in_table();
     void formula_preview_data();
@@ -111,10 +113,11 @@ void TestScanTab::two_step_scan_with_endpoint_densities() {
     QCOMPARE(format_fixed(curve.re[1], 6), format_fixed(real_sld("Fe"), 6));
 
     const QStringList summary = widget<QLabel>(tab, "scan_info")->text().split('\n');
-    QCOMPARE(summary.size(), 3);
+    QCOMPARE(summary.size(), 4);
     QCOMPARE(summary[0], QString("Fe-Si: 2 points"));
     QCOMPARE(summary[1], "  SLD range: " + format_fixed(curve.re[0], 4) + " .. 8.0241  (10^-6 Å^-2)");
     QCOMPARE(summary[2], QString("  Density mode: linear endpoints"));
+    QCOMPARE(summary[3], QString("  Density x=1: 7.874 g/cm³ (typed); x=0: 2.33 g/cm³ (typed)"));
 
     const QStringList table = widget<TextTableView>(tab, "scan_table_text")->toPlainText().split('\n');
     QCOMPARE(table.size(), 4);
@@ -132,8 +135,11 @@ void TestScanTab::estimated_densities_and_labels() {
     QCOMPARE(curve.re.size(), 21);
     QCOMPARE(curve.point_labels.value(10), QString("x=0.50"));
     QCOMPARE(curve.point_labels.value(20), QString("x=1.00"));
-    QVERIFY(
-        widget<QLabel>(tab, "scan_info")->text().endsWith("  Density mode: formula estimate (additive molar volume)"));
+    QVERIFY(widget<QLabel>(tab, "scan_info")
+                ->text()
+                .endsWith("  Density mode: end members' densities, volumes added\n"
+                          "  Density x=1: 7.874 g/cm³ (estimated from the elements' densities); "
+                          "x=0: 2.33 g/cm³ (estimated from the elements' densities)"));
     // Pure iron is estimated at its own density.
     QCOMPARE(format_fixed(curve.re.value(20), 6), format_fixed(real_sld("Fe"), 6));
 
@@ -167,6 +173,32 @@ void TestScanTab::mixtures_as_components() {
     tab._on_scan();
     QCOMPARE(tab.scan_curves().size(), 2);
     QVERIFY(qAbs(tab.scan_curves()[1].re[1] - physics::_compute_compound_sld(parsed, 1.2).real) < 1e-12);
+}
+
+// H2O to D2O with empty densities: both ends take the library's densities
+// (D2O's scaled by isotope mass), so they equal what the compound calculator
+// gives for the same formulas with its filled-in densities.
+void TestScanTab::end_points_are_the_compound_calculators() {
+    CompositionScanTab tab;
+    fill(tab, "H2O", "D2O", "", "", "21");
+    tab._on_scan();
+    const ScanCurve& curve = tab.scan_curves().value(0);
+    QCOMPARE(curve.re.size(), 21);
+    for (const auto& [formula, sld] : {std::pair{"H2O", curve.re[20]}, std::pair{"D2O", curve.re[0]}}) {
+        ElementsCompoundsTab compound;
+        widget<QLineEdit>(compound, "formula_edit")->setText(formula);
+        compound._on_formula_edit_finished();
+        widget<QPushButton>(compound, "calc_btn")->click();
+        QCOMPARE(compound.compound_points().size(), 1);
+        QVERIFY2(qAbs(compound.compound_points()[0].re - sld) < 1e-12, formula);
+    }
+    QVERIFY(widget<QLabel>(tab, "scan_info")
+                ->text()
+                .contains("  Density x=1: 1 g/cm³ (NIST: Water, Liquid); "
+                          "x=0: 1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)"));
+    // Halfway the volumes add up: periodictable's density of the same mixture.
+    QCOMPARE(format_fixed(curve.re[10], 4),
+             format_fixed(physics::_compute_compound_sld("HDO", (1.0 + 1.1117009314315403) / 2.0).real, 4));
 }
 
 void TestScanTab::preset_fills_fields_and_names_curve() {

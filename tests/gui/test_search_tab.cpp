@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -35,7 +36,7 @@ class TestSearchTab : public QObject {
 private slots:
     void unbounded_search();
     void bounds_are_inclusive();
-    void unreadable_bound_does_nothing();
+    void unreadable_bound_clears_the_result();
     void empty_interval();
     void sort_orders();
     void clear_keeps_choices();
@@ -84,25 +85,51 @@ void TestSearchTab::bounds_are_inclusive() {
     QVERIFY(widget<QTextEdit>(tab, "result_text")->toPlainText().contains(" SLD in [2.0, 5.0]:"));
 }
 
-void TestSearchTab::unreadable_bound_does_nothing() {
+// A bound that is not a number gives its reason, under the field and in the
+// result area, and the earlier result and highlight go; the typographic minus
+// sign of the field's own placeholder is a minus sign.
+void TestSearchTab::unreadable_bound_clears_the_result() {
     SearchTab tab;
-    widget<QLineEdit>(tab, "min_edit")->setText("7");
-    tab._on_search();
-    const QString table = widget<QTextEdit>(tab, "result_text")->toPlainText();
-    const QStringList matched = tab.matched_symbols();
-    QVERIFY(!matched.isEmpty());
-
+    auto* min_edit = widget<QLineEdit>(tab, "min_edit");
+    auto* max_edit = widget<QLineEdit>(tab, "max_edit");
+    auto* result = widget<QTextEdit>(tab, "result_text");
     QSignalSpy highlight(&tab, &SearchTab::highlight_changed);
-    for (const QString& text : {QString("\u22122"), QString("abc"), QString("1,5")}) {
-        widget<QLineEdit>(tab, "min_edit")->setText(text);
+    const struct {
+        const char* min;
+        const char* max;
+        const char* shown;
+    } cases[] = {
+        {"abc", "", "Invalid SLD min 'abc': expected a number"},
+        {"1,5", "", "Invalid SLD min '1,5': expected a number"},
+        {"", "NaN", "Invalid SLD max 'NaN': expected a number"},
+        {"x", "1e999", "Invalid SLD min 'x': expected a number\nInvalid SLD max '1e999': expected a number"},
+    };
+    for (const auto& c : cases) {
+        min_edit->setText("7");
+        max_edit->clear();
         tab._on_search();
+        QVERIFY(!tab.matched_symbols().isEmpty());
+        highlight.clear();
+
+        min_edit->setText(QString::fromUtf8(c.min));
+        max_edit->setText(QString::fromUtf8(c.max));
+        tab._on_search();
+        QCOMPARE(result->toPlainText(), QString::fromUtf8(c.shown));
+        QVERIFY(tab.matched_symbols().isEmpty());
+        QCOMPARE(highlight.count(), 1);
+        QVERIFY(highlight.first().first().toStringList().isEmpty());
+        for (QLineEdit* edit : {min_edit, max_edit}) {
+            if (!edit->property("invalid").toBool()) continue;
+            QVERIFY(result->toPlainText().contains(_field_hint(edit)->text()));
+            QVERIFY(_field_hint(edit)->isVisibleTo(&tab));
+        }
     }
-    widget<QLineEdit>(tab, "min_edit")->clear();
-    widget<QLineEdit>(tab, "max_edit")->setText("\u22122");
+
+    min_edit->setText("\u22122");
+    max_edit->setText("\u22121");
     tab._on_search();
-    QCOMPARE(highlight.count(), 0);
-    QCOMPARE(widget<QTextEdit>(tab, "result_text")->toPlainText(), table);
-    QCOMPARE(tab.matched_symbols(), matched);
+    QVERIFY(result->toPlainText().contains(" SLD in [-2.0, -1.0]:"));
+    QVERIFY(!min_edit->property("invalid").toBool() && !max_edit->property("invalid").toBool());
 }
 
 void TestSearchTab::empty_interval() {

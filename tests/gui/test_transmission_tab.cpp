@@ -314,7 +314,7 @@ private slots:
 
         const auto cu = elements::parse_formula("Cu");
         const auto expected_t = [&](double energy) {
-            return physics::transmission(physics::xray_sld(cu, 8.96, energy).attenuation_length, 0.001);
+            return physics::transmission(physics::xray_sld(cu, 8.96, energy).photoabsorption_length, 0.001);
         };
         for (qsizetype i : {qsizetype{0}, qsizetype{700}, r->band.size() - 1}) {
             const physics::XraySld x = physics::xray_sld(cu, 8.96, r->band[i]);
@@ -337,7 +337,9 @@ private slots:
         for (const char* part : {"Probe: X-rays at 8.048 keV (1.5406 \u212B)", "At 5 keV:", "At 30 keV:",
                                  "At 8.048 keV (E):", "Absorption edges in the band:\n  Cu at 8.979 keV\n",
                                  "At the program's energy, X-rays at 8.048 keV (1.5406 \u212B):",
-                                 "SLD real:", "SLD imaginary:", "1/e attenuation length: ",
+                                 "SLD real:", "SLD imaginary:", "Transmission   1/e photoabsorption\n",
+                                 "1/e photoabsorption length: ", "1/e attenuation length:     ",
+                                 " \u00B5m (with scattering)\n",
                                  "Transmission of 0.01 mm: "})
             QVERIFY2(text.contains(QString::fromUtf8(part)), part);
         QVERIFY(shows_no_bad_number(text));

@@ -19,3 +19,9 @@ QStringList provenance_lines(const QString& tab_name, const physics::Probe& prob
         QStringLiteral("tab: ") + QString(tab_name).replace(QStringLiteral("&&"), QStringLiteral("&")),
     };
 }
+
+QString density_provenance_line(const QString& what, const physics::ResolvedDensity& density) {
+    return QStringLiteral("density of ") + what + QStringLiteral(": ") + QString::number(density.value, 'g', 17) +
+           QStringLiteral(" g/cm^3 (") + QString::fromStdString(physics::density_source_text(density)) +
+           QLatin1Char(')');
+}

@@ -1,6 +1,7 @@
 #include "quarnel/gui/panels/absorption_text.h"
 
 #include "quarnel/core/wavelength.h"
+#include "quarnel/core/xray.h"
 #include "quarnel/gui/number_format.h"
 
 namespace {
@@ -15,6 +16,11 @@ QString per_cm(double value) { return format_general4(value) + QStringLiteral(" 
 QString depth_text(double cm) {
     if (cm >= 1.0) return format_general4(cm) + QStringLiteral(" cm");
     return format_general4(10.0 * cm) + QStringLiteral(" mm");
+}
+
+QString xray_length_text(double cm) {
+    if (cm >= 0.1) return depth_text(cm);
+    return format_general4(cm * 1e4) + QStringLiteral(" \u00B5m");
 }
 
 QString transmission_text(double transmission) {
@@ -50,5 +56,21 @@ QStringList absorption_lines(const elements::Scattering& s, double thickness_cm,
     lines << QStringLiteral("Transmission of ") + depth_text(thickness_cm) + QStringLiteral(": ") +
                  transmission_text(t);
     if (hydrogen_rich(formula)) lines << hydrogen_warning();
+    return lines;
+}
+
+QStringList xray_length_lines(const physics::XraySld& x) {
+    QStringList lines;
+    if (x.photoabsorption_length)
+        lines << QStringLiteral("1/e photoabsorption length: ") + xray_length_text(*x.photoabsorption_length);
+    if (x.total_attenuation_length) {
+        lines << QStringLiteral("1/e attenuation length:     ") + xray_length_text(*x.total_attenuation_length) +
+                     QStringLiteral(" (with scattering)");
+    } else if (x.photoabsorption_length) {
+        const physics::EnergyRange range = physics::xray_cross_section_range();
+        lines << QStringLiteral("1/e attenuation length:     n/a (scattering is tabulated from ") +
+                     format_general4(range.low) + QStringLiteral(" to ") + format_general4(range.high) +
+                     QStringLiteral(" keV)");
+    }
     return lines;
 }

@@ -8,10 +8,15 @@
 #include <optional>
 
 #include "quarnel/core/elements.h"
+#include "quarnel/core/xray.h"
 
 // A length given in cm as text: in cm from 1 cm on, in mm below ("2.5 cm",
 // "0.4 mm"), general 4 digits.
 QString depth_text(double cm);
+
+// An X-ray length given in cm as text: in µm below 1 mm, where most of them
+// lie ("70.2 µm"), as depth_text from 1 mm on.
+QString xray_length_text(double cm);
 
 // A transmission as text, general 4 digits; one too small for a double
 // (a slab that lets practically nothing through) reads "< 1e-300".
@@ -32,3 +37,9 @@ QString hydrogen_warning();
 // Throws physics::InputError for a thickness that physics::check_thickness refuses.
 QStringList absorption_lines(const elements::Scattering& s, double thickness_cm,
                              const elements::ParsedFormula& formula);
+
+// The X-ray lengths of a material: the 1/e photoabsorption length (from f2)
+// and the 1/e attenuation length with coherent and incoherent scattering, or
+// why the latter has no value at this energy; no lines for a material that
+// does not attenuate.
+QStringList xray_length_lines(const physics::XraySld& x);

@@ -116,16 +116,16 @@ void BilayerTab::_on_calculate() {
         result_text_->setPlainText(error);
         return;
     }
-    const auto d1 = read_finite_number(l1_density_->text());
-    const auto d2 = read_finite_number(l2_density_->text());
+    const auto d1 = _read_density(l1_density_);
+    const auto d2 = _read_density(l2_density_);
     if (!d1 || !d2) {
         result_text_->setPlainText(QStringLiteral("Enter valid densities for both layers."));
         return;
     }
     double moment = 0.0;
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-    if (!probe_.is_xray() && !l1_moment_->text().trimmed().isEmpty()) {
-        const auto m = read_finite_number(l1_moment_->text());
+    if (!probe_.is_xray()) {
+        const auto m = _read_field(l1_moment_, physics::MOMENT, 0.0);
         if (!m) {
             result_text_->setPlainText(QStringLiteral("Enter a valid magnetic moment."));
             return;
@@ -139,10 +139,10 @@ void BilayerTab::_on_calculate() {
     try {
         r = bilayer::compute_bilayer_result({
             .layer1_formula = f1.toStdString(),
-            .layer1_density = *d1,
+            .layer1_density = d1->value,
             .layer1_moment = moment,
             .layer2_formula = f2.toStdString(),
-            .layer2_density = *d2,
+            .layer2_density = d2->value,
             .probe = probe_,
         });
     } catch (const physics::NonFiniteResult& e) {
@@ -170,8 +170,7 @@ void BilayerTab::_on_calculate() {
 
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
     QStringList lines;
-    lines << QStringLiteral("Layer 1: ") + to_qstring(r.l1) + QStringLiteral("  (ρ=") +
-                 format_shortest(r.l1_density) + QStringLiteral(" g/cm3)");
+    lines << QStringLiteral("Layer 1: ") + to_qstring(r.l1) + QStringLiteral("  ρ = ") + density_used_text(*d1);
     const QString sld_label = probe_.is_xray() ? QStringLiteral("  SLD X-ray:    ") : QStringLiteral("  SLD nuclear:  ");
     lines << sld_label + format_fixed(r.sld1_nuc, 4) + unit;
     const bool magnetic_lines = r.magnetic;
@@ -181,8 +180,7 @@ void BilayerTab::_on_calculate() {
         lines << QStringLiteral("  SLD spin-down:") + format_fixed(r.sld1_down.value_or(r.sld1_nuc), 4);
     }
     lines << QString();
-    lines << QStringLiteral("Layer 2: ") + to_qstring(r.l2) + QStringLiteral("  (ρ=") +
-                 format_shortest(r.l2_density) + QStringLiteral(" g/cm3)");
+    lines << QStringLiteral("Layer 2: ") + to_qstring(r.l2) + QStringLiteral("  ρ = ") + density_used_text(*d2);
     lines << sld_label + format_fixed(r.sld2_nuc, 4) + unit;
     lines << QString();
     lines << QStringLiteral("=== Contrast (|SLD_1 - SLD_2|) ===");

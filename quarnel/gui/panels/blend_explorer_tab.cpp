@@ -184,25 +184,30 @@ void BlendExplorerTab::_on_params_changed() {
         return;
     }
 
-    const auto a_rho = read_finite_number(a_.density->text());
-    const auto b_rho = read_finite_number(b_.density->text());
-    const auto c_rho = read_finite_number(a_.additive_density->text());
+    // The panel computes as the user types: a field not yet filled in is no error.
+    const auto density = [](QLineEdit* edit) {
+        return edit->text().trimmed().isEmpty() ? std::nullopt : _read_density(edit);
+    };
+    const auto a_rho = density(a_.density);
+    const auto b_rho = density(b_.density);
+    const auto c_rho = density(a_.additive_density);
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
     const auto a_mu = probe_.is_xray() || a_.moment->text().isEmpty() ? std::optional<double>(0.0)
-                                                                       : read_finite_number(a_.moment->text());
+                                                                       : _read_field(a_.moment, physics::MOMENT);
     if (!a_rho || !b_rho || !c_rho || !a_mu) {
         fail(QStringLiteral("Enter valid bulk density/moment values."));
         return;
     }
 
-    // The additive-B density text goes to the calculation as typed; a word for
-    // infinity or not-a-number in it is refused here like any other non-number.
-    // Missing formulas are reported first, as the calculation does.
+    // A blank additive-B density is left to the calculation; any other text
+    // must be a finite number. Missing formulas are reported first, as the
+    // calculation does.
     const bool formulas_given = !a_.formula->text().trimmed().isEmpty() &&
                                 !b_.formula->text().trimmed().isEmpty() &&
                                 !a_.additive_formula->text().trimmed().isEmpty();
-    if (const auto d_rho = read_number(b_.additive_density->text());
-        formulas_given && d_rho && !std::isfinite(*d_rho)) {
+    const bool d_blank = b_.additive_density->text().trimmed().isEmpty();
+    const auto d_rho = d_blank ? std::nullopt : _read_density(b_.additive_density);
+    if (formulas_given && !d_blank && !d_rho) {
         fail(QStringLiteral("Enter a valid density for additive B."));
         return;
     }
@@ -218,7 +223,7 @@ void BlendExplorerTab::_on_params_changed() {
             .b_bulk_density = *b_rho,
             .add_a_bulk_density = *c_rho,
             .a_bulk_moment = *a_mu,
-            .add_b_density_text = b_.additive_density->text().toStdString(),
+            .add_b_bulk_density = d_rho,
             .x = x_slider_->value() / 1000.0,
             .y = y_slider_->value() / 1000.0,
             .a_density_scale = static_cast<double>(a_density_scale_->value()),
@@ -282,6 +287,12 @@ void BlendExplorerTab::_on_params_changed() {
         lines << QStringLiteral(
             "Note: zero-density slider settings are clamped internally to a tiny value for numerical stability.");
     }
+    lines << QString();
+    lines << QStringLiteral("=== Bulk densities ===");
+    lines << QStringLiteral("A: ") + density_used_text(r.a_bulk_density);
+    lines << QStringLiteral("Add A: ") + density_used_text(r.add_a_bulk_density);
+    lines << QStringLiteral("B: ") + density_used_text(r.b_bulk_density);
+    lines << QStringLiteral("Add B: ") + density_used_text(r.add_b_bulk_density);
     blend_result_ = std::move(r);
     if (!at_probe(probe_).isEmpty()) lines << QString() << QStringLiteral("Computed") + at_probe(probe_) + QLatin1Char('.');
     result_text_->setPlainText(lines.join(QLatin1Char('\n')));

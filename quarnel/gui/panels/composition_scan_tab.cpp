@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 
 #include "quarnel/core/elements.h"
@@ -53,27 +54,15 @@ std::optional<ScanParts> parse_parts(const QString& a, const QString& b) {
     }
 }
 
-// Density of wa units of A with wb units of B when their volumes add up; each
-// part's own density, or else its estimate from the elements' densities.
-std::optional<double> additive_density(const ScanParts& parts, double wa, double wb) {
-    double mass = 0.0;
-    double volume = 0.0;
-    for (const auto& [part, weight] : {std::pair{&parts.a, wa}, std::pair{&parts.b, wb}}) {
-        if (weight == 0.0) continue;
-        std::optional<double> rho = part->density;
-        if (!rho) {
-            try {
-                rho = physics::_estimate_formula_density(*part);
-            } catch (const std::exception&) {
-            }
-        }
-        if (!rho || !(*rho > 0.0)) return std::nullopt;
-        mass += weight * part->formula_mass();
-        volume += weight * part->formula_mass() / *rho;
+// The density of one component: its own, the library's, else the estimate;
+// NaN when there is none, which no step that contains the component accepts.
+physics::ResolvedDensity component_density(const elements::ParsedFormula& component) {
+    std::optional<physics::ResolvedDensity> density;
+    try {
+        density = physics::resolve_density(component);
+    } catch (const std::exception&) {
     }
-    const double density = mass / volume;
-    if (!std::isfinite(density) || !(density > 0.0)) return std::nullopt;
-    return density;
+    return density.value_or(physics::ResolvedDensity{std::numeric_limits<double>::quiet_NaN(), physics::DensitySource::elements, {}, false});
 }
 
 }  // namespace
@@ -147,10 +136,10 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
     scan_info_->setWordWrap(true);
     scan_info_->setTextFormat(Qt::PlainText);
     _make_selectable(scan_info_);
-    // The summary keeps the room of its four lines (the last one names the
+    // The summary keeps the room of its five lines (the last one names the
     // wavelength or energy), so that a scan, or clearing it, does not move
     // the table and the note below and the panel repaints only what changed.
-    scan_info_->setMinimumHeight(4 * scan_info_->fontMetrics().lineSpacing());
+    scan_info_->setMinimumHeight(5 * scan_info_->fontMetrics().lineSpacing());
     box_layout->addWidget(scan_info_);
 
     scan_table_text_ = new TextTableView;
@@ -160,8 +149,8 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
 
     auto* note = new QLabel(QStringLiteral(
         "Note: If both endpoint densities are given they are linearly interpolated. If left empty, formula-based "
-        "estimates are used at each step. The table also shows density and estimated magnetic moment, but the plot "
-        "and SLD values remain nuclear-only."));
+        "estimates are used at each step. The table lists x, the formula and the SLDs of each step; magnetic moments "
+        "are not used."));
     note->setWordWrap(true);
     box_layout->addWidget(note);
 
@@ -212,15 +201,22 @@ void CompositionScanTab::_on_preset_changed(int index) {
 
 void CompositionScanTab::_on_scan() {
     _scan({comp_a_edit_->text(), comp_b_edit_->text(), d0_edit_->text(), d1_edit_->text(), steps_edit_->text(),
-           preset_combo_->currentIndex() > 0 ? preset_combo_->currentText() : QString()},
+           preset_combo_->currentIndex() > 0 ? preset_combo_->currentText() : QString(),
+           read_density_field(d0_edit_), read_density_field(d1_edit_)},
           -1);
 }
 
 void CompositionScanTab::set_probe(const physics::Probe& probe) {
     if (probe == probe_) return;
     probe_ = probe;
-    // Every scan again, from the fields it was made with; the last one's table stays shown.
-    for (qsizetype i = 0; i < scan_fields_.size(); ++i) _scan(scan_fields_[i], i);
+    // Every scan again, from the fields it was made with; the last one's table
+    // stays shown. A scan that succeeds replaces its curve whole; one that
+    // fails keeps its fields, and its curve says why it is not drawn.
+    for (qsizetype i = 0; i < scan_fields_.size(); ++i) {
+        scan_curves_[i].unavailable = QStringLiteral("not computed");
+        _scan(scan_fields_[i], i);
+        if (!scan_curves_[i].unavailable.isEmpty()) scan_curves_[i].unavailable = scan_info_->text();
+    }
 }
 
 void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
@@ -245,12 +241,22 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
         return;
     }
     const bool linear = !d0_text.isEmpty();
-    double d0 = 0.0;
-    double d1 = 0.0;
+    // The end members' densities: both typed (or filled in), interpolated
+    // linearly; or both left to the components' formulas, mixed ideally.
+    physics::ResolvedDensity d0;
+    physics::ResolvedDensity d1;
     if (linear) {
-        const auto v0 = read_finite_number(d0_text);
-        const auto v1 = read_finite_number(d1_text);
-        if (!v0 || !v1) {
+        const auto& v0 = fields.d0_density;
+        const auto& v1 = fields.d1_density;
+        // The command line's limits; the reasons show under the fields.
+        QString reason0;
+        QString reason1;
+        const bool ok0 = read_checked_number(d0_text, physics::DENSITY, reason0) && v0;
+        const bool ok1 = read_checked_number(d1_text, physics::DENSITY, reason1) && v1;
+        if (!ok0 || !ok1) {
+            // Only a scan from the fields can fail here: a kept scan's densities were taken.
+            if (!ok0) _show_field_error(d0_edit_, reason0);
+            if (!ok1) _show_field_error(d1_edit_, reason1);
             scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
         }
@@ -271,6 +277,10 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     const int n = static_cast<int>(*steps);
 
     const std::optional<ScanParts> parts = parse_parts(comp_a, comp_b);
+    if (!linear && parts) {
+        d1 = component_density(parts->a);
+        d0 = component_density(parts->b);
+    }
     const double step = 1.0 / (n - 1);
     ScanCurve curve;
     curve.re.reserve(n);
@@ -284,48 +294,40 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     for (int k = 0; k < n; ++k) {
         const double x = k == n - 1 ? 1.0 : k * step;
         const QString x_text = format_fixed(x, 2);
+        const QString rest_text = format_fixed(1.0 - x, 2);
         const auto error_prefix = [&x_text] { return QStringLiteral("Error at x=") + x_text + QStringLiteral(": "); };
-        const QString formula = _build_composition_scan_formula(comp_a, comp_b, x);
+        const QString formula = _scan_component_term(comp_a, x_text) + _scan_component_term(comp_b, rest_text);
+        // The amounts of A and B as the step's formula text shows them.
+        const double wa = x_text.toDouble();
+        const double wb = rest_text.toDouble();
 
         elements::ParsedFormula parsed;
-        std::optional<double> parts_density;
-        bool from_parts = false;
         try {
             parsed = elements::parse_formula(formula.toStdString());
         } catch (const std::exception& e) {
+            // A component that is a mixture or carries its own density
+            // ("20%vol D2O@1.107 // H2O@1", "H2O@1") cannot stand inside the
+            // text: the step is combined from the parsed parts.
             if (!parts) {
                 scan_info_->setText(error_prefix() + to_qstring(e.what()));
                 return;
             }
-            // The same amounts as the text shows, taken from the parsed parts.
-            const double wa = x_text.toDouble();
-            const double wb = format_fixed(1.0 - x, 2).toDouble();
             parsed = wa * parts->a + wb * parts->b;
-            parts_density = additive_density(*parts, wa, wb);
-            from_parts = true;
         }
 
-        double density = 0.0;
-        if (linear) {
-            density = d0 * (1.0 - x) + d1 * x;
-        } else {
-            std::optional<double> estimate = parts_density;
-            if (!from_parts) {
-                try {
-                    estimate = physics::_estimate_formula_density(parsed);
-                } catch (const std::exception&) {
-                }
-            }
-            if (!estimate) {
-                scan_info_->setText(error_prefix() + QStringLiteral("could not estimate density from formula."));
-                return;
-            }
-            density = *estimate;
+        std::optional<double> density;
+        if (linear)
+            density = d0.value * (1.0 - x) + d1.value * x;
+        else if (parts)
+            density = physics::ideal_mixture_density(parts->a, d1.value, wa, parts->b, d0.value, wb);
+        if (!density) {
+            scan_info_->setText(error_prefix() + QStringLiteral("could not estimate density from formula."));
+            return;
         }
 
         physics::CompoundSld sld;
         try {
-            sld = physics::_compute_compound_sld(parsed, density, 0.0, probe_);
+            sld = physics::_compute_compound_sld(parsed, *density, 0.0, probe_);
         } catch (const physics::NonFiniteResult&) {
             scan_info_->setText(QStringLiteral("Enter valid densities for x=0 and x=1."));
             return;
@@ -352,7 +354,9 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
                             format_fixed(*hi, 4) + QStringLiteral("  (10^-6 Å^-2)\n") +
                             QStringLiteral("  Density mode: ") +
                             (linear ? QStringLiteral("linear endpoints")
-                                    : QStringLiteral("formula estimate (additive molar volume)")) +
+                                    : QStringLiteral("end members' densities, volumes added")) +
+                            QStringLiteral("\n  Density x=1: ") + density_used_text(d1) +
+                            QStringLiteral("; x=0: ") + density_used_text(d0) +
                             (at_probe(probe_).isEmpty()
                                  ? QString()
                                  : QStringLiteral("\n  Computed") + at_probe(probe_) + QLatin1Char('.'));

@@ -4,6 +4,10 @@
 #include <QVector>
 #include <QWidget>
 
+#include <optional>
+
+#include "quarnel/core/materials.h"
+
 #include "quarnel/core/probe.h"
 #include "quarnel/gui/plot/plot_records.h"
 
@@ -44,6 +48,9 @@ private:
     // The field texts a scan was made from (label: the preset's name, or empty).
     struct ScanFields {
         QString a, b, d0, d1, steps, label;
+        // The densities the fields held (read_density_field): no value for a
+        // blank or unreadable field.
+        std::optional<physics::ResolvedDensity> d0_density, d1_density;
     };
     // Runs one scan; replace >= 0 puts it in place of that curve, -1 adds it.
     void _scan(const ScanFields& fields, qsizetype replace);

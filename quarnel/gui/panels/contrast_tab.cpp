@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "quarnel/core/sampling.h"
+#include "quarnel/gui/contrast_words.h"
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/panel_utils.h"
 
@@ -28,14 +29,20 @@ QString percent(double fraction) { return format_fixed(fraction * 100, 1); }
 QString build_report(const contrast::ContrastMatchResult& r) {
     const QString a = to_qstring(r.a_formula), b = to_qstring(r.b_formula);
     const QString add_a = to_qstring(r.add_a_formula), add_b = to_qstring(r.add_b_formula);
-    const QString spin = to_qstring(r.spin);
+    const QString spin = spin_channel_text(r.spin);
+    const bool two_phase = r.model == contrast::CompositionModel::two_phase;
     QStringList lines;
-    lines << "Composition model: " + to_qstring(r.model_label);
+    lines << "Composition model: " + composition_model_text(r.model);
     lines << "SLD Material A  (" + a + "): " + format_fixed(r.sld_a0, 4);
     lines << "SLD Material B  (" + b + "): " + format_fixed(r.sld_b0, 4);
     lines << "SLD Additive A  (" + add_a + "): " + format_fixed(r.sld_addA, 4);
     if (!r.same_additive) lines << "SLD Additive B  (" + add_b + "): " + format_fixed(r.sld_addB, 4);
     lines << "Spin channel: " + spin;
+    lines << "Density A  (" + a + "): " + density_used_text(r.a_density);
+    lines << "Density B  (" + b + "): " + density_used_text(r.b_density);
+    lines << "Density Additive A  (" + add_a + "): " + density_used_text(r.add_a_density);
+    if (!r.same_additive || r.add_b_density.value != r.add_a_density.value)
+        lines << "Density Additive B  (" + add_b + "): " + density_used_text(r.add_b_density);
     lines << "";
     if (r.same_additive) {
         lines << "=== Same additive, same fraction ===";
@@ -53,23 +60,27 @@ QString build_report(const contrast::ContrastMatchResult& r) {
     }
     lines << "=== Different fractions ===";
     lines << "A + x*" + add_a + "  vs  B + y*" + add_b;
-    if (r.model_key == "two_phase") {
+    if (two_phase) {
         lines << "SLD_A(x) = (1-x)*SLD_A + x*SLD_addA";
         lines << "SLD_B(y) = (1-y)*SLD_B + y*SLD_addB";
     } else {
-        lines << "SLD_A(x): mixed formula (1-x)A + xAddA, with estimated ρ(x), μ(x)";
-        lines << "SLD_B(y): mixed formula (1-y)B + yAddB, with estimated ρ(y), μ(y)";
+        lines << "SLD_A(x): mixed formula (1-x)A + xAddA, with ρ(x) of their volumes added, μ(x)";
+        lines << "SLD_B(y): mixed formula (1-y)B + yAddB, with ρ(y) of their volumes added, μ(y)";
     }
     lines << "Match: SLD_A(x) = SLD_B(y)";
     lines << "";
+    // The formula-based fractions count formula units; the volume fraction is added.
+    const auto by_volume = [](const std::optional<double>& fraction) {
+        return fraction ? " (" + percent(*fraction) + "% by volume)" : QString();
+    };
     if (r.pure_a_match_y)
         lines << "Pure " + a + " (" + spin + ": " + format_fixed(r.sld_a0, 4) + ") matches " + b + " + " +
-                     percent(*r.pure_a_match_y) + "% " + add_b;
+                     percent(*r.pure_a_match_y) + "% " + add_b + by_volume(r.pure_a_match_y_volume);
     else
         lines << "Pure " + a + " cannot be matched by " + b + "+" + add_b + " in y in [0, 1].";
     if (r.pure_b_match_x)
         lines << "Pure " + b + " (" + format_fixed(r.sld_b0, 4) + ") matches " + a + " + " +
-                     percent(*r.pure_b_match_x) + "% " + add_a;
+                     percent(*r.pure_b_match_x) + "% " + add_a + by_volume(r.pure_b_match_x_volume);
     else
         lines << "Pure " + b + " cannot be matched by " + a + "+" + add_a + " in x in [0, 1].";
     lines << "";
@@ -106,10 +117,12 @@ ContrastTab::ContrastTab(QWidget* parent) : QWidget(parent) {
 
     model_combo_ = new QComboBox;
     model_combo_->setObjectName(QStringLiteral("model_combo"));
-    model_combo_->addItems({"Two-phase linear SLD (volume mixing)", "Formula-based composition (ρ/μ estimates)"});
+    for (const auto model : {contrast::CompositionModel::two_phase, contrast::CompositionModel::formula_based})
+        model_combo_->addItem(composition_model_text(model), static_cast<int>(model));
     spin_combo_ = new QComboBox;
     spin_combo_->setObjectName(QStringLiteral("spin_combo"));
-    spin_combo_->addItems({"Nuclear only", "Spin up", "Spin down"});
+    for (const auto spin : {contrast::SpinChannel::nuclear, contrast::SpinChannel::up, contrast::SpinChannel::down})
+        spin_combo_->addItem(spin_channel_text(spin), static_cast<int>(spin));
     auto* form_options = _configure_form_layout(new QFormLayout);
     form_options->addRow("Composition model:", model_combo_);
     form_options->addRow("Spin channel:", spin_combo_);
@@ -146,16 +159,28 @@ QList<QWidget*> ContrastTab::result_areas() const {
 }
 
 void ContrastTab::_on_find_match() {
+    // Each density field once: blank leaves the density to the formula
+    // (library, else estimate); a text that is no number is refused.
+    bool unreadable = false;
+    const auto density = [&unreadable](QLineEdit* edit) -> std::optional<physics::ResolvedDensity> {
+        if (edit->text().trimmed().isEmpty()) return std::nullopt;
+        std::optional<physics::ResolvedDensity> d = _read_density(edit);
+        if (!d) unreadable = true;
+        return d;
+    };
     contrast::ContrastMatchParams params{
         .a_formula = a_.formula->text().trimmed().toStdString(),
         .b_formula = b_.formula->text().trimmed().toStdString(),
         .add_a_formula = a_.additive_formula->text().trimmed().toStdString(),
         .add_b_formula = b_.additive_formula->text().trimmed().toStdString(),
-        .model_key = model_combo_->currentIndex() == 0 ? "two_phase" : "formula_based",
-        .model_label = model_combo_->currentText().toStdString(),
-        .spin = spin_combo_->currentText().toStdString(),
+        .model = static_cast<contrast::CompositionModel>(model_combo_->currentData().toInt()),
+        .spin = static_cast<contrast::SpinChannel>(spin_combo_->currentData().toInt()),
         .frac_curve = sampling::linspace(0.0, 1.0, 201),
-        .add_b_density_text = b_.additive_density->text().toStdString(),
+        .a_density = density(a_.density),
+        .a_moment = std::nullopt,
+        .b_density = density(b_.density),
+        .add_a_density = density(a_.additive_density),
+        .add_b_density = std::nullopt,
         .probe = probe_,
     };
     if (const QString error = _formula_error({a_.formula->text(), b_.formula->text(), a_.additive_formula->text(),
@@ -165,22 +190,19 @@ void ContrastTab::_on_find_match() {
         return;
     }
 
-    if (params.model_key == "two_phase") {
-        const auto a_rho = read_finite_number(a_.density->text());
-        const auto b_rho = read_finite_number(b_.density->text());
-        const auto c_rho = read_finite_number(a_.additive_density->text());
-        // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-        const std::optional<double> a_mu = probe_.is_xray() || a_.moment->text().isEmpty()
-                                               ? std::optional<double>(0.0)
-                                               : read_finite_number(a_.moment->text());
-        if (!a_rho || !b_rho || !c_rho || !a_mu) {
-            result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
-            return;
-        }
-        params.a_density = a_rho;
-        params.b_density = b_rho;
-        params.add_a_density = c_rho;
-        params.a_moment = *a_mu;
+    // X-rays have no magnetic SLD: the (disabled) moment field is not read.
+    if (!probe_.is_xray() && !a_.moment->text().isEmpty()) {
+        params.a_moment = _read_field(a_.moment, physics::MOMENT);
+        if (!params.a_moment) unreadable = true;
+    }
+    if (unreadable) {
+        result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
+        return;
+    }
+    params.add_b_density = density(b_.additive_density);
+    if (unreadable) {
+        result_text_->setPlainText("Enter a valid density for additive B.");
+        return;
     }
 
     contrast::ContrastMatchResult result;
@@ -193,20 +215,14 @@ void ContrastTab::_on_find_match() {
         result_text_->setPlainText(_failure_message(e));
         return;
     }
-    // Typed values so large that the material SLDs overflow, and an additive-B
-    // density of inf or nan, are no valid input either; the message names the
-    // additive-B density when that alone is at fault.
-    if (params.model_key == "two_phase") {
-        const bool materials_finite =
-            std::isfinite(result.sld_a0) && std::isfinite(result.sld_b0) && std::isfinite(result.sld_addA);
-        if (!materials_finite) {
-            result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
-            return;
-        }
-        if (!std::isfinite(result.sld_addB)) {
-            result_text_->setPlainText("Enter a valid density for additive B.");
-            return;
-        }
+    // Typed values so large that the material SLDs overflow are no valid input either.
+    if (!std::isfinite(result.sld_a0) || !std::isfinite(result.sld_b0) || !std::isfinite(result.sld_addA)) {
+        result_text_->setPlainText("Fill in all density fields (and valid moment for A).");
+        return;
+    }
+    if (!std::isfinite(result.sld_addB)) {
+        result_text_->setPlainText("Enter a valid density for additive B.");
+        return;
     }
     QString report = build_report(result);
     if (!at_probe(probe_).isEmpty())

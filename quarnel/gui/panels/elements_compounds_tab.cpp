@@ -72,6 +72,7 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     thickness_edit_->setText(QStringLiteral("1"));
     thickness_edit_->setToolTip(QStringLiteral("Thickness of the slab whose transmission the results give, in mm"));
     browser->addLayout(labelled_row(QStringLiteral("Slab thickness (mm):"), thickness_edit_));
+    _attach_field_hint(thickness_edit_);
     browser->addWidget(info_text_);
     layout->addWidget(browser_box);
 
@@ -88,6 +89,7 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Mag. moment:"), moment_edit_);
     calc->addLayout(form);
     _attach_density_hint(density_edit_);
+    _attach_field_hint(moment_edit_);
     _offer_known_materials(formula_edit_);
 
     auto* note = new QLabel(QStringLiteral(
@@ -206,8 +208,8 @@ void ElementsCompoundsTab::_show_details() {
 
 QStringList ElementsCompoundsTab::_absorption_report(const elements::ParsedFormula& formula, double density) const {
     QStringList lines{QStringLiteral("Absorption") + at_wavelength(wavelength_) + QLatin1Char(':')};
-    const auto thickness_mm = read_finite_number(thickness_edit_->text());
-    if (!thickness_mm || !(*thickness_mm > 0.0)) {
+    const auto thickness_mm = _read_field(thickness_edit_, physics::THICKNESS);
+    if (!thickness_mm) {
         lines << QStringLiteral("Enter a slab thickness above 0 mm.");
         return lines;
     }
@@ -260,7 +262,6 @@ void ElementsCompoundsTab::_on_formula_edit_finished() {
 
 void ElementsCompoundsTab::_on_calc_compound() {
     const QString formula = formula_edit_->text().trimmed();
-    const QString density_text = density_edit_->text().trimmed();
     if (formula.isEmpty()) {
         compound_info_->setText(QStringLiteral("Enter a formula."));
         return;
@@ -272,18 +273,30 @@ void ElementsCompoundsTab::_on_calc_compound() {
         compound_info_->setText(_failure_message(e));
         return;
     }
-    const auto density = _density_for(density_text, parsed);
-    if (!density) {
+    // The density typed or filled in; a blank field takes the formula's
+    // density (a library name's, its "@", else the library or the estimate),
+    // as the filling would, and the filling then shows it with its source.
+    std::optional<physics::ResolvedDensity> density_used;
+    if (density_text.isEmpty()) {
+        try {
+            density_used = physics::resolve_density(parsed);
+        } catch (const std::exception& e) {
+            compound_info_->setText(_failure_message(e));
+            return;
+        }
+        _autofill_properties(formula_edit_, density_edit_, moment_edit_);
+    } else {
+        density_used = _read_density(density_edit_);
+    }
+    if (!density_used) {
         compound_info_->setText(QStringLiteral("Enter a valid density (g/cm3)."));
         return;
     }
-    // A density the formula brought (a library name's) fills the field with its source.
-    if (density_text.isEmpty()) _autofill_properties(formula_edit_, density_edit_, moment_edit_);
+    const std::optional<double> density = density_used->value;
     double moment = 0.0;
-    const QString moment_text = moment_edit_->text().trimmed();
     // X-rays have no magnetic SLD: the (disabled) moment field is not read.
-    if (!probe_.is_xray() && !moment_text.isEmpty()) {
-        const auto value = read_finite_number(moment_text);
+    if (!probe_.is_xray()) {
+        const auto value = _read_field(moment_edit_, physics::MOMENT, 0.0);
         if (!value) {
             compound_info_->setText(QStringLiteral("Enter a valid magnetic moment."));
             return;
@@ -305,7 +318,7 @@ void ElementsCompoundsTab::_on_calc_compound() {
     }
 
     compound_points_.append(PlotPoint{sld.real, sld.imag, formula});
-    compound_inputs_.append(CompoundInput{formula, *density, moment});
+    compound_inputs_.append(CompoundInput{formula, *density, moment, *density_used});
     compound_info_->setText(_compound_report(compound_inputs_.back()));
     emit plot_changed();
 }
@@ -329,6 +342,7 @@ QString ElementsCompoundsTab::_compound_report(const CompoundInput& input) const
                 lines << QStringLiteral("  ") + line;
         return lines.join(QLatin1Char('\n'));
     }
+    lines << QStringLiteral("  Density:        ") + density_used_text(input.density_used);
     lines << QStringLiteral("  SLD real:       ") + format_fixed(sld.real, 4) + unit;
     lines << QStringLiteral("  SLD imaginary:  ") + format_fixed(sld.imag, 6) + unit;
     lines << QStringLiteral("  SLD incoherent: ") + format_fixed(sld.incoh, 4) + unit;
@@ -357,7 +371,8 @@ void ElementsCompoundsTab::set_probe(const physics::Probe& probe) {
     else
         wavelength_ = probe_.value;
     _set_neutron_only(moment_edit_, probe_.is_xray());
-    // Every compound again for the new probe; one that no longer computes keeps its point.
+    // Every compound again for the new probe; one that no longer computes
+    // keeps its inputs, and its point says why it is not drawn.
     for (qsizetype i = 0; i < compound_inputs_.size(); ++i) {
         const CompoundInput& input = compound_inputs_[i];
         try {
@@ -365,7 +380,9 @@ void ElementsCompoundsTab::set_probe(const physics::Probe& probe) {
                                                             probe_);
             compound_points_[i].re = sld.real;
             compound_points_[i].im = sld.imag;
-        } catch (const std::exception&) {
+            compound_points_[i].unavailable.clear();
+        } catch (const std::exception& e) {
+            compound_points_[i].unavailable = QString::fromUtf8(e.what());
         }
     }
     // The overview needs the points at once; the texts only when they can be

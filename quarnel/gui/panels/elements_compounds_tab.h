@@ -6,6 +6,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include "quarnel/core/materials.h"
+
 #include <optional>
 
 #include "quarnel/core/probe.h"
@@ -66,6 +68,7 @@ private:
         QString formula;
         double density = 0.0;
         double moment = 0.0;
+        physics::ResolvedDensity density_used;     // the density with its source, for the report
     };
     void _show_details();
     // The details and the compound report of a probe change: written at once

@@ -9,6 +9,8 @@
 #include <QList>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QBoxLayout>
 #include <QScrollArea>
 #include <QStringList>
 #include <QTextEdit>
@@ -27,6 +29,7 @@
 #include "quarnel/core/presets.h"
 #include "quarnel/core/xray.h"
 #include "quarnel/gui/number_format.h"
+#include "quarnel/gui/panels/absorption_text.h"
 
 namespace {
 
@@ -55,9 +58,7 @@ QStringList _xray_sld_lines(const elements::ParsedFormula& formula, double densi
                          (x.critical_angle ? QStringLiteral(", \u03B8c = ") + format_general4(*x.critical_angle) +
                                                  QStringLiteral("\u00B0")
                                            : QString());
-        if (x.attenuation_length)
-            lines << QStringLiteral("Attenuation length:  ") + format_general4(*x.attenuation_length * 1e4) +
-                         QStringLiteral(" \u00B5m (1/e)");
+        lines << xray_length_lines(x);
     } catch (const std::exception& e) {
         lines << _failure_message(e);
     }
@@ -220,12 +221,13 @@ QString _neutron_sld_info(const elements::Element& item, double wavelength) {
         lines << QStringLiteral("b_c complex: ") + format_fixed(complex_length->real(), 4) + QLatin1Char(' ') +
                      format_signed_fixed4(complex_length->imag()) + QStringLiteral("j fm");
 
-    // An atom whose scattering length changes with the wavelength shows it at this one.
-    if (item.neutron && item.neutron->scattering_known && item.neutron->wavelength_dependent() &&
-        wavelength != physics::DEFAULT_WAVELENGTH) {
+    // An atom whose scattering length changes with the wavelength shows it at
+    // this one, 1.798 Å included: its tabulated b_c is not the b of its SLD.
+    if (item.neutron && item.neutron->scattering_known && item.neutron->wavelength_dependent()) {
         const auto b = item.neutron->at(wavelength).b;
-        lines << QStringLiteral("b") + at_wavelength(wavelength) + QStringLiteral(": ") + format_fixed(b.real(), 4) +
-                     QLatin1Char(' ') + format_signed_fixed4(b.imag()) + QStringLiteral("j fm");
+        lines << QStringLiteral("b at \u03BB = ") + QString::number(wavelength, 'g', 10) + QStringLiteral(" \u00C5: ") +
+                     format_fixed(b.real(), 4) + QLatin1Char(' ') + format_signed_fixed4(b.imag()) +
+                     QStringLiteral("j fm");
     }
 
     const QString unit = QStringLiteral("  (10^-6 Å^-2)");
@@ -253,43 +255,195 @@ QString _neutron_sld_info(const elements::Element& item, double wavelength) {
 
 namespace {
 
-constexpr const char* DENSITY_HINT = "quarnel_density_hint";
+constexpr const char* FIELD_HINT = "quarnel_field_hint";
+// The text an error was shown for: the error goes once the field holds another.
+constexpr const char* REFUSED_TEXT = "quarnel_refused_text";
+const QString NOTE_STYLE = QStringLiteral("color: gray; font-style: italic;");
+const QString ERROR_STYLE = QStringLiteral("color: #e05a47;");
+// What the automatic filling wrote into a density field: the text and the
+// density behind it.
+constexpr const char* FILLED_TEXT = "quarnel_filled_text";
+constexpr const char* FILLED_VALUE = "quarnel_filled_value";
+constexpr const char* FILLED_SOURCE = "quarnel_filled_source";
+constexpr const char* FILLED_MATERIAL = "quarnel_filled_material";
+constexpr const char* FILLED_SCALED = "quarnel_filled_scaled";
 
-QLabel* density_hint(const QLineEdit* density_edit) {
-    return qobject_cast<QLabel*>(density_edit->property(DENSITY_HINT).value<QObject*>());
+// The density behind a field's text while it is the one the automatic filling wrote.
+std::optional<physics::ResolvedDensity> filled_density(const QLineEdit* density_edit) {
+    const QString text = density_edit->text();
+    const QVariant filled = density_edit->property(FILLED_TEXT);
+    if (!filled.isValid() || filled.toString() != text || text.isEmpty()) return std::nullopt;
+    return physics::ResolvedDensity{density_edit->property(FILLED_VALUE).toDouble(),
+                                    static_cast<physics::DensitySource>(density_edit->property(FILLED_SOURCE).toInt()),
+                                    density_edit->property(FILLED_MATERIAL).toString().toStdString(),
+                                    density_edit->property(FILLED_SCALED).toBool()};
+}
+
+QLabel* density_hint(const QLineEdit* density_edit) { return _field_hint(density_edit); }
+
+// A hint line: always one line high, whatever its text, so that a hint never
+// moves what is below it; a text too long for the width ends in "…" and shows
+// whole in the tooltip.
+class HintLabel : public QLabel {
+public:
+    HintLabel() { setTextFormat(Qt::PlainText); }
+    QSize sizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+        painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+        setToolTip(shown == text() ? QString() : text());
+    }
+};
+
+// Puts the hint under the field: as the next row of its form layout, or after
+// the row layout that holds the field in a form or vertical box layout.
+bool place_hint(QLineEdit* edit, QLabel* hint) {
+    QWidget* owner = edit->parentWidget();
+    if (!owner) return false;
+    for (auto* layout : owner->findChildren<QLayout*>()) {
+        if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            form->getWidgetPosition(edit, &row, &role);
+            if (row < 0) continue;
+            form->insertRow(row + 1, QString(), hint);
+            return true;
+        }
+        if (layout->indexOf(edit) < 0) continue;
+        if (auto* outer_form = qobject_cast<QFormLayout*>(layout->parent())) {
+            int row = -1;
+            QFormLayout::ItemRole role{};
+            outer_form->getLayoutPosition(layout, &row, &role);
+            if (row < 0) continue;
+            outer_form->insertRow(row + 1, QString(), hint);
+            return true;
+        }
+        auto* column = qobject_cast<QBoxLayout*>(layout->parent());
+        if (!column) continue;
+        for (int i = 0; i < column->count(); ++i) {
+            if (column->itemAt(i)->layout() != layout) continue;
+            column->insertWidget(i + 1, hint);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
-QLabel* _attach_density_hint(QLineEdit* density_edit) {
-    QWidget* owner = density_edit->parentWidget();
-    if (!owner) return nullptr;
-    for (auto* form : owner->findChildren<QFormLayout*>()) {
-        int row = -1;
-        QFormLayout::ItemRole role{};
-        form->getWidgetPosition(density_edit, &row, &role);
-        if (row < 0) continue;
-        auto* hint = new QLabel;
-        hint->setObjectName(density_edit->objectName() + QStringLiteral("_hint"));
-        hint->setTextFormat(Qt::PlainText);
-        hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color: gray; font-style: italic;"));
-        hint->hide();
-        form->insertRow(row + 1, QString(), hint);
-        density_edit->setProperty(DENSITY_HINT, QVariant::fromValue<QObject*>(hint));
-        // A value the user typed, or an emptied field, is no estimate any more.
-        const auto forget = [density_edit, hint] {
-            hint->clear();
-            hint->hide();
-            density_edit->setToolTip(QString());
-        };
-        QObject::connect(density_edit, &QLineEdit::textEdited, hint, forget);
-        QObject::connect(density_edit, &QLineEdit::textChanged, hint, [density_edit, forget](const QString& text) {
-            if (text.trimmed().isEmpty()) forget();
-        });
-        return hint;
-    }
+QLabel* _field_hint(const QLineEdit* edit) {
+    return qobject_cast<QLabel*>(edit->property(FIELD_HINT).value<QObject*>());
+}
+
+QLabel* _make_field_hint(QLineEdit* edit) {
+    if (QLabel* hint = _field_hint(edit)) return hint;
+    auto* hint = new HintLabel;
+    hint->setObjectName(edit->objectName() + QStringLiteral("_hint"));
+    hint->setStyleSheet(NOTE_STYLE);
+    edit->setProperty(FIELD_HINT, QVariant::fromValue<QObject*>(hint));
+    // A value the user typed, or an emptied field, has no note any more; a
+    // changed text is no longer the refused one.
+    const auto forget = [edit, hint] {
+        hint->clear();
+        _clear_field_error(edit);
+    };
+    QObject::connect(edit, &QLineEdit::textEdited, hint, forget);
+    QObject::connect(edit, &QLineEdit::textChanged, hint, [edit, forget](const QString& text) {
+        if (text.trimmed().isEmpty()) {
+            forget();
+        } else if (edit->property(REFUSED_TEXT).isValid() && edit->property(REFUSED_TEXT).toString() != text) {
+            _clear_field_error(edit);
+        }
+    });
+    return hint;
+}
+
+QLabel* _attach_field_hint(QLineEdit* edit) {
+    if (QLabel* hint = _field_hint(edit)) return hint;
+    auto* hint = _make_field_hint(edit);
+    if (place_hint(edit, hint)) return hint;
+    edit->setProperty(FIELD_HINT, QVariant());
+    delete hint;
     return nullptr;
+}
+
+void _show_field_note(QLineEdit* edit, const QString& note) {
+    QLabel* hint = _attach_field_hint(edit);
+    if (!hint) return;
+    hint->setStyleSheet(NOTE_STYLE);
+    hint->setText(note);
+}
+
+void _show_field_error(QLineEdit* edit, const QString& reason) {
+    edit->setProperty("invalid", true);
+    edit->setProperty(REFUSED_TEXT, edit->text());
+    edit->setStyleSheet(QStringLiteral("border: 1px solid #e05a47;"));
+    if (QLabel* hint = _attach_field_hint(edit)) {
+        hint->setStyleSheet(ERROR_STYLE);
+        hint->setText(reason);
+    } else {
+        edit->setToolTip(reason);
+    }
+}
+
+void _clear_field_error(QLineEdit* edit) {
+    if (!edit->property(REFUSED_TEXT).isValid()) return;
+    edit->setProperty("invalid", false);
+    edit->setProperty(REFUSED_TEXT, QVariant());
+    edit->setStyleSheet(QString());
+    if (QLabel* hint = _field_hint(edit)) {
+        hint->clear();
+        hint->setStyleSheet(NOTE_STYLE);
+    }
+}
+
+std::optional<double> _read_field(QLineEdit* edit, const physics::Quantity& quantity, std::optional<double> if_blank,
+                                  QStringList* reasons) {
+    const QString text = edit->text();
+    if (if_blank && text.trimmed().isEmpty()) {
+        _clear_field_error(edit);
+        return if_blank;
+    }
+    // A density the automatic filling wrote reads as the full value behind its digits.
+    if (const std::optional<physics::ResolvedDensity> filled = filled_density(edit)) {
+        _clear_field_error(edit);
+        return filled->value;
+    }
+    QString reason;
+    std::optional<double> value;
+    if (text.trimmed().isEmpty())
+        reason = QStringLiteral("Missing ") + to_qstring(quantity.name) + QStringLiteral(": expected ") +
+                 to_qstring(physics::expected_text(quantity.limit));
+    else
+        value = read_checked_number(text, quantity, reason);
+    if (value) {
+        _clear_field_error(edit);
+    } else {
+        _show_field_error(edit, reason);
+        if (reasons) reasons->append(reason);
+    }
+    return value;
+}
+
+QLabel* _attach_density_hint(QLineEdit* density_edit) {
+    QLabel* hint = _attach_field_hint(density_edit);
+    if (!hint) return nullptr;
+    // The tooltip repeats the density's source, and the full value stands behind
+    // the filled text only: both go with the note.
+    const auto forget = [density_edit] {
+        density_edit->setToolTip(QString());
+        density_edit->setProperty(FILLED_TEXT, QVariant());
+    };
+    QObject::connect(density_edit, &QLineEdit::textEdited, hint, forget);
+    QObject::connect(density_edit, &QLineEdit::textChanged, hint, [forget](const QString& text) {
+        if (text.trimmed().isEmpty()) forget();
+    });
+    return hint;
 }
 
 void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit) {
@@ -308,19 +462,26 @@ void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLin
     if (density_edit->text().trimmed().isEmpty()) {
         // A known material of the same composition gives its real density;
         // the additive estimate from the elements' densities comes last.
-        std::optional<physics::DensityEstimate> density;
+        std::optional<physics::ResolvedDensity> density;
         try {
-            density = physics::estimate_density(*parsed);
+            density = physics::resolve_density(*parsed);
         } catch (const std::exception&) {
         }
         if (density) {
             const QString value = format_general4(density->value);
             density_edit->setText(value);
+            // The field shows four digits; the calculations take the full value.
+            density_edit->setProperty(FILLED_TEXT, value);
+            density_edit->setProperty(FILLED_VALUE, density->value);
+            density_edit->setProperty(FILLED_SOURCE, static_cast<int>(density->source));
+            density_edit->setProperty(FILLED_MATERIAL, to_qstring(density->material));
+            density_edit->setProperty(FILLED_SCALED, density->scaled);
             QString source;
             switch (density->source) {
             case physics::DensitySource::library:
                 source = value + QStringLiteral(" g/cm\u00B3 from ") + to_qstring(physics::density_source_text(*density));
                 break;
+            case physics::DensitySource::typed:
             case physics::DensitySource::formula:
                 source = value + QStringLiteral(" g/cm\u00B3 from the formula's own density");
                 break;
@@ -376,6 +537,42 @@ protected:
 };
 
 }  // namespace
+std::optional<physics::ResolvedDensity> read_density_field(const QLineEdit* density_edit) {
+    if (std::optional<physics::ResolvedDensity> filled = filled_density(density_edit)) return filled;
+    if (const std::optional<double> typed = read_finite_number(density_edit->text())) return physics::typed_density(*typed);
+    return std::nullopt;
+}
+
+std::optional<physics::ResolvedDensity> _read_density(QLineEdit* density_edit, QStringList* reasons) {
+    const std::optional<double> value = _read_field(density_edit, physics::DENSITY, std::nullopt, reasons);
+    if (!value) return std::nullopt;
+    if (std::optional<physics::ResolvedDensity> filled = filled_density(density_edit)) return filled;
+    return physics::typed_density(*value);
+}
+
+std::optional<double> read_density_value(const QLineEdit* density_edit) {
+    if (const std::optional<physics::ResolvedDensity> density = read_density_field(density_edit)) return density->value;
+    return std::nullopt;
+}
+
+QString density_used_text(const physics::ResolvedDensity& density) {
+    QString source;
+    switch (density.source) {
+    case physics::DensitySource::typed:
+        source = QStringLiteral("typed");
+        break;
+    case physics::DensitySource::formula:
+        source = QStringLiteral("the formula's own density");
+        break;
+    case physics::DensitySource::library:
+        source = to_qstring(physics::density_source_text(density));
+        break;
+    case physics::DensitySource::elements:
+        source = QStringLiteral("estimated from the elements' densities");
+        break;
+    }
+    return QString::number(density.value, 'g', 6) + QStringLiteral(" g/cm\u00B3 (") + source + QLatin1Char(')');
+}
 
 void _offer_known_materials(QLineEdit* formula_edit) {
     static const QStringList names = [] {
@@ -410,15 +607,10 @@ QString _formula_error(std::initializer_list<QString> formulas) {
     return {};
 }
 
-std::optional<double> _density_for(const QString& density_text, const elements::ParsedFormula& formula) {
-    if (!density_text.trimmed().isEmpty()) return read_finite_number(density_text);
-    if (formula.density && std::isfinite(*formula.density)) return formula.density;
-    return std::nullopt;
-}
-
 void _connect_autofill(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit) {
     _offer_known_materials(formula_edit);
     _attach_density_hint(density_edit);
+    if (moment_edit) _attach_field_hint(moment_edit);
     QObject::connect(formula_edit, &QLineEdit::editingFinished, formula_edit,
                      [formula_edit, density_edit, moment_edit] {
                          _autofill_properties(formula_edit, density_edit, moment_edit);

@@ -5,6 +5,7 @@
 // and material-form builders.
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QTextEdit>
 
 #include <exception>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "quarnel/core/elements.h"
+#include "quarnel/core/materials.h"
+#include "quarnel/core/numeric_text.h"
 #include "quarnel/core/probe.h"
 
 class QFormLayout;
@@ -88,7 +91,8 @@ QTextEdit* _make_result_area(QTextEdit::LineWrapMode wrap = QTextEdit::NoWrap);
 QString _neutron_sld_info(const elements::Element& item, double wavelength = physics::DEFAULT_WAVELENGTH);
 
 // The X-ray SLD of a material for an X-ray probe, with its electron density,
-// critical edge and angle and 1/e attenuation length, under a heading that
+// critical edge and angle and its 1/e photoabsorption and attenuation lengths
+// (xray_length_lines), under a heading that
 // names the energy; a material without X-ray values gets the reason instead.
 QStringList _xray_sld_lines(const elements::ParsedFormula& formula, double density, const physics::Probe& xrays);
 
@@ -97,14 +101,64 @@ QStringList _xray_sld_lines(const elements::ParsedFormula& formula, double densi
 // again with its own tooltip back.
 void _set_neutron_only(QWidget* widget, bool xrays);
 
-// Adds a hint line below a density field of a form layout: it says where a
-// filled-in density came from, and disappears once the user types a value.
-// Returns the hint, or null when the field sits in no form layout.
+// Field hints. A field's hint line sits under it and says where its value came
+// from (a note, grey) or why its text is refused (an error, red, with the field
+// framed red). The line is always there and one line high (a longer text ends
+// in "…" and shows whole in its tooltip), so nothing below it moves when a hint
+// appears. A note goes when the user edits the field or the
+// field is emptied; an error goes when the field's text changes, or when the
+// field is read again and its text taken.
+//
+// The hint line of a field, made on the first call and placed under the field in
+// its form layout, or under the row that holds the field in a box layout. Null
+// when the field sits in neither (a toolbar field): _make_field_hint then.
+QLabel* _attach_field_hint(QLineEdit* edit);
+// The hint line of a field, made and linked to it but not placed: the caller
+// puts it where the field's reasons should show.
+QLabel* _make_field_hint(QLineEdit* edit);
+// The field's hint line, or null when it has none.
+QLabel* _field_hint(const QLineEdit* edit);
+void _show_field_note(QLineEdit* edit, const QString& note);
+// Shows the reason under the field (making its hint line if needed) and frames
+// the field red, until its text changes or it is read and taken.
+void _show_field_error(QLineEdit* edit, const QString& reason);
+void _clear_field_error(QLineEdit* edit);
+
+// Reads a number field once, with the checks and messages of the command line
+// (physics::checked_number): the value, or no value with the reason shown under
+// the field. A blank field gives if_blank when that has a value (an optional
+// field), and is refused otherwise. A reason is also appended to reasons when
+// that is given, for a panel that repeats it in its result area.
+std::optional<double> _read_field(QLineEdit* edit, const physics::Quantity& quantity,
+                                  std::optional<double> if_blank = std::nullopt, QStringList* reasons = nullptr);
+
+// The hint line of a density field: it says where a filled-in density came
+// from, and loses it, with the field's tooltip, once the user types a value.
+// Returns the hint, or null when the field sits in no layout.
 QLabel* _attach_density_hint(QLineEdit* density_edit);
 
-// Fills blank density (and moment) fields with estimates from the formula field;
-// the density field's tooltip and hint line name the estimate's source.
+// Fills blank density (and moment) fields from the formula field: the density
+// of physics::resolve_density, shown in general 4; the field's tooltip and
+// hint line name its source. The field keeps the full value with the text it
+// shows, and read_density_field gives that value (not the shown digits) for
+// as long as the text is unchanged.
 void _autofill_properties(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit = nullptr);
+
+// The density a density field holds: while it shows the text the automatic
+// filling wrote, the full value with its source; otherwise the typed number
+// (read_finite_number), source "typed". No value for a blank field or a text
+// that is not a finite number.
+std::optional<physics::ResolvedDensity> read_density_field(const QLineEdit* density_edit);
+// A density field read once with the command line's limits (_read_field):
+// read_density_field's density, or no value with the reason shown under the field.
+std::optional<physics::ResolvedDensity> _read_density(QLineEdit* density_edit, QStringList* reasons = nullptr);
+// The value of read_density_field alone.
+std::optional<double> read_density_value(const QLineEdit* density_edit);
+
+// A density used and where it comes from, for reports: "1.105 g/cm³ (typed)",
+// "1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)",
+// "4.384 g/cm³ (estimated from the elements' densities)".
+QString density_used_text(const physics::ResolvedDensity& density);
 // Offers the known materials by name in a formula field. A name is a formula
 // to the parser: choosing one keeps the name in the field and fills blank
 // density and moment fields (their hint names the library as the source).
@@ -115,10 +169,6 @@ void _offer_known_materials(QLineEdit* formula_edit);
 // a material name needs no density typed.
 QString _formula_error(std::initializer_list<QString> formulas);
 
-// The number in a density field; when the field is blank, the formula's own
-// density (a library material's name, "@density", a single element's). No
-// value when neither is a finite number.
-std::optional<double> _density_for(const QString& density_text, const elements::ParsedFormula& formula);
 // Offers the known materials and runs _autofill_properties whenever the formula field finishes editing.
 void _connect_autofill(QLineEdit* formula_edit, QLineEdit* density_edit, QLineEdit* moment_edit = nullptr);
 

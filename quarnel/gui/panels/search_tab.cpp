@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -28,13 +29,9 @@ struct Hit {
     double value;
 };
 
-// The bound in a field: the fallback when the field is blank, no value when
-// it holds something that is not a number.
-std::optional<double> read_bound(const QLineEdit* edit, double fallback) {
-    const QString text = edit->text();
-    if (text.trimmed().isEmpty()) return fallback;
-    return read_number(text);
-}
+// The bounds of the search: any finite number; a blank field leaves its side open.
+constexpr physics::Quantity LOWER_BOUND{"SLD min", physics::Limit::none};
+constexpr physics::Quantity UPPER_BOUND{"SLD max", physics::Limit::none};
 
 }  // namespace
 
@@ -51,6 +48,8 @@ SearchTab::SearchTab(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("SLD min:"), min_edit_);
     form->addRow(QStringLiteral("SLD max:"), max_edit_);
     layout->addLayout(form);
+    _attach_field_hint(min_edit_);
+    _attach_field_hint(max_edit_);
 
     comp_combo_ = new QComboBox;
     comp_combo_->setObjectName(QStringLiteral("comp_combo"));
@@ -98,10 +97,17 @@ QList<QWidget*> SearchTab::result_areas() const {
 }
 
 void SearchTab::_on_search() {
-    // A bound that is not a number stops the search silently.
-    const auto lower = read_bound(min_edit_, -1e30);
-    const auto upper = read_bound(max_edit_, 1e30);
-    if (!lower || !upper) return;
+    // Both bounds are read, so that each refused one says why under its field;
+    // the result of an earlier search goes with its highlight.
+    QStringList reasons;
+    const auto lower = _read_field(min_edit_, LOWER_BOUND, -1e30, &reasons);
+    const auto upper = _read_field(max_edit_, UPPER_BOUND, 1e30, &reasons);
+    if (!lower || !upper) {
+        result_text_->setPlainText(reasons.join(QLatin1Char('\n')));
+        matched_symbols_.clear();
+        emit highlight_changed(matched_symbols_);
+        return;
+    }
 
     const int part = comp_combo_->currentIndex();
     std::vector<Hit> hits;
@@ -137,6 +143,7 @@ void SearchTab::_on_search() {
     }
 
     const QString gap = QStringLiteral("  ");
+    const bool incoherent = !probe_.is_xray();   // X-rays have no incoherent SLD: no column
     QStringList lines;
     lines << QStringLiteral("Found ") + QString::number(hits.size()) + QStringLiteral(" elements with ") +
                  comp_combo_->currentText() + QStringLiteral(" SLD in [") + format_shortest(*lower) +
@@ -144,13 +151,15 @@ void SearchTab::_on_search() {
     lines << QString();
     lines << align_right(QStringLiteral("Z"), 4) + gap + align_right(QStringLiteral("Sym"), 3) + gap +
                  align_left(QStringLiteral("Name"), 14) + gap + align_right(QStringLiteral("Re(SLD)"), 8) + gap +
-                 align_right(QStringLiteral("Im(SLD)"), 10) + gap + align_right(QStringLiteral("Incoh"), 8);
+                 align_right(QStringLiteral("Im(SLD)"), 10) +
+                 (incoherent ? gap + align_right(QStringLiteral("Incoh"), 8) : QString());
     lines << QString(60, QLatin1Char('-'));
     matched_symbols_.clear();
     for (const Hit& hit : hits) {
         lines << align_right(QString::number(hit.number), 4) + gap + align_right(hit.symbol, 3) + gap +
                      align_left(hit.name, 14) + gap + align_right(format_fixed(hit.re, 4), 8) + gap +
-                     align_right(format_fixed(hit.im, 6), 10) + gap + align_right(format_fixed(hit.incoh, 4), 8);
+                     align_right(format_fixed(hit.im, 6), 10) +
+                     (incoherent ? gap + align_right(format_fixed(hit.incoh, 4), 8) : QString());
         matched_symbols_.append(hit.symbol);
     }
     result_text_->setPlainText(lines.join(QLatin1Char('\n')));
@@ -169,6 +178,11 @@ void SearchTab::_on_clear() {
 void SearchTab::set_probe(const physics::Probe& probe) {
     if (probe == probe_) return;
     probe_ = probe;
+    // The components the probe has, named for it.
+    comp_combo_->setItemText(0, probe_.is_xray() ? QStringLiteral("Real (X-ray)") : QStringLiteral("Real (nuclear)"));
+    if (probe_.is_xray() && comp_combo_->currentIndex() == 2) comp_combo_->setCurrentIndex(0);
+    if (auto* model = qobject_cast<QStandardItemModel*>(comp_combo_->model()))
+        model->item(2)->setEnabled(!probe_.is_xray());
     // A search that was run is run again: the hits may change with the probe.
     if (!result_text_->toPlainText().isEmpty()) _on_search();
 }

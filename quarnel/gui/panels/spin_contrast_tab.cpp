@@ -136,17 +136,13 @@ std::pair<std::optional<spin::CustomMarker>, std::optional<QString>> SpinContras
 
     // Densities and moments must be finite numbers: inf or nan would only
     // carry through as a meaningless point.
-    const auto a_density = read_finite_number(custom_a_density_->text());
-    const auto b_density = read_finite_number(custom_b_density_->text());
+    const auto a_density = _read_field(custom_a_density_, physics::DENSITY);
+    const auto b_density = _read_field(custom_b_density_, physics::DENSITY);
     if (!a_density || !b_density)
         return skipped("enter valid densities for A and B.");
-    auto read_moment = [](const QLineEdit* edit) -> std::optional<double> {
-        if (edit->text().trimmed().isEmpty()) return 0.0;
-        return read_finite_number(edit->text());
-    };
-    const auto a_moment = read_moment(custom_a_moment_);
+    const auto a_moment = _read_field(custom_a_moment_, physics::MOMENT, 0.0);
     if (!a_moment) return skipped("invalid A magnetic moment.");
-    const auto b_moment = read_moment(custom_b_moment_);
+    const auto b_moment = _read_field(custom_b_moment_, physics::MOMENT, 0.0);
     if (!b_moment) return skipped("invalid B magnetic moment.");
 
     try {

@@ -43,11 +43,9 @@ QString penetration_text(const std::optional<double>& cm) {
     return cm ? depth_text(*cm) : QStringLiteral("none");
 }
 
-// An X-ray attenuation length: in µm below 1 mm, where most of them lie.
+// An X-ray photoabsorption length, "none" when nothing absorbs.
 QString attenuation_text(const std::optional<double>& cm) {
-    if (!cm) return QStringLiteral("none");
-    if (*cm >= 0.1) return depth_text(*cm);
-    return format_general4(*cm * 1e4) + QStringLiteral(" \u00B5m");
+    return cm ? xray_length_text(*cm) : QStringLiteral("none");
 }
 
 // One row of the band table: where, the transmission, the 1/e length.
@@ -147,19 +145,19 @@ QStringList xray_band(TransmissionRecord& record, const elements::ParsedFormula&
         record.band[i] = energies[i];
         record.re[i] = x.real;
         record.im[i] = x.imag;
-        record.transmission[i] = physics::transmission(x.attenuation_length, thickness_cm);
-        if (x.attenuation_length && (!shortest || *x.attenuation_length < *shortest)) {
-            shortest = x.attenuation_length;
+        record.transmission[i] = physics::transmission(x.photoabsorption_length, thickness_cm);
+        if (x.photoabsorption_length && (!shortest || *x.photoabsorption_length < *shortest)) {
+            shortest = x.photoabsorption_length;
             lowest = i;
         }
-        if (i == 0) first_length = x.attenuation_length;
-        if (i + 1 == n) last_length = x.attenuation_length;
+        if (i == 0) first_length = x.photoabsorption_length;
+        if (i + 1 == n) last_length = x.photoabsorption_length;
     }
     std::optional<physics::XraySld> here;
     QString beyond;
     try {
         here = physics::xray_sld(formula, density, probe.value);
-        record.transmission_at_probe = physics::transmission(here->attenuation_length, thickness_cm);
+        record.transmission_at_probe = physics::transmission(here->photoabsorption_length, thickness_cm);
     } catch (const physics::InputError& e) {
         beyond = QString::fromUtf8(e.what());
     }
@@ -171,14 +169,14 @@ QStringList xray_band(TransmissionRecord& record, const elements::ParsedFormula&
                  QStringLiteral(" evenly spaced energies and ") + QString::number(n - TransmissionTab::BAND_POINTS) +
                  QStringLiteral(" table energies)");
     lines << QString();
-    lines << head_line(QStringLiteral("1/e attenuation"));
+    lines << head_line(QStringLiteral("1/e photoabsorption"));
     lines << band_row(QStringLiteral("At ") + kev(from) + QLatin1Char(':'), record.transmission.first(),
                       attenuation_text(first_length));
     lines << band_row(QStringLiteral("At ") + kev(to) + QLatin1Char(':'), record.transmission.last(),
                       attenuation_text(last_length));
     if (here)
         lines << band_row(QStringLiteral("At ") + kev(probe.value) + QStringLiteral(" (E):"),
-                          *record.transmission_at_probe, attenuation_text(here->attenuation_length));
+                          *record.transmission_at_probe, attenuation_text(here->photoabsorption_length));
     lines << QStringLiteral("Minimum over the band: ") + transmission_text(record.transmission[lowest]) +
                  QStringLiteral(" at ") + kev(record.band[lowest]);
     lines << QString();
@@ -199,7 +197,7 @@ QStringList xray_band(TransmissionRecord& record, const elements::ParsedFormula&
     const QString unit = QStringLiteral("  (10^-6 \u212B^-2)");
     lines << QStringLiteral("  SLD real:       ") + format_fixed(here->real, 4) + unit;
     lines << QStringLiteral("  SLD imaginary:  ") + format_fixed(here->imag, 6) + unit;
-    lines << QStringLiteral("  1/e attenuation length: ") + attenuation_text(here->attenuation_length);
+    for (const QString& line : xray_length_lines(*here)) lines << QStringLiteral("  ") + line;
     lines << QStringLiteral("  Transmission of ") + depth_text(thickness_cm) + QStringLiteral(": ") +
                  transmission_text(*record.transmission_at_probe);
     return lines;
@@ -248,6 +246,7 @@ TransmissionTab::TransmissionTab(QWidget* parent) : QWidget(parent) {
     form->addRow(QStringLiteral("Band:"), band);
     layout->addLayout(form);
     _connect_autofill(formula_edit_, density_edit_);
+    _attach_field_hint(thickness_edit_);
 
     calc_btn_ = new QPushButton(QStringLiteral("Compute && plot"));
     calc_btn_->setObjectName(QStringLiteral("calc_btn"));
@@ -328,13 +327,21 @@ std::optional<TransmissionTab::Inputs> TransmissionTab::read_inputs(QString& mes
         message = _failure_message(e);
         return std::nullopt;
     }
-    const auto density = _density_for(density_edit_->text(), in.formula);
-    if (!density || *density <= 0.0) {
+    // A slab needs matter: its density is above 0, not only 0 or more. A blank
+    // field takes the density the formula brings (a library name's, its "@").
+    const physics::Quantity slab_density{physics::DENSITY.name, physics::Limit::above_zero};
+    std::optional<double> density;
+    if (density_edit_->text().trimmed().isEmpty() && in.formula.density && std::isfinite(*in.formula.density) &&
+        *in.formula.density > 0.0)
+        density = in.formula.density;
+    else
+        density = _read_field(density_edit_, slab_density);
+    const auto thickness = _read_field(thickness_edit_, physics::THICKNESS);
+    if (!density) {
         message = QStringLiteral("Enter a valid density above 0 (g/cm3).");
         return std::nullopt;
     }
-    const auto thickness = read_finite_number(thickness_edit_->text());
-    if (!thickness || *thickness <= 0.0) {
+    if (!thickness) {
         message = QStringLiteral("Enter a valid thickness above 0 (mm).");
         return std::nullopt;
     }

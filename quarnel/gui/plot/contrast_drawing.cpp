@@ -12,6 +12,7 @@
 #include <span>
 
 #include "quarnel/core/sampling.h"
+#include "quarnel/gui/contrast_words.h"
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/plot/drag_line.h"
 #include "quarnel/gui/plot/plot_canvas.h"
@@ -71,10 +72,13 @@ void draw_contrast_plot(PlotCanvas& canvas, const contrast::ContrastMatchResult&
     const auto colors = canvas.begin_drawing(DrawingKind::Contrast);
     drag = DragState{};
     const contrast::ContrastMatchResult& r = result;
-    const QString spin = QString::fromStdString(r.spin);
+    // X-rays have no spin channels: the curves are the X-ray SLDs.
+    const QString spin = r.probe.is_xray() ? QStringLiteral("X-ray SLD") : spin_channel_text(r.spin);
 
-    canvas.set_title("Contrast Matching (" + spin + ") - " + QString::fromStdString(r.model_label));
-    canvas.set_axis_titles(r.model_key == "two_phase" ? "Additive volume fraction" : "Composition fraction", "",
+    canvas.set_title("Contrast Matching (" + spin + ") - " + composition_model_text(r.model));
+    canvas.set_axis_titles(r.model == contrast::CompositionModel::two_phase ? "Additive volume fraction"
+                                                                           : "Composition fraction",
+                           "",
                      "SLD", "10^-6 Å^-2");
 
     const std::size_t n = std::min({r.x.size(), r.sld_a.size(), r.sld_b.size()});

@@ -11,9 +11,6 @@ void draw_note(PlotCanvas& canvas, DrawingKind kind, const QString& title, const
         axis->setTicks(false);
         axis->setTickLabels(false);
     }
-    QCPItemText* text = canvas.add_text_item(note, colors.value(QStringLiteral("text")), 12, 0.5, 0.5);
-    text->position->setType(QCPItemPosition::ptAxisRectRatio);
-    text->position->setCoords(0.5, 0.5);
-    text->setTextAlignment(Qt::AlignCenter);
+    canvas.add_note_item(note, colors.value(QStringLiteral("text")), 12, 0.5, 0.5, 0.5, 0.5);
     canvas.finish_drawing();
 }

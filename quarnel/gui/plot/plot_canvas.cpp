@@ -1,12 +1,14 @@
 #include "quarnel/gui/plot/plot_canvas.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <qcustomplot.h>
 
+#include "quarnel/gui/number_format.h"
 #include "quarnel/gui/plot/static_text_item.h"
 
 #include <algorithm>
@@ -21,6 +23,27 @@ Qt::Alignment alignment_from_anchor(double ax, double ay) {
     Qt::Alignment horizontal = ax <= 0.25 ? Qt::AlignLeft : (ax >= 0.75 ? Qt::AlignRight : Qt::AlignHCenter);
     Qt::Alignment vertical = ay <= 0.25 ? Qt::AlignTop : (ay >= 0.75 ? Qt::AlignBottom : Qt::AlignVCenter);
     return horizontal | vertical;
+}
+
+// The text broken between words into lines no wider than `available`; a line
+// break in the text stays, a single word wider than that is shortened with "…".
+QString wrap_words(const QString& text, const QFontMetrics& metrics, int available) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (line.isEmpty() || metrics.horizontalAdvance(longer) <= available) {
+                line = longer;
+                continue;
+            }
+            lines.append(line);
+            line = word;
+        }
+        lines.append(line);
+    }
+    for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, available);
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -212,11 +235,11 @@ void PlotCanvas::on_mouse_moved(QMouseEvent* event) {
     vline_->point2->setCoords(cross_x_, 1.0);
     hline_->point1->setCoords(0.0, cross_y_);
     hline_->point2->setCoords(1.0, cross_y_);
-    cross_text_ = QStringLiteral("(") + QString::number(cross_x_, 'f', 4) + QStringLiteral(", ") +
-                  QString::number(cross_y_, 'f', 6) + QStringLiteral(")");
+    cross_text_ = QStringLiteral("(") + format_fixed(cross_x_, 4) + QStringLiteral(", ") + format_fixed(cross_y_, 6) +
+                  QStringLiteral(")");
     // With a right axis the readout also gives its value at the pointer's height.
     if (right_axis_visible())
-        cross_text_ += QStringLiteral("  right: ") + QString::number(plot_->yAxis2->pixelToCoord(pos.y()), 'f', 4);
+        cross_text_ += QStringLiteral("  right: ") + format_fixed(plot_->yAxis2->pixelToCoord(pos.y()), 4);
     coord_label_->setText(cross_text_);
     if (crosshair_layer_->visible())
         crosshair_layer_->replot();
@@ -308,6 +331,7 @@ QMap<QString, QColor> PlotCanvas::begin_drawing(DrawingKind kind) {
     }
     restore_crosshair();
     clear_dynamic_labels();
+    notes_.clear();
     plot_->legend->clearItems();
     // Every drawing starts from both axes with ticks and tick values; a drawing
     // that wants fewer (the bar plots' category axis) turns them off itself.
@@ -371,20 +395,37 @@ void PlotCanvas::fit_title() {
         title_->setText(full_title_);
         return;
     }
-    QStringList lines;
-    QString line;
-    for (const QString& word : full_title_.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= available) {
-            line = longer;
-            continue;
-        }
-        lines.append(line);
-        line = word;
-    }
-    lines.append(line);
-    for (QString& text : lines) text = metrics.elidedText(text, Qt::ElideRight, available);
-    title_->setText(lines.join(QLatin1Char('\n')));
+    title_->setText(wrap_words(full_title_, metrics, available));
+}
+
+int PlotCanvas::note_width() const {
+    // The plot area is the plot less its axes' margins, which stay as they
+    // were at the last layout while the plot changes size.
+    const int margins = std::max(plot_->viewport().width() - plot_->axisRect()->width(), 0);
+    return std::max(plot_->width() - margins - 24, 120);
+}
+
+void PlotCanvas::wrap_notes() {
+    const int available = note_width();
+    for (const Note& note : std::as_const(notes_))
+        note.item->setText(wrap_words(note.text, QFontMetrics(note.item->font()), available));
+}
+
+QCPItemText* PlotCanvas::add_note_item(const QString& text, const QColor& color, int point_size, double x_frac,
+                                       double y_frac, double ax, double ay) {
+    QCPItemText* item = add_text_item(text, color, point_size, ax, ay);
+    item->position->setType(QCPItemPosition::ptAxisRectRatio);
+    item->position->setCoords(x_frac, y_frac);
+    item->setTextAlignment(Qt::AlignCenter);
+    notes_.append({item, text});
+    item->setText(wrap_words(text, QFontMetrics(item->font()), note_width()));
+    return item;
+}
+
+QString PlotCanvas::note_text(const QCPItemText* item) const {
+    for (const Note& note : notes_)
+        if (note.item == item) return note.text;
+    return item->text();
 }
 
 void PlotCanvas::set_axis_titles(const QString& bottom, const QString& bottom_unit, const QString& left,
@@ -616,6 +657,7 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Resize:
         fit_title();
+        wrap_notes();
         break;
     default:
         break;

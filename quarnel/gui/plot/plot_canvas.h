@@ -106,6 +106,13 @@ public:
     // fractions of its bounding box from the top-left corner.
     QCPItemText* add_text_item(const QString& text, const QColor& color, int point_size, double ax, double ay,
                                bool bold = false);
+    // A text that stays at (x_frac, y_frac) of the plot area, anchored at
+    // (ax, ay) of its box, and breaks between words to the plot area's width
+    // whenever the plot changes size (a note, not a label of a point).
+    QCPItemText* add_note_item(const QString& text, const QColor& color, int point_size, double x_frac,
+                               double y_frac, double ax, double ay);
+    // The text of a note as set, whatever its line breaks on screen.
+    QString note_text(const QCPItemText* item) const;
 
     // --- dynamic labels ---
     void clear_dynamic_labels();
@@ -187,6 +194,9 @@ private:
     static void place_label(const DynamicLabel& label, const QCPRange& xr, const QCPRange& yr);
     void create_crosshair();
     void fit_title();
+    // The width a note may take: the plot area's, less a margin.
+    int note_width() const;
+    void wrap_notes();
     void set_crosshair_visible(bool visible, bool repaint = true);
     void on_mouse_moved(QMouseEvent* event);
     void on_axis_range_changed(bool horizontal);
@@ -211,6 +221,11 @@ private:
     double cross_y_ = 0.0;
     QString cross_text_;
     QVector<DynamicLabel> labels_;
+    struct Note {
+        QCPItemText* item = nullptr;
+        QString text;
+    };
+    QVector<Note> notes_;   // of the current drawing
     QList<QPointer<QObject>> adopted_;
     // Text items of the previous drawing, hidden, that the drawing being
     // built takes up again instead of making new ones (making and deleting

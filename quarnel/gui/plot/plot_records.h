@@ -19,6 +19,10 @@ struct PlotPoint {
     double re = 0.0;
     double im = 0.0;
     QString label;
+    // Why the point cannot be computed for the program's probe (it is then
+    // not drawn and its numbers are stale); empty while it can. Its default
+    // lets a point be made from its first three members alone.
+    QString unavailable{};
 
     bool operator==(const PlotPoint&) const = default;
 };
@@ -35,6 +39,7 @@ struct ScanCurve {
     QString label;    // legend text, "A-B"
     QString name_a;   // component A as typed (empty: the point labels stand alone)
     QString name_b;   // component B as typed
+    QString unavailable{};   // why the scan cannot be computed for the program's probe; empty while it can
 
     bool operator==(const ScanCurve&) const = default;
 };

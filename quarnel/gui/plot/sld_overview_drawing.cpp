@@ -88,10 +88,17 @@ void draw_sld_plot(PlotCanvas& canvas, const OverviewRecord& record) {
         }
     }
 
+    // What cannot be computed for the probe is left out, and named in a note.
+    QStringList left_out;
+
     // Compounds, without legend entries.
     const QColor compound_fill = colors.value("compound_brush");
     const QColor compound_text = colors.value("accent_green");
     for (const PlotPoint& compound : record.compounds) {
+        if (!compound.unavailable.isEmpty()) {
+            left_out.append(compound.label + QStringLiteral(": ") + compound.unavailable);
+            continue;
+        }
         const double y = OVERVIEW_IMAG_SCALE * compound.im;
         QCPGraph* point = add_points(plot, 10, QPen(Qt::NoPen), QBrush(compound_fill));
         point->setData(QVector<double>{compound.re}, QVector<double>{y});
@@ -102,6 +109,10 @@ void draw_sld_plot(PlotCanvas& canvas, const OverviewRecord& record) {
     // Composition scans: the points follow the composition, not the x order.
     for (qsizetype c = 0; c < record.scans.size(); ++c) {
         const ScanCurve& curve = record.scans[c];
+        if (!curve.unavailable.isEmpty()) {
+            left_out.append(curve.label + QStringLiteral(": ") + curve.unavailable);
+            continue;
+        }
         const int n = static_cast<int>(std::min(curve.re.size(), curve.im.size()));
         if (n == 0) continue;
         const QColor color = kScanColors[c % 6];
@@ -134,6 +145,18 @@ void draw_sld_plot(PlotCanvas& canvas, const OverviewRecord& record) {
             QCPItemText* label = canvas.add_text_item(text, color, 8, 0.0, 1.0);
             canvas.register_data_label(label, curve.re[index], y[index], 0.003, 0.005);
         }
+    }
+
+    if (!left_out.isEmpty()) {
+        // On a backing of its own, readable over the points behind it.
+        QCPItemText* note = canvas.add_note_item(QStringLiteral("Not drawn for this probe:\n") +
+                                                     left_out.join(QLatin1Char('\n')),
+                                                 colors.value("muted_text"), 9, 0.5, 0.98, 0.5, 1.0);
+        QColor backing = colors.value("background");
+        backing.setAlpha(230);
+        note->setBrush(QBrush(backing));
+        note->setPen(QPen(colors.value("guide_pen")));
+        note->setPadding(QMargins(6, 4, 6, 4));
     }
 
     canvas.finish_drawing();

@@ -1,0 +1,499 @@
+#include "quarnel/core/biomolecule.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <sstream>
+
+#include "quarnel/core/constants.h"
+#include "quarnel/core/numeric_text.h"
+
+namespace biomolecule {
+
+namespace {
+
+#include "quarnel/core/sequence_data.inc"
+
+static_assert(std::size(kResidueElements) <= kMaxResidueElements, "more residue elements than Residue::counts holds");
+
+using physics::InputError;
+using physics::number_text;
+
+constexpr std::size_t kShownLength = 80;        // characters of a quoted name before "…"
+constexpr double kParallel = 1e-12;             // slopes this close (relative) are parallel
+
+std::span<const Residue> table_of(MoleculeType type) {
+    switch (type) {
+        case MoleculeType::dna: return kDnaResidues;
+        case MoleculeType::rna: return kRnaResidues;
+        case MoleculeType::protein: break;
+    }
+    return kProteinResidues;
+}
+
+// The residues of a type by code, for the codes 0 to 127.
+using CodeIndex = std::array<const Residue*, 128>;
+const CodeIndex& code_index(MoleculeType type) {
+    static const std::array<CodeIndex, 3> indexes = [] {
+        std::array<CodeIndex, 3> all{};
+        for (const MoleculeType t : {MoleculeType::protein, MoleculeType::dna, MoleculeType::rna})
+            for (const Residue& r : table_of(t))
+                all[static_cast<std::size_t>(t)][static_cast<unsigned char>(r.code)] = &r;
+        return all;
+    }();
+    return indexes[static_cast<std::size_t>(type)];
+}
+
+// The element records of residue_elements(), in its order.
+const std::array<const elements::Element*, kMaxResidueElements>& residue_element_records() {
+    static const auto records = [] {
+        std::array<const elements::Element*, kMaxResidueElements> all{};
+        for (std::size_t i = 0; i < std::size(kResidueElements); ++i)
+            all[i] = elements::find_element(kResidueElements[i]);
+        return all;
+    }();
+    return records;
+}
+
+const elements::Element& hydrogen() {
+    static const elements::Element& h = *elements::find_element("H");
+    return h;
+}
+
+const elements::Element& deuterium() {
+    static const elements::Element& d = hydrogen().isotope(2);
+    return d;
+}
+
+std::complex<double> coherent_length(const elements::Element& atom) {
+    if (!atom.neutron || !atom.neutron->scattering_known)
+        throw elements::NoNeutronData("No neutron scattering data for " + std::string(atom.formula_symbol));
+    return atom.neutron->at(physics::DEFAULT_WAVELENGTH).b;
+}
+
+// The bytes of the UTF-8 character at the start of text, or 0 when they are
+// not one.
+std::size_t utf8_length(std::string_view text) {
+    const auto c = static_cast<unsigned char>(text[0]);
+    const std::size_t length = c < 0x80 ? 1 : c >= 0xf8 ? 0 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
+    if (length == 0 || length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[k]) & 0xc0) != 0x80) return 0;
+    return length;
+}
+
+// Text as a message quotes it: control characters and bytes that are no
+// UTF-8 character escaped, cut after kShownLength characters with "…".
+std::string shown(std::string_view text) {
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) {
+        if (characters == kShownLength) return out + "…";
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x20 || c == 0x7f ? 0 : utf8_length(text.substr(i));
+        if (length > 0) {
+            out.append(text.substr(i, length));
+            i += length;
+            continue;
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\x%02x", c);
+        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : c == 0 ? "\\0" : buf;
+        ++i;
+    }
+    return out;
+}
+
+// The character at the start of text as a message shows it (a UTF-8
+// sequence whole).
+std::string character_at(std::string_view text) {
+    return shown(text.substr(0, std::max<std::size_t>(utf8_length(text), 1)));
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+void check_fraction(std::string_view what, double value) {
+    if (!(value >= 0.0 && value <= 1.0))
+        throw InputError(std::string(what) + " must be a number from 0 to 1, not " + number_text(value) + ".");
+}
+
+void check_d2o_fraction(double x) { check_fraction("The D2O fraction", x); }
+
+// One record of the text before its codes are read.
+struct RawRecord {
+    std::string name;
+    std::string where;                      // how messages name it: "chain 'A'", "the sequence"
+    RecordSettings settings;
+    std::string_view body;
+};
+
+std::optional<MoleculeType> type_from_word(std::string_view word) {
+    std::string lower;
+    for (const char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "protein") return MoleculeType::protein;
+    if (lower == "dna") return MoleculeType::dna;
+    if (lower == "rna") return MoleculeType::rna;
+    return std::nullopt;
+}
+
+// The settings among the header's words (key=value); a key given twice, a
+// value that cannot be read or one out of range is an error.
+RecordSettings header_settings(std::span<const std::string> words, const std::string& where) {
+    RecordSettings s;
+    const auto fail = [&](std::string_view key, std::string_view value, std::string_view expected) {
+        throw InputError("In " + where + ": " + std::string(key) + " must be " + std::string(expected) + ", not '" +
+                         shown(value) + "'.");
+    };
+    std::vector<std::string_view> seen;
+    for (const std::string_view word : words) {
+        const std::size_t eq = word.find('=');
+        if (eq == std::string_view::npos) continue;
+        const std::string_view key = word.substr(0, eq);
+        const std::string_view value = word.substr(eq + 1);
+        if (key != "type" && key != "copies" && key != "exchange" && key != "deuteration") continue;
+        for (const std::string_view k : seen)
+            if (k == key) throw InputError("In " + where + ": " + std::string(key) + " is given twice.");
+        seen.push_back(key);
+        if (key == "type") {
+            s.type = type_from_word(value);
+            if (!s.type) fail(key, value, "protein, dna or rna");
+        } else if (key == "copies") {
+            const std::optional<long long> n = physics::parse_integer(value);
+            if (!n || *n < 1 || *n > 1'000'000) fail(key, value, "a whole number from 1 to 1000000");
+            s.copies = static_cast<int>(*n);
+        } else {
+            const std::optional<double> v = physics::parse_real(value);
+            if (!v || !(*v >= 0.0 && *v <= 1.0)) fail(key, value, "a number from 0 to 1");
+            (key == "exchange" ? s.exchange : s.deuteration) = *v;
+        }
+    }
+    return s;
+}
+
+// The records of a text: FASTA records from the lines starting with ">"
+// (blanks before it allowed), text before the first of them a record of its own.
+std::vector<RawRecord> split_records(std::string_view text) {
+    std::vector<RawRecord> records;
+    bool fasta = false;
+    std::size_t body_start = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t line_end = text.find('\n', pos);
+        if (line_end == std::string_view::npos) line_end = text.size();
+        std::size_t first = pos;
+        while (first < line_end && (text[first] == ' ' || text[first] == '\t')) ++first;
+        if (first < line_end && text[first] == '>') {
+            if (fasta) {
+                records.back().body = text.substr(body_start, pos - body_start);
+            } else if (!physics::trimmed(text.substr(0, pos)).empty()) {
+                records.push_back({"sequence", "the sequence before the first '>'", {}, text.substr(0, pos)});
+            }
+            fasta = true;
+            std::vector<std::string> words;
+            std::istringstream header{std::string(text.substr(first + 1, line_end - first - 1))};
+            for (std::string word; header >> word;) words.push_back(std::move(word));
+            RawRecord r;
+            r.name = words.empty() ? "sequence" : std::string(words.front());
+            r.where = words.empty() ? "record " + std::to_string(records.size() + 1) : "chain '" + shown(r.name) + "'";
+            if (!words.empty()) r.settings = header_settings(std::span(words).subspan(1), r.where);
+            records.push_back(std::move(r));
+            body_start = std::min(line_end + 1, text.size());
+        }
+        pos = line_end + 1;
+    }
+    if (fasta) records.back().body = text.substr(body_start);
+    else records.push_back({"sequence", "the sequence", {}, text});
+    return records;
+}
+
+// How often each code (upper case) occurs in a chain.
+using CodeCounts = std::array<std::size_t, 128>;
+
+// DNA when every letter is A, C, G, T or N; RNA when every letter is A, C,
+// G, U or N and one is U; else protein.
+MoleculeType detected_type(const CodeCounts& occurrences) {
+    for (std::size_t c = 0; c < occurrences.size(); ++c)
+        if (occurrences[c] != 0 && std::string_view("ACGTUN-").find(static_cast<char>(c)) == std::string_view::npos)
+            return MoleculeType::protein;
+    const bool t = occurrences['T'] != 0, u = occurrences['U'] != 0;
+    if (t && u) return MoleculeType::protein;
+    return u ? MoleculeType::rna : MoleculeType::dna;
+}
+
+std::string capitalised(std::string text) {
+    if (!text.empty()) text[0] = upper(text[0]);
+    return text;
+}
+
+// The first code in the body that has no residue of the type, and its
+// 1-based position among the codes.
+std::pair<char, std::size_t> first_unknown(std::string_view body, const CodeIndex& index) {
+    std::size_t position = 0;
+    for (const char c : body) {
+        if (c == '*') break;
+        if (!is_letter(c) && c != '-') continue;
+        ++position;
+        if (!index[static_cast<unsigned char>(upper(c))]) return {upper(c), position};
+    }
+    return {'?', position};
+}
+
+Chain read_chain(const RawRecord& record, std::optional<MoleculeType> type) {
+    // The codes are counted, not kept: a chain is the sum of its residues.
+    CodeCounts occurrences{};
+    std::size_t codes = 0;
+    for (std::size_t i = 0; i < record.body.size(); ++i) {
+        const char c = record.body[i];
+        if (c == '*') break;
+        if (is_space(c) || is_digit(c)) continue;
+        if (is_letter(c) || c == '-') {
+            ++occurrences[static_cast<unsigned char>(upper(c))];
+            ++codes;
+            continue;
+        }
+        throw InputError("Unknown character '" + character_at(record.body.substr(i)) + "' at position " + std::to_string(codes + 1) + " of " +
+                         record.where + ".");
+    }
+    if (codes == 0) throw InputError(capitalised(record.where) + " has no residues.");
+
+    Chain chain;
+    chain.name = record.name;
+    chain.settings = record.settings;
+    chain.type = record.settings.type ? *record.settings.type : type ? *type : detected_type(occurrences);
+    chain.residues = codes;
+    const CodeIndex& index = code_index(chain.type);
+    std::array<double, kMaxResidueElements> counts{};
+    double nonlabile = 0.0, labile = 0.0, volume = 0.0, charge = 0.0;
+    for (std::size_t code = 0; code < occurrences.size(); ++code) {
+        if (occurrences[code] == 0) continue;
+        const Residue* r = index[code];
+        if (!r) {
+            const auto [letter, position] = first_unknown(record.body, index);
+            throw InputError("Unknown " + std::string(type_name(chain.type)) + " residue '" + std::string(1, letter) +
+                             "' at position " + std::to_string(position) + " of " + record.where + ".");
+        }
+        const auto n = static_cast<double>(occurrences[code]);
+        nonlabile += n * r->nonlabile_h;
+        labile += n * r->labile_h;
+        for (std::size_t k = 0; k < kMaxResidueElements; ++k) counts[k] += n * r->counts[k];
+        volume += n * r->volume;
+        charge += n * r->charge;
+    }
+    if (volume == 0.0)
+        throw InputError(capitalised(record.where) + " has only gaps and masked residues.");
+    chain.composition.nonlabile_h = nonlabile;
+    chain.composition.labile_h = labile;
+    const auto& records = residue_element_records();
+    for (std::size_t k = 0; k < std::size(kResidueElements); ++k)
+        if (counts[k] != 0.0) chain.composition.others.emplace_back(records[k], counts[k]);
+    chain.volume = volume;
+    chain.charge = charge;
+    return chain;
+}
+
+void check_component(const Component& c) {
+    check_fraction("The exchange of '" + shown(c.name) + "'", c.exchange);
+    check_fraction("The deuteration of '" + shown(c.name) + "'", c.deuteration);
+    if (!(std::isfinite(c.volume) && c.volume > 0.0))
+        throw InputError("The volume of '" + shown(c.name) + "' must be a finite number above 0 Å³, not " +
+                         number_text(c.volume) + ".");
+}
+
+}  // namespace
+
+std::string_view type_name(MoleculeType type) {
+    switch (type) {
+        case MoleculeType::dna: return "dna";
+        case MoleculeType::rna: return "rna";
+        case MoleculeType::protein: break;
+    }
+    return "protein";
+}
+
+double default_exchange(MoleculeType type) { return type == MoleculeType::protein ? 0.90 : 1.00; }
+
+std::span<const std::string_view> residue_elements() { return kResidueElements; }
+
+std::span<const Residue> residues(MoleculeType type) { return table_of(type); }
+
+const Residue* find_residue(MoleculeType type, char code) {
+    const auto c = static_cast<unsigned char>(code);
+    return c < 128 ? code_index(type)[c] : nullptr;
+}
+
+std::string_view sequence_data_source() { return QUARNEL_SEQUENCE_DATA_SOURCE; }
+
+double Composition::protiated_mass() const {
+    double mass = (nonlabile_h + labile_h) * hydrogen().mass;
+    for (const auto& [atom, count] : others) mass += count * atom->mass;
+    return mass;
+}
+
+std::vector<Chain> read_chains(std::string_view text, std::optional<MoleculeType> type) {
+    const std::vector<RawRecord> records = split_records(text);
+    std::vector<Chain> chains;
+    chains.reserve(records.size());
+    for (const RawRecord& r : records) chains.push_back(read_chain(r, type));
+    return chains;
+}
+
+double volume_from_psv(const Composition& composition, double psv) {
+    if (!(std::isfinite(psv) && psv > 0.0))
+        throw InputError("The partial specific volume must be a finite number above 0 cm³/g, not " + number_text(psv) +
+                         ".");
+    // cm³/g · g/mol / (1/mol) = cm³ per molecule; 1 cm³ = 1e24 Å³.
+    const double volume = psv * composition.protiated_mass() / physics::N_A * 1e24;
+    if (!std::isfinite(volume))
+        throw InputError("The partial specific volume " + number_text(psv) +
+                         " cm³/g gives a volume too large to represent.");
+    return volume;
+}
+
+Component make_component(const Chain& chain, std::optional<double> psv) {
+    Component c;
+    c.name = chain.name;
+    c.type = chain.type;
+    c.composition = chain.composition;
+    c.volume = psv ? volume_from_psv(chain.composition, *psv) : chain.volume;
+    c.exchange = chain.settings.exchange.value_or(default_exchange(chain.type));
+    c.deuteration = chain.settings.deuteration.value_or(0.0);
+    c.copies = chain.settings.copies.value_or(1);
+    return c;
+}
+
+std::complex<double> Scatterer::b(double x) const { return (1.0 - x) * b_h2o + x * b_d2o; }
+
+double Scatterer::mass(double x) const { return (1.0 - x) * mass_h2o + x * mass_d2o; }
+
+NeutronSld Scatterer::sld(double x) const {
+    // fm/Å³ = 1e-5 Å⁻² = 10 · 10^-6 Å^-2.
+    const std::complex<double> rho = 10.0 * b(x) / volume;
+    return {rho.real(), std::abs(rho.imag())};
+}
+
+Scatterer scatterer(const Component& component) {
+    check_component(component);
+    const Composition& comp = component.composition;
+    const elements::Element& h = hydrogen();
+    const elements::Element& d = deuterium();
+    const std::complex<double> b_h = coherent_length(h), b_d = coherent_length(d);
+    const double deuterated = component.deuteration;
+    std::complex<double> b_fixed = comp.nonlabile_h * ((1.0 - deuterated) * b_h + deuterated * b_d);
+    double m_fixed = comp.nonlabile_h * ((1.0 - deuterated) * h.mass + deuterated * d.mass);
+    for (const auto& [atom, count] : comp.others) {
+        b_fixed += count * coherent_length(*atom);
+        m_fixed += count * atom->mass;
+    }
+    const double e = component.exchange;
+    Scatterer s;
+    s.b_h2o = b_fixed + comp.labile_h * b_h;
+    s.b_d2o = b_fixed + comp.labile_h * ((1.0 - e) * b_h + e * b_d);
+    s.mass_h2o = m_fixed + comp.labile_h * h.mass;
+    s.mass_d2o = m_fixed + comp.labile_h * ((1.0 - e) * h.mass + e * d.mass);
+    s.volume = component.volume;
+    for (const double x : {0.0, 1.0}) {
+        const NeutronSld sld = s.sld(x);
+        if (!std::isfinite(sld.real) || !std::isfinite(sld.imag))
+            throw physics::NonFiniteResult("SLD of '" + shown(component.name) + "' in a volume of " +
+                                               number_text(component.volume) + " Å³ is not a finite number",
+                                           physics::NonFiniteResult::Quantity::nuclear_sld);
+    }
+    return s;
+}
+
+Scatterer complex_scatterer(std::span<const Component> components) {
+    if (components.empty()) throw InputError("A complex needs at least one component.");
+    Scatterer total;
+    for (const Component& c : components) {
+        if (c.copies < 1)
+            throw InputError("The copies of '" + shown(c.name) + "' must be 1 or more, not " +
+                             std::to_string(c.copies) + ".");
+        const Scatterer one = scatterer(c);
+        const double n = c.copies;
+        total.b_h2o += n * one.b_h2o;
+        total.b_d2o += n * one.b_d2o;
+        total.mass_h2o += n * one.mass_h2o;
+        total.mass_d2o += n * one.mass_d2o;
+        total.volume += n * one.volume;
+    }
+    return total;
+}
+
+elements::ParsedFormula formula_at(const Component& component, double x) {
+    check_component(component);
+    check_d2o_fraction(x);
+    const Composition& comp = component.composition;
+    const double labile_d = component.exchange * x;
+    const double h = comp.nonlabile_h * (1.0 - component.deuteration) + comp.labile_h * (1.0 - labile_d);
+    const double d = comp.nonlabile_h * component.deuteration + comp.labile_h * labile_d;
+    elements::ParsedFormula f;
+    // Carbon first, then the hydrogens, then the rest (the order of chemists).
+    std::size_t next = 0;
+    if (!comp.others.empty() && comp.others.front().first->symbol == "C") f.atom_counts.push_back(comp.others[next++]);
+    if (h != 0.0) f.atom_counts.emplace_back(&hydrogen(), h);
+    if (d != 0.0) f.atom_counts.emplace_back(&deuterium(), d);
+    for (; next < comp.others.size(); ++next) f.atom_counts.push_back(comp.others[next]);
+    return f;
+}
+
+double SolventSld::at(double x) const { return (1.0 - x) * h2o + x * d2o; }
+
+SolventSld solvent_sld(const Solvent& solvent) {
+    if (!(std::isfinite(solvent.h2o_density) && solvent.h2o_density > 0.0))
+        throw InputError("The density of water must be a finite number above 0 g/cm³, not " +
+                         number_text(solvent.h2o_density) + ".");
+    static const elements::ParsedFormula h2o = elements::parse_formula("H2O");
+    static const elements::ParsedFormula d2o = elements::parse_formula("D2O");
+    // D2O at the number density of the H2O: its mass density in the ratio of the masses.
+    const double d2o_density = solvent.h2o_density * d2o.formula_mass() / h2o.formula_mass();
+    return {elements::formula_sld(h2o, solvent.h2o_density).real, elements::formula_sld(d2o, d2o_density).real};
+}
+
+std::optional<double> match_point(const Scatterer& molecule, const SolventSld& solvent) {
+    const double m0 = molecule.sld(0.0).real;
+    const double m1 = molecule.sld(1.0).real;
+    const double solvent_slope = solvent.d2o - solvent.h2o;
+    const double denominator = (m1 - m0) - solvent_slope;
+    if (!(std::abs(denominator) > kParallel * std::abs(solvent_slope))) return std::nullopt;
+    return 100.0 * (solvent.h2o - m0) / denominator;
+}
+
+double contrast(const Scatterer& molecule, const SolventSld& solvent, double x) {
+    check_d2o_fraction(x);
+    return molecule.sld(x).real - solvent.at(x);
+}
+
+std::optional<MatchedOut> contrast_where_matched(const Scatterer& seen, const Scatterer& matched,
+                                                 const SolventSld& solvent) {
+    const std::optional<double> percent = match_point(matched, solvent);
+    if (!percent) return std::nullopt;
+    const double x = *percent / 100.0;
+    return MatchedOut{*percent, seen.sld(x).real - solvent.at(x)};
+}
+
+double forward_intensity(const Scatterer& molecule, const SolventSld& solvent, double x, double concentration) {
+    check_d2o_fraction(x);
+    if (!(std::isfinite(concentration) && concentration >= 0.0))
+        throw InputError("The concentration must be a finite number of 0 mg/mL or more, not " +
+                         number_text(concentration) + ".");
+    const double delta_rho_v = contrast(molecule, solvent, x) * molecule.volume;   // 10^-6 Å^-2 · Å³
+    // Molecules per cm³ (c mg/mL = c·1e-3 g/cm³) times (Δρ·V)² in cm² (10^-6 Å^-2 · Å³ = 1e-14 cm).
+    const double i0 = concentration * 1e-3 * physics::N_A / molecule.mass(x) * (delta_rho_v * delta_rho_v) * 1e-28;
+    if (!std::isfinite(i0))
+        throw InputError("The concentration " + number_text(concentration) +
+                         " mg/mL gives an I(0) too large to represent.");
+    return i0;
+}
+
+physics::XraySld xray_sld(const Component& component, double energy_keV) {
+    const elements::ParsedFormula f = formula_at(component, 0.0);
+    // g/mol / (1/mol) / Å³ · 1e24 Å³/cm³ = g/cm³.
+    const double density = f.formula_mass() / physics::N_A / component.volume * 1e24;
+    return physics::xray_sld(f, density, energy_keV);
+}
+
+}  // namespace biomolecule

@@ -1,0 +1,233 @@
+#pragma once
+// Proteins, DNA and RNA in H2O/D2O mixtures: chains read from one-letter
+// sequences or FASTA text, their hydrogens that exchange with the solvent,
+// deuteration, SLDs at any D2O fraction, match points, complexes of several
+// components, the forward scattering I(0) and the X-ray SLD.
+//
+// Residues. The amino acids and the DNA and RNA nucleotides come from the
+// periodictable package's sequence tables (tools/export_sequences.py into
+// sequence_data.inc): per one-letter code the non-labile hydrogens, the
+// labile ones (on N, O and S: they exchange with the solvent), the other
+// atoms, the volume (Å³) and the charge. Ambiguity codes (B, J, Z, X of the
+// amino acids; R, Y, K, M, S, W, B, D, H, V, N of the nucleotides) are
+// averages over the residues they stand for, with fractional counts; "-" is a
+// gap and the nucleotides' X (masked) is empty: both add nothing. Nucleotides
+// carry their phosphate with a sodium counter-ion, as in the package.
+//
+// A chain is the sum of its residues, with no end groups added. Its volume
+// is the sum of the residue volumes, or v̄·M_H/N_A from a partial specific
+// volume v̄ (cm³/g), with M_H the mass of the protiated molecule (every
+// hydrogen natural H). Deuteration does not change the volume.
+//
+// Exchange and deuteration. In a solvent of D2O volume fraction x (0 to 1) a
+// fraction e·x of the labile hydrogens are D (e, the exchange fraction:
+// default 0.90 for proteins, 1.00 for DNA and RNA), a fraction d of the
+// non-labile ones are D (d, the deuteration: default 0); every other
+// hydrogen is natural H. Σb, the mass and hence the SLD are linear in x. The
+// SLD is 10·Σb/V in 10^-6 Å^-2 (b in fm at 1.798 Å from the element table, V
+// in Å³); the imaginary part is given as a positive number. With e = 1 and
+// d = 0 the numbers are those of the package's Sequence.
+//
+// Solvent: H2O of 0.9982 g/cm³ (20 °C) and D2O at the same number density of
+// molecules, mixed linearly by volume. The match point is the D2O percentage
+// at which the molecule's SLD equals the solvent's; it may lie outside 0 to
+// 100 (the molecule cannot be matched with water alone) and has no value
+// when the two lines are parallel.
+//
+// A complex is several components, each with its own exchange, deuteration
+// and number of copies; its Σb, mass and volume are the sums over the
+// copies, so its SLD is the volume-weighted mean of the components'.
+//
+// Failures: text and settings that cannot be used throw physics::InputError
+// with a message for the user (the letter and its position for an unknown
+// residue; a header setting, exchange, deuteration, v̄, D2O fraction or
+// concentration out of range, or one that makes a volume or I(0) too large
+// to represent); an SLD that is not finite (a volume too small) throws
+// physics::NonFiniteResult.
+#include <complex>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "quarnel/core/elements.h"
+#include "quarnel/core/errors.h"
+#include "quarnel/core/formula.h"
+#include "quarnel/core/xray.h"
+
+namespace biomolecule {
+
+enum class MoleculeType { protein, dna, rna };
+
+// "protein", "dna", "rna".
+std::string_view type_name(MoleculeType type);
+// The exchange fraction a molecule of that type gets unless told otherwise:
+// 0.90 for proteins, 1.00 for DNA and RNA.
+double default_exchange(MoleculeType type);
+
+// The elements of the residue tables other than hydrogen, in the order of
+// Residue::counts.
+inline constexpr std::size_t kMaxResidueElements = 8;
+std::span<const std::string_view> residue_elements();
+
+// One residue of the tables.
+struct Residue {
+    char code;                              // one-letter code, upper case, or '-'
+    const char* name;
+    double nonlabile_h;
+    double labile_h;
+    double counts[kMaxResidueElements];     // atoms of residue_elements(), in its order
+    double volume;                          // Å³
+    double charge;                          // e
+};
+// Every residue of a type, in code order; the residue of a code (upper case),
+// or nullptr.
+std::span<const Residue> residues(MoleculeType type);
+const Residue* find_residue(MoleculeType type, char code);
+// Version of the periodictable package the tables were exported from.
+std::string_view sequence_data_source();
+
+// The atoms of a molecule with its hydrogens counted apart.
+struct Composition {
+    double nonlabile_h = 0.0;
+    double labile_h = 0.0;                  // hydrogens that exchange with the solvent
+    std::vector<std::pair<const elements::Element*, double>> others;   // every other atom
+
+    // g/mol with every hydrogen natural H.
+    double protiated_mass() const;
+};
+
+// Settings a FASTA header may carry: ">chainA type=protein copies=2
+// exchange=0.85 deuteration=0.75". Words of another form are description.
+struct RecordSettings {
+    std::optional<MoleculeType> type;
+    std::optional<double> exchange;         // 0 to 1
+    std::optional<double> deuteration;      // 0 to 1
+    std::optional<int> copies;              // 1 or more
+};
+
+struct Chain {
+    std::string name;                       // the FASTA header's first word, else "sequence"
+    MoleculeType type = MoleculeType::protein;
+    std::size_t residues = 0;               // codes read, gaps included
+    Composition composition;
+    double volume = 0.0;                    // Å³, the sum of the residue volumes
+    double charge = 0.0;                    // e
+    RecordSettings settings;                // from the header
+};
+
+// The chains of a text: one-letter codes in upper or lower case, white space
+// and digits (line numbers) ignored, "*" ending a chain (the rest of the
+// record is ignored), "-" a gap. Text with lines starting with ">" is FASTA,
+// one chain per record; lines before the first header form a chain of their
+// own. The type of a chain is its header's type=, else `type`, else found
+// from its letters: DNA when every letter is one of A, C, G, T, N; RNA when
+// every letter is one of A, C, G, U, N and there is a U; else protein (a
+// sequence of A, C, G and N only is DNA).
+// Throws physics::InputError for a text without a chain, a chain without a
+// residue or with gaps and masked residues only, a character that is no
+// residue code of the chain's type (naming it and its 1-based position among
+// the chain's codes), and a header setting that cannot be read or is out of
+// range.
+std::vector<Chain> read_chains(std::string_view text, std::optional<MoleculeType> type = std::nullopt);
+
+// One kind of molecule in a sample.
+struct Component {
+    std::string name;
+    MoleculeType type = MoleculeType::protein;
+    Composition composition;
+    double volume = 0.0;                    // Å³ of one molecule
+    double exchange = 0.9;                  // e
+    double deuteration = 0.0;               // d
+    int copies = 1;                         // in a complex
+};
+
+// V = v̄·M_H/N_A in Å³ for a partial specific volume v̄ in cm³/g. Throws
+// physics::InputError for a v̄ that is not a finite number above 0 or that
+// gives a volume too large to represent.
+double volume_from_psv(const Composition& composition, double psv);
+// A chain as a component: its header's settings, else the defaults of its
+// type; its residue volume, or the volume from v̄ when given. Throws as
+// volume_from_psv does.
+Component make_component(const Chain& chain, std::optional<double> psv = std::nullopt);
+
+// Real and imaginary SLD, 10^-6 Å^-2.
+struct NeutronSld {
+    double real = 0.0;
+    double imag = 0.0;
+};
+
+// What a molecule or a complex brings into the solvent, each linear in the
+// D2O fraction x between its values in H2O (x = 0) and in D2O (x = 1).
+struct Scatterer {
+    std::complex<double> b_h2o;             // Σb, fm
+    std::complex<double> b_d2o;
+    double mass_h2o = 0.0;                  // g/mol, exchanged D included
+    double mass_d2o = 0.0;
+    double volume = 0.0;                    // Å³
+
+    std::complex<double> b(double x) const;
+    double mass(double x) const;
+    NeutronSld sld(double x) const;
+};
+
+// One molecule of a component (copies left aside). Throws physics::InputError
+// for an exchange or deuteration outside 0 to 1 and a volume that is not a
+// finite number above 0, physics::NonFiniteResult when its SLD would not be
+// finite (a volume too small).
+Scatterer scatterer(const Component& component);
+// A complex: every component's copies together. Throws as scatterer does,
+// and physics::InputError for no component or copies below 1.
+Scatterer complex_scatterer(std::span<const Component> components);
+
+// The component's formula at a D2O fraction: hydrogens as H and D as above
+// (zero counts left out). Throws as scatterer does.
+elements::ParsedFormula formula_at(const Component& component, double x);
+
+// The solvent: H2O at its density and D2O at the same number density, mixed
+// by volume. Made a struct so that additives can join it.
+struct Solvent {
+    double h2o_density = 0.9982;            // g/cm³, H2O at 20 °C
+};
+struct SolventSld {
+    double h2o = 0.0;                       // real SLD, 10^-6 Å^-2
+    double d2o = 0.0;
+    double at(double x) const;
+};
+// Throws physics::InputError for a density that is not a finite number above 0.
+SolventSld solvent_sld(const Solvent& solvent = {});
+
+// The D2O percentage at which the real SLDs of molecule and solvent agree,
+// or no value when the lines are parallel.
+std::optional<double> match_point(const Scatterer& molecule, const SolventSld& solvent);
+// Real SLD of the molecule minus the solvent's at a D2O fraction. Throws
+// physics::InputError for a fraction outside 0 to 1.
+double contrast(const Scatterer& molecule, const SolventSld& solvent, double x);
+
+// The contrast of one molecule where another is matched out.
+struct MatchedOut {
+    double percent = 0.0;                   // D2O percentage matching `matched`
+    double contrast = 0.0;                  // of `seen` there, 10^-6 Å^-2
+};
+// No value when `matched` has no match point. The percentage may lie outside
+// 0 to 100; the contrast there follows the same straight lines.
+std::optional<MatchedOut> contrast_where_matched(const Scatterer& seen, const Scatterer& matched,
+                                                 const SolventSld& solvent);
+
+// Forward scattering I(0) in cm⁻¹ of a solution of c mg/mL at D2O fraction x:
+// (c·N_A/M)·(Δρ·V)², M the mass at x (g/mol), Δρ the contrast (10^-6 Å^-2),
+// V the volume (Å³): with c·1e-3 g/cm³, Δρ·1e10 cm⁻² and V·1e-24 cm³,
+// I(0) = c·1e-3·N_A/M·(Δρ·V)²·1e-28. Throws physics::InputError for a
+// fraction outside 0 to 1, a concentration that is not a finite number of 0
+// or more, and one that makes I(0) too large to represent.
+double forward_intensity(const Scatterer& molecule, const SolventSld& solvent, double x, double concentration);
+
+// X-ray SLD of a component at an energy (keV), as physics::xray_sld gives it
+// for its formula at the density of its mass in its volume; it does not
+// depend on the D2O fraction. Throws as scatterer and physics::xray_sld do.
+physics::XraySld xray_sld(const Component& component, double energy_keV);
+
+}  // namespace biomolecule
