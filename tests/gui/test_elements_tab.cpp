@@ -421,7 +421,9 @@ void TestElementsTab::library_name_computes_at_the_library_density() {
     QCOMPARE(tab.compound_points().front().re, by_formula.compound_points().front().re);
     const QStringList shown = widget<QLabel>(tab, "compound_info")->text().split('\n');
     QCOMPARE(shown.front(), QString("water"));
-    QCOMPARE(shown.mid(1), expected.mid(1));  // every number as for H2O at 1 g/cm³
+    // The same density from the library instead of typed, and every number as for H2O at 1 g/cm³.
+    QCOMPARE(shown.value(1), QString("  Density:        1 g/cm\u00B3 (NIST: Water, Liquid)"));
+    QCOMPARE(shown.mid(2), expected.mid(2));
     // The density used is filled in with its source.
     QCOMPARE(density->text(), QString("1"));
     QCOMPARE(density->toolTip(), QString("1 g/cm\u00B3 from NIST: Water, Liquid"));

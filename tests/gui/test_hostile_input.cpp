@@ -264,6 +264,10 @@ private slots:
     void failed_calculations_keep_earlier_results() {
         ContrastTab* contrast = window->contrast_tab;
         window->tabs->setCurrentIndex(5);
+        // The two-phase model and the nuclear channel, whatever earlier tests chose: the
+        // kept result below is one whose curves share a range, so that it has a drag line.
+        widget<QComboBox>(*contrast, "model_combo")->setCurrentIndex(0);
+        widget<QComboBox>(*contrast, "spin_combo")->setCurrentIndex(0);
         widget<QLineEdit>(*contrast, "a_formula")->setText(QStringLiteral("Fe"));
         widget<QLineEdit>(*contrast, "a_density")->setText(QStringLiteral("7.874"));
         widget<QLineEdit>(*contrast, "a_moment")->setText(QStringLiteral("2.2"));
@@ -423,8 +427,8 @@ private slots:
         widget<QLineEdit>(*tab, "moment_edit")->clear();
         widget<QPushButton>(*tab, "calc_btn")->click();
         const QStringList lines = widget<QLabel>(*tab, "compound_info")->text().split('\n');
-        QVERIFY2(lines.value(1).startsWith(QStringLiteral("  SLD real:       -5.6")) &&
-                     lines.value(1).contains(QStringLiteral("e+299  (10^-6")),
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("  SLD real:       -5.6")) &&
+                     lines.value(2).contains(QStringLiteral("e+299  (10^-6")),
                  qPrintable(lines.join('\n')));
         QVERIFY(shown_failure(tab).isEmpty());
         widget<QPushButton>(*tab, "clear_btn")->click();

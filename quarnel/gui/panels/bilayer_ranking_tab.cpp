@@ -19,6 +19,16 @@
 #include "quarnel/gui/panels/panel_utils.h"
 #include "quarnel/gui/panels/text_table_view.h"
 
+namespace {
+
+// What the ranking is by: three contrasts a pair with neutrons, one with X-rays.
+const QString NEUTRON_NOTE = QStringLiteral("Rank elemental pairs by nuclear, spin-up, or spin-down contrast. "
+                                            "This table is independent of the specific bilayer input above.");
+const QString XRAY_NOTE = QStringLiteral("Rank elemental pairs by their X-ray SLD contrast. "
+                                         "This table is independent of the specific bilayer input above.");
+
+}  // namespace
+
 BilayerRankingTab::BilayerRankingTab(QWidget* parent)
     : BilayerRankingTab(bilayer::build_element_pair_table_data(ELEMENTS), parent) {}
 
@@ -35,11 +45,9 @@ BilayerRankingTab::BilayerRankingTab(std::vector<bilayer::ElementPairRow> rows, 
     group_layout->setContentsMargins(10, 12, 10, 10);
     group_layout->setSpacing(8);
 
-    auto* note = new QLabel(QStringLiteral("Rank elemental pairs by nuclear, spin-up, or spin-down contrast. "
-                                           "This table is independent of the specific bilayer input above."),
-                            group);
-    note->setWordWrap(true);
-    group_layout->addWidget(note);
+    note_ = new QLabel(NEUTRON_NOTE, group);
+    note_->setWordWrap(true);
+    group_layout->addWidget(note_);
 
     auto* controls = new QHBoxLayout();
     controls->setSpacing(8);
@@ -153,6 +161,8 @@ void BilayerRankingTab::set_probe(const physics::Probe& probe) {
         table_sort_combo_->setCurrentIndex(0);
     }
     _set_neutron_only(table_sort_combo_, probe_.is_xray());
+    table_sort_combo_->setItemText(0, probe_.is_xray() ? QStringLiteral("X-ray") : QStringLiteral("Nuclear"));
+    note_->setText(probe_.is_xray() ? XRAY_NOTE : NEUTRON_NOTE);
     const int n_rows = static_cast<int>(std::min<std::size_t>(element_pair_rows_.size(), INT_MAX));
     {
         const QSignalBlocker blocker(table_limit_spin_);

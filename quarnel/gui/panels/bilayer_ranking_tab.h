@@ -11,6 +11,7 @@
 #include "quarnel/core/constants.h"
 
 class QComboBox;
+class QLabel;
 class QSpinBox;
 class TextTableView;
 
@@ -39,6 +40,7 @@ public slots:
 private:
     std::vector<bilayer::ElementPairRow> element_pair_rows_;
     QComboBox* table_sort_combo_ = nullptr;
+    QLabel* note_ = nullptr;          // what the ranking is by, for the probe
     QSpinBox* table_limit_spin_ = nullptr;
     TextTableView* table_text_ = nullptr;
     physics::Probe probe_;

@@ -148,9 +148,9 @@ CompositionScanTab::CompositionScanTab(QWidget* parent) : QWidget(parent) {
     box_layout->addWidget(scan_table_text_, 1);
 
     auto* note = new QLabel(QStringLiteral(
-        "Note: If both endpoint densities are given they are linearly interpolated. If left empty, formula-based "
-        "estimates are used at each step. The table lists x, the formula and the SLDs of each step; magnetic moments "
-        "are not used."));
+        "Note: If both endpoint densities are given they are linearly interpolated. If left empty, each end takes "
+        "its component's density (library, else estimate) and the steps mix them with volumes adding per formula "
+        "unit. The table lists x, the formula and the SLDs of each step; magnetic moments are not used."));
     note->setWordWrap(true);
     box_layout->addWidget(note);
 
@@ -371,17 +371,21 @@ void CompositionScanTab::_scan(const ScanFields& fields, qsizetype replace) {
     // Each line of the table is made when the table shows it.
     const QString gap = QStringLiteral("  ");
     QStringList heading;
-    heading << align_right(QStringLiteral("x"), 4) + gap + align_left(QStringLiteral("Formula"), 18) + gap +
-                   align_right(QStringLiteral("Re(SLD)"), 10) + gap + align_right(QStringLiteral("Im(SLD)"), 10) +
-                   gap + align_right(QStringLiteral("Incoh"), 10);
-    heading << QString(58, QLatin1Char('-'));
+    // X-rays have no incoherent SLD: no column for it.
+    const bool xrays = probe_.is_xray();
+    QString head = align_right(QStringLiteral("x"), 4) + gap + align_left(QStringLiteral("Formula"), 18) + gap +
+                   align_right(QStringLiteral("Re(SLD)"), 10) + gap + align_right(QStringLiteral("Im(SLD)"), 10);
+    if (!xrays) head += gap + align_right(QStringLiteral("Incoh"), 10);
+    heading << head;
+    heading << QString(xrays ? 46 : 58, QLatin1Char('-'));
     const qsizetype row_count = rows.size();   // before the row function takes the rows
-    scan_table_text_->set_table(std::move(heading), row_count, [rows = std::move(rows), gap](qsizetype i) {
+    scan_table_text_->set_table(std::move(heading), row_count, [rows = std::move(rows), gap, xrays](qsizetype i) {
         const TableRow& row = rows[i];
         const QString formula = row.formula.size() > 18 ? row.formula.left(15) + QStringLiteral("...") : row.formula;
-        return align_right(format_fixed(row.x, 2), 4) + gap + align_left(formula, 18) + gap +
-               align_right(format_fixed(row.re, 4), 10) + gap + align_right(format_fixed(row.im, 6), 10) + gap +
-               align_right(format_fixed(row.incoh, 4), 10);
+        QString line = align_right(format_fixed(row.x, 2), 4) + gap + align_left(formula, 18) + gap +
+                       align_right(format_fixed(row.re, 4), 10) + gap + align_right(format_fixed(row.im, 6), 10);
+        if (!xrays) line += gap + align_right(format_fixed(row.incoh, 4), 10);
+        return line;
     });
 
     emit plot_changed();

@@ -37,7 +37,8 @@ QString build_report(const contrast::ContrastMatchResult& r) {
     lines << "SLD Material B  (" + b + "): " + format_fixed(r.sld_b0, 4);
     lines << "SLD Additive A  (" + add_a + "): " + format_fixed(r.sld_addA, 4);
     if (!r.same_additive) lines << "SLD Additive B  (" + add_b + "): " + format_fixed(r.sld_addB, 4);
-    lines << "Spin channel: " + spin;
+    // X-rays have no spin channels: the report says so instead of naming one.
+    lines << (r.probe.is_xray() ? QStringLiteral("Spin channel: none (X-ray SLDs)") : "Spin channel: " + spin);
     lines << "Density A  (" + a + "): " + density_used_text(r.a_density);
     lines << "Density B  (" + b + "): " + density_used_text(r.b_density);
     lines << "Density Additive A  (" + add_a + "): " + density_used_text(r.add_a_density);

@@ -276,6 +276,7 @@ void ElementsCompoundsTab::_on_calc_compound() {
     // The density typed or filled in; a blank field takes the formula's
     // density (a library name's, its "@", else the library or the estimate),
     // as the filling would, and the filling then shows it with its source.
+    const QString density_text = density_edit_->text().trimmed();
     std::optional<physics::ResolvedDensity> density_used;
     if (density_text.isEmpty()) {
         try {

@@ -331,11 +331,16 @@ std::optional<TransmissionTab::Inputs> TransmissionTab::read_inputs(QString& mes
     // field takes the density the formula brings (a library name's, its "@").
     const physics::Quantity slab_density{physics::DENSITY.name, physics::Limit::above_zero};
     std::optional<double> density;
+    std::optional<physics::ResolvedDensity> source;
     if (density_edit_->text().trimmed().isEmpty() && in.formula.density && std::isfinite(*in.formula.density) &&
-        *in.formula.density > 0.0)
+        *in.formula.density > 0.0) {
         density = in.formula.density;
-    else
+        source = physics::resolve_density(in.formula);
+    } else {
         density = _read_field(density_edit_, slab_density);
+        source = read_density_field(density_edit_);
+    }
+    if (source) in.density_source = density_used_text(*source);
     const auto thickness = _read_field(thickness_edit_, physics::THICKNESS);
     if (!density) {
         message = QStringLiteral("Enter a valid density above 0 (g/cm3).");
@@ -371,7 +376,9 @@ bool TransmissionTab::compute(const Inputs& in) {
         record.material = in.material;
         record.thickness_mm = in.thickness_mm;
         lines << QStringLiteral("Material: ") + in.material;
-        lines << QStringLiteral("Density: ") + format_general4(in.density) + QStringLiteral(" g/cm\u00B3");
+        lines << QStringLiteral("Density: ") +
+                     (in.density_source.isEmpty() ? format_general4(in.density) + QStringLiteral(" g/cm\u00B3")
+                                                  : in.density_source);
         lines << QStringLiteral("Thickness: ") + format_general4(in.thickness_mm) + QStringLiteral(" mm");
         lines << QStringLiteral("Probe: ") + probe_words(probe_);
         lines << (xray ? xray_band(record, in.formula, in.density, thickness_cm, band->from, band->to, probe_)

@@ -77,6 +77,7 @@ private:
         QString material;
         elements::ParsedFormula formula;
         double density = 0.0;        // g/cm³
+        QString density_source;      // where the density comes from, for the report
         double thickness_mm = 0.0;
         BandTexts neutron_band;
         BandTexts xray_band;
