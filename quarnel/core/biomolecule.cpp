@@ -1,5 +1,7 @@
 #include "quarnel/core/biomolecule.h"
 
+#include "quarnel/core/echo_text.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -21,7 +23,6 @@ static_assert(std::size(kResidueElements) <= kMaxResidueElements, "more residue 
 using physics::InputError;
 using physics::number_text;
 
-constexpr std::size_t kShownLength = 80;        // characters of a quoted name before "…"
 constexpr double kParallel = 1e-12;             // slopes this close (relative) are parallel
 
 std::span<const Residue> table_of(MoleculeType type) {
@@ -73,43 +74,14 @@ std::complex<double> coherent_length(const elements::Element& atom) {
     return atom.neutron->at(physics::DEFAULT_WAVELENGTH).b;
 }
 
-// The bytes of the UTF-8 character at the start of text, or 0 when they are
-// not one.
-std::size_t utf8_length(std::string_view text) {
-    const auto c = static_cast<unsigned char>(text[0]);
-    const std::size_t length = c < 0x80 ? 1 : c >= 0xf8 ? 0 : c >= 0xf0 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 ? 2 : 0;
-    if (length == 0 || length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[k]) & 0xc0) != 0x80) return 0;
-    return length;
-}
-
-// Text as a message quotes it: control characters and bytes that are no
-// UTF-8 character escaped, cut after kShownLength characters with "…".
-std::string shown(std::string_view text) {
-    std::string out;
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++characters) {
-        if (characters == kShownLength) return out + "…";
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x20 || c == 0x7f ? 0 : utf8_length(text.substr(i));
-        if (length > 0) {
-            out.append(text.substr(i, length));
-            i += length;
-            continue;
-        }
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02x", c);
-        out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : c == '\t' ? "\\t" : c == 0 ? "\\0" : buf;
-        ++i;
-    }
-    return out;
-}
+// Text as a message quotes it (physics::echo): control characters and bytes
+// that are no UTF-8 character escaped, cut with "…".
+std::string shown(std::string_view text) { return physics::echo(text); }
 
 // The character at the start of text as a message shows it (a UTF-8
 // sequence whole).
 std::string character_at(std::string_view text) {
-    return shown(text.substr(0, std::max<std::size_t>(utf8_length(text), 1)));
+    return shown(text.substr(0, std::max<std::size_t>(physics::utf8_sequence_length(text), 1)));
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
