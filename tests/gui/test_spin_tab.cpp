@@ -92,7 +92,9 @@ private slots:
         QVERIFY(lines.at(6).startsWith("  Distance to diagonal: "));
         QVERIFY(lines.at(7).startsWith("  Interpretation: "));
         QCOMPARE(lines.at(8), QString("  (Distance to diagonal indicates spin selectivity, not absolute reflectivity.)"));
-        QCOMPARE(lines.at(9), QString(""));
+        QCOMPARE(lines.at(9), QString("  Density A: 7.874 g/cm\u00B3 (typed)"));
+        QCOMPARE(lines.at(10), QString("  Density B: 2.33 g/cm\u00B3 (typed)"));
+        QCOMPARE(lines.at(11), QString(""));
         // Spin-up Fe against Si is far from spin-down Fe against Si.
         const auto& m = *t.pair_data()->custom_marker;
         QCOMPARE(lines.at(4), "  |Delta SLD_up|:   " + QString::number(m.delta_up, 'f', 4));

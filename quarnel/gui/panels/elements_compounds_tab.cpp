@@ -93,7 +93,9 @@ ElementsCompoundsTab::ElementsCompoundsTab(QWidget* parent) : QWidget(parent) {
     _offer_known_materials(formula_edit_);
 
     auto* note = new QLabel(QStringLiteral(
-        "Note: density and magnetic moment for compounds are estimates. Use known/measured values when available."));
+        "Note: a blank density is taken from the material library, else estimated from the elements' densities "
+        "(the line under the field and the result say which); the magnetic moment is an estimate. Use "
+        "known/measured values when available."));
     note->setWordWrap(true);
     calc->addWidget(note);
 

@@ -191,6 +191,9 @@ void SpinContrastTab::_on_compute() {
         lines << "  Distance to diagonal: " + format_fixed(marker->distance_diag, 4);
         lines << "  Interpretation: " + to_qstring(marker->tendency);
         lines << "  (Distance to diagonal indicates spin selectivity, not absolute reflectivity.)";
+        // The densities used, with where they come from (typed or filled in).
+        if (const auto d = read_density_field(custom_a_density_)) lines << "  Density A: " + density_used_text(*d);
+        if (const auto d = read_density_field(custom_b_density_)) lines << "  Density B: " + density_used_text(*d);
     }
     lines << "";
     lines << "Most spin-asymmetric pairs (||Δ up| - |Δ down||):";
