@@ -310,6 +310,15 @@ TEST_F(QuarnelSldBatch, ALineLongerThanOneMiBIsAnErrorForThatLineAlone) {
               start + ",,,,,,,,,,,line 2 is longer than 1 MiB\r");
 }
 
+// The largest child process a flat reader stays under; holding the 256 MiB
+// line would take more than either. A sanitized build adds its shadow memory
+// and quarantine to every process.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kFlatChildKiB = 192 * 1024;
+#else
+constexpr long kFlatChildKiB = 64 * 1024;
+#endif
+
 TEST_F(QuarnelSldBatch, MemoryStaysFlatOnALineWithoutEnd) {
     // 256 MiB without a line end, through a pipe: the line is refused, and the
     // largest child process (the tool or the shell around it) stays small.
@@ -322,7 +331,7 @@ TEST_F(QuarnelSldBatch, MemoryStaysFlatOnALineWithoutEnd) {
     EXPECT_EQ(out.substr(out.find('\t')), "\tline 1 is longer than 1 MiB\n");
     rusage usage{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "kB";
+    EXPECT_LT(usage.ru_maxrss, kFlatChildKiB) << "kB";
 }
 
 TEST_F(QuarnelSldBatch, EachResultReachesAPipeWhileItsInputStaysOpen) {
