@@ -16,8 +16,8 @@ void match_material(benchmark::State& state, const char* text) {
 
 void estimate_density(benchmark::State& state, const char* text) {
     const elements::ParsedFormula f = elements::parse_formula(text);
-    (void)physics::estimate_density(f);
-    for (auto _ : state) benchmark::DoNotOptimize(physics::estimate_density(f));
+    (void)physics::resolve_density(f);
+    for (auto _ : state) benchmark::DoNotOptimize(physics::resolve_density(f));
 }
 
 void find_materials(benchmark::State& state, const char* query) {

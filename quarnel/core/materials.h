@@ -89,8 +89,6 @@ inline ResolvedDensity typed_density(double value) { return {value, DensitySourc
 // finite number of 0 or more.
 std::optional<ResolvedDensity> resolve_density(const elements::ParsedFormula& f,
                                                std::optional<double> typed = std::nullopt);
-// The same without a typed density.
-inline std::optional<ResolvedDensity> estimate_density(const elements::ParsedFormula& f) { return resolve_density(f); }
 
 // "typed", "formula", "elements", or for a library density "NIST: Water, Liquid"
 // and, when scaled, ", scaled by isotope mass".

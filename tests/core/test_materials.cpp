@@ -310,16 +310,16 @@ TEST(MaterialNames, ShortNamesMeanOneMaterialOrListTheCandidates) {
 }
 
 TEST(DensityEstimate, ALibraryNameGivesItsMaterialsDensity) {
-    const auto water = physics::estimate_density(parse_formula("water"));
+    const auto water = physics::resolve_density(parse_formula("water"));
     ASSERT_TRUE(water.has_value());
     EXPECT_EQ(water->value, 1.0);
     EXPECT_EQ(physics::density_source_text(*water), "NIST: Water, Liquid");
     // Water vapour has the composition of liquid water; by name it keeps its own density.
-    const auto vapour = physics::estimate_density(parse_formula("water vapor"));
+    const auto vapour = physics::resolve_density(parse_formula("water vapor"));
     ASSERT_TRUE(vapour.has_value());
     EXPECT_EQ(vapour->value, 0.000756);
     EXPECT_EQ(physics::density_source_text(*vapour), "NIST: Water Vapor");
-    const auto typed = physics::estimate_density(parse_formula("water@0.99"));
+    const auto typed = physics::resolve_density(parse_formula("water@0.99"));
     ASSERT_TRUE(typed.has_value());
     EXPECT_EQ(physics::density_source_text(*typed), "formula");
 }

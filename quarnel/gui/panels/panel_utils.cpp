@@ -550,11 +550,6 @@ std::optional<physics::ResolvedDensity> _read_density(QLineEdit* density_edit, Q
     return physics::typed_density(*value);
 }
 
-std::optional<double> read_density_value(const QLineEdit* density_edit) {
-    if (const std::optional<physics::ResolvedDensity> density = read_density_field(density_edit)) return density->value;
-    return std::nullopt;
-}
-
 QString density_used_text(const physics::ResolvedDensity& density) {
     QString source;
     switch (density.source) {

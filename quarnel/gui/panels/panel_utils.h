@@ -152,8 +152,6 @@ std::optional<physics::ResolvedDensity> read_density_field(const QLineEdit* dens
 // A density field read once with the command line's limits (_read_field):
 // read_density_field's density, or no value with the reason shown under the field.
 std::optional<physics::ResolvedDensity> _read_density(QLineEdit* density_edit, QStringList* reasons = nullptr);
-// The value of read_density_field alone.
-std::optional<double> read_density_value(const QLineEdit* density_edit);
 
 // A density used and where it comes from, for reports: "1.105 g/cm³ (typed)",
 // "1.1117 g/cm³ (NIST: Water, Liquid, scaled by isotope mass)",
