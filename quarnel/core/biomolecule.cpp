@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "quarnel/core/constants.h"
+#include "quarnel/core/materials.h"
 #include "quarnel/core/numeric_text.h"
 
 namespace biomolecule {
@@ -104,9 +105,14 @@ struct RawRecord {
     std::string_view body;
 };
 
-std::optional<MoleculeType> type_from_word(std::string_view word) {
+std::string lower_case(std::string_view text) {
     std::string lower;
-    for (const char c : word) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (const char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower;
+}
+
+std::optional<MoleculeType> type_from_word(std::string_view word) {
+    const std::string lower = lower_case(word);
     if (lower == "protein") return MoleculeType::protein;
     if (lower == "dna") return MoleculeType::dna;
     if (lower == "rna") return MoleculeType::rna;
@@ -267,6 +273,46 @@ Chain read_chain(const RawRecord& record, std::optional<MoleculeType> type) {
     return chain;
 }
 
+// The additives a user may pick by name and the formula text each stands
+// for: a library name where the library has the material (its density comes
+// with it), else the formula.
+struct AdditivePreset {
+    std::string_view name;
+    std::string_view formula;
+};
+constexpr std::array<AdditivePreset, 5> kAdditivePresets{{
+    {"NaCl", "NaCl"},
+    {"KCl", "KCl"},
+    {"glycerol", "Glycerol"},
+    {"sucrose", "Sucrose"},
+    {"Tris", "C4H11NO3"},
+}};
+constexpr std::array<std::string_view, kAdditivePresets.size()> kAdditivePresetNames = [] {
+    std::array<std::string_view, kAdditivePresets.size()> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kAdditivePresets[i].name;
+    return names;
+}();
+
+// The formula text for typed additive text: a preset's name (ignoring case,
+// "@density" after it kept) stands for its formula; other text is itself.
+std::string additive_formula_text(std::string_view text) {
+    const std::size_t at = text.find('@');
+    const std::string base = lower_case(physics::trimmed(text.substr(0, at)));
+    for (const AdditivePreset& p : kAdditivePresets)
+        if (base == lower_case(p.name))
+            return std::string(p.formula) + (at == std::string_view::npos ? "" : std::string(text.substr(at)));
+    return std::string(text);
+}
+
+void check_additive(const Additive& a) {
+    if (!(std::isfinite(a.molar) && a.molar >= 0.0))
+        throw InputError("The concentration of the additive '" + shown(a.name) +
+                         "' must be a finite number of 0 mol/L or more, not " + number_text(a.molar) + ".");
+    if (!(std::isfinite(a.density) && a.density > 0.0))
+        throw InputError("The density of the additive '" + shown(a.name) +
+                         "' must be a finite number above 0 g/cm³, not " + number_text(a.density) + ".");
+}
+
 void check_component(const Component& c) {
     check_fraction("The exchange of '" + shown(c.name) + "'", c.exchange);
     check_fraction("The deuteration of '" + shown(c.name) + "'", c.deuteration);
@@ -412,6 +458,34 @@ elements::ParsedFormula formula_at(const Component& component, double x) {
     return f;
 }
 
+std::span<const std::string_view> additive_presets() { return kAdditivePresetNames; }
+
+Additive read_additive(std::string_view text, double molar, std::optional<double> density) {
+    Additive a;
+    a.name = std::string(physics::trimmed(text));
+    if (a.name.empty()) throw InputError("Enter an additive: a name such as NaCl or glycerol, or a formula.");
+    if (density && !(std::isfinite(*density) && *density > 0.0))
+        throw InputError("The density of the additive '" + shown(a.name) +
+                         "' must be a finite number above 0 g/cm³, not " + number_text(*density) + ".");
+    try {
+        a.formula = elements::parse_formula(additive_formula_text(a.name));
+    } catch (const elements::FormulaError& e) {
+        throw InputError("The additive '" + shown(a.name) + "' is no name or formula known here: " + e.what());
+    }
+    a.molar = molar;
+    // Typed, the formula's own "@density" or the library's; the estimate from
+    // the elements' densities is too rough for the volume a solute takes.
+    const std::optional<physics::ResolvedDensity> resolved = physics::resolve_density(a.formula, density);
+    if (!resolved || resolved->source == physics::DensitySource::elements || !(resolved->value > 0.0))
+        throw InputError("The additive '" + shown(a.name) +
+                         "' needs a density: the material library has none for it. Enter the density of the pure "
+                         "substance (g/cm³), or write it after the formula as '" +
+                         shown(a.name.substr(0, a.name.find('@'))) + "@density'.");
+    a.density = resolved->value;
+    check_additive(a);
+    return a;
+}
+
 double SolventSld::at(double x) const { return (1.0 - x) * h2o + x * d2o; }
 
 SolventSld solvent_sld(const Solvent& solvent) {
@@ -420,9 +494,28 @@ SolventSld solvent_sld(const Solvent& solvent) {
                          number_text(solvent.h2o_density) + ".");
     static const elements::ParsedFormula h2o = elements::parse_formula("H2O");
     static const elements::ParsedFormula d2o = elements::parse_formula("D2O");
+    // Per litre of solution (1000 cm³): each additive takes molar·M/density
+    // cm³ and brings molar·N_A molecules, i.e. its volume share times the SLD
+    // of the pure additive; water fills the rest.
+    double additive_volume = 0.0;           // cm³ per litre
+    double additive_sld = 0.0;              // volume-weighted, 10^-6 Å^-2
+    for (const Additive& a : solvent.additives) {
+        check_additive(a);
+        const double volume = a.molar * a.formula.formula_mass() / a.density;
+        additive_volume += volume;
+        if (!(std::isfinite(additive_volume) && additive_volume < 1000.0))
+            throw InputError("The additives take " +
+                             (std::isfinite(additive_volume) ? number_text(additive_volume / 10.0) + " %"
+                                                             : std::string("more than all")) +
+                             " of the solution's volume (the additive '" + shown(a.name) + "' " +
+                             number_text(volume / 10.0) + " %): no room is left for water.");
+        additive_sld += volume / 1000.0 * elements::formula_sld(a.formula, a.density).real;
+    }
+    const double water = 1.0 - additive_volume / 1000.0;
     // D2O at the number density of the H2O: its mass density in the ratio of the masses.
     const double d2o_density = solvent.h2o_density * d2o.formula_mass() / h2o.formula_mass();
-    return {elements::formula_sld(h2o, solvent.h2o_density).real, elements::formula_sld(d2o, d2o_density).real};
+    return {water * elements::formula_sld(h2o, solvent.h2o_density).real + additive_sld,
+            water * elements::formula_sld(d2o, d2o_density).real + additive_sld};
 }
 
 std::optional<double> match_point(const Scatterer& molecule, const SolventSld& solvent) {

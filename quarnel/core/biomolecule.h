@@ -187,17 +187,52 @@ Scatterer complex_scatterer(std::span<const Component> components);
 // (zero counts left out). Throws as scatterer does.
 elements::ParsedFormula formula_at(const Component& component, double x);
 
-// The solvent: H2O at its density and D2O at the same number density, mixed
-// by volume. Made a struct so that additives can join it.
+// A buffer additive dissolved in the water. Its volume in the solution is
+// that of the pure additive: molar·M/density cm³ per litre of solution (its
+// molar volume from its density, volumes adding up). Its formula is taken as
+// given: its own hydrogens do not exchange with the solvent, whatever the
+// D2O fraction (write D where they should be D).
+struct Additive {
+    std::string name;                       // as the user gave it: preset, library name or formula
+    elements::ParsedFormula formula;
+    double molar = 0.0;                     // mol/L in the solution
+    double density = 0.0;                   // g/cm³ of the pure additive: the volume it takes is M/density per mole
+};
+
+// The solvent: per litre of solution, the additives take their volumes and
+// water fills the rest: H2O at its density and D2O at the same number density
+// of molecules, mixed by volume. Its SLD is Σb over every molecule of the
+// litre divided by the litre, linear in the D2O fraction of the water.
 struct Solvent {
     double h2o_density = 0.9982;            // g/cm³, H2O at 20 °C
+    std::vector<Additive> additives = {};
 };
+
+// The additives a user may pick by name: "NaCl", "KCl", "glycerol", "sucrose",
+// "Tris" (tris(hydroxymethyl)aminomethane, C4H11NO3). Glycerol and sucrose
+// take the material library's density; NaCl, KCl and Tris have none there and
+// need the user's.
+std::span<const std::string_view> additive_presets();
+
+// An additive from typed text (a preset name, compared ignoring case; a
+// library name; or any formula, "@density" allowed) at a molar concentration
+// (mol/L). Its density is physics::resolve_density's from the typed density,
+// the formula's "@density" or the library's; the estimate from the elements'
+// densities is not taken: without one of the others the additive has no
+// density. Throws physics::InputError with a message for the user for text
+// that is no formula, a concentration that is not a finite number of 0 or
+// more, a typed density that is not a finite number above 0, and no density
+// (the message says where to give one).
+Additive read_additive(std::string_view text, double molar, std::optional<double> density = std::nullopt);
 struct SolventSld {
     double h2o = 0.0;                       // real SLD, 10^-6 Å^-2
     double d2o = 0.0;
     double at(double x) const;
 };
-// Throws physics::InputError for a density that is not a finite number above 0.
+// Throws physics::InputError for a water density that is not a finite number
+// above 0, an additive whose concentration is not a finite number of 0 or
+// more or whose density is not a finite number above 0, and additives that
+// together take the whole litre or more (no room for water).
 SolventSld solvent_sld(const Solvent& solvent = {});
 
 // The D2O percentage at which the real SLDs of molecule and solvent agree,

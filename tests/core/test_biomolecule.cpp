@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,45 @@ std::string formatted(const std::string& sequence) {
     return out + "\n*QQQ\n";
 }
 
+// The parser's message for text that is no formula.
+std::string formula_error(const std::string& text) {
+    try {
+        elements::parse_formula(text);
+    } catch (const elements::FormulaError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
 const biomolecule::SolventSld& water() {
     static const biomolecule::SolventSld sld = biomolecule::solvent_sld();
     return sld;
+}
+
+// Salts, sugars and other additives displacing their volume of water: the
+// package's mixture by volume (tools/make_solvent_fixture.py).
+TEST(Biomolecule, BufferedSolventAgreesWithReference) {
+    int count = 0;
+    for (const auto& f : reference_rows("solvent_reference.tsv")) {
+        ASSERT_EQ(f.at(0), "solution");
+        SCOPED_TRACE(f.at(2) + " x=" + f.at(3));
+        biomolecule::Solvent solvent{.h2o_density = std::stod(f.at(1))};
+        std::istringstream additives(f.at(2) == "-" ? "" : f.at(2));
+        for (std::string item; std::getline(additives, item, ';');) {
+            const std::size_t bar1 = item.find('|'), bar2 = item.find('|', bar1 + 1);
+            const std::string typed = item.substr(bar2 + 1);
+            solvent.additives.push_back(biomolecule::read_additive(
+                item.substr(0, bar1), std::stod(item.substr(bar1 + 1, bar2 - bar1 - 1)),
+                typed.empty() ? std::nullopt : std::optional<double>(std::stod(typed))));
+        }
+        EXPECT_TRUE(agrees(biomolecule::solvent_sld(solvent).at(std::stod(f.at(3))), std::stod(f.at(4))));
+        ++count;
+    }
+    EXPECT_GE(count, 30);
+    // A library name or a formula of its composition brings the library's density.
+    EXPECT_EQ(biomolecule::read_additive("glycerol", 1.0).density, 1.2613);
+    EXPECT_EQ(biomolecule::read_additive("C3H8O3", 1.0).density, 1.2613);
+    EXPECT_EQ(biomolecule::read_additive("TRIS@1.35", 1.0).formula.text(), "C4H11NO3");
 }
 
 TEST(Biomolecule, SolventAgreesWithReference) {
@@ -318,6 +355,36 @@ TEST(Biomolecule, SettingErrors) {
         {"no component", [] { biomolecule::complex_scatterer({}); }, "A complex needs at least one component."},
         {"water density 0", [] { biomolecule::solvent_sld({.h2o_density = 0.0}); },
          "The density of water must be a finite number above 0 g/cm³, not 0."},
+        {"additive empty", [] { biomolecule::read_additive("  ", 0.1); },
+         "Enter an additive: a name such as NaCl or glycerol, or a formula."},
+        {"additive garbage", [] { biomolecule::read_additive("salt!", 0.1); },
+         "The additive 'salt!' is no name or formula known here: " +
+             formula_error("salt!")},
+        {"additive without density", [] { biomolecule::read_additive("nacl", 0.15); },
+         "The additive 'nacl' needs a density: the material library has none for it. Enter the density of the "
+         "pure substance (g/cm³), or write it after the formula as 'nacl@density'."},
+        {"additive formula without density", [] { biomolecule::read_additive("CaCl2", 0.15); },
+         "The additive 'CaCl2' needs a density: the material library has none for it. Enter the density of the "
+         "pure substance (g/cm³), or write it after the formula as 'CaCl2@density'."},
+        {"additive concentration NaN", [&] { biomolecule::read_additive("glycerol", nan); },
+         "The concentration of the additive 'glycerol' must be a finite number of 0 mol/L or more, not nan."},
+        {"additive concentration negative", [] { biomolecule::read_additive("glycerol", -1.0); },
+         "The concentration of the additive 'glycerol' must be a finite number of 0 mol/L or more, not -1."},
+        {"additive concentration infinite", [&] { biomolecule::read_additive("glycerol", inf); },
+         "The concentration of the additive 'glycerol' must be a finite number of 0 mol/L or more, not inf."},
+        {"additive density 0", [] { biomolecule::read_additive("Tris", 0.05, 0.0); },
+         "The density of the additive 'Tris' must be a finite number above 0 g/cm³, not 0."},
+        {"additive density NaN", [&] { biomolecule::read_additive("Tris", 0.05, nan); },
+         "The density of the additive 'Tris' must be a finite number above 0 g/cm³, not nan."},
+        {"additive filling the litre", [] {
+             biomolecule::solvent_sld({.additives = {biomolecule::read_additive("glycerol", 14.0)}});
+         }, "The additives take 102.2210006 % of the solution's volume (the additive 'glycerol' "
+            "102.2210006 %): no room is left for water."},
+        {"additives overflowing", [] {
+             biomolecule::solvent_sld({.additives = {biomolecule::read_additive("sucrose", 1e308),
+                                                     biomolecule::read_additive("sucrose", 1e308)}});
+         }, "The additives take more than all of the solution's volume (the additive 'sucrose' inf %): no room is "
+            "left for water."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
