@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -28,6 +29,7 @@
 #include "quarnel/gui/plot/drag_line.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
+#include "quarnel/gui/panels/biomolecule_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -109,7 +111,7 @@ void BM_PanelBuild(benchmark::State& state) {
     }
 }
 
-// Switching to tab i from the tab before it (tab 0 from tab 8), each panel
+// Switching to tab i from the tab before it (tab 0 from the last), each panel
 // holding a result where it has one.
 void BM_TabSwitch(benchmark::State& state) {
     static MainWindow* window = nullptr;
@@ -122,7 +124,8 @@ void BM_TabSwitch(benchmark::State& state) {
         settle();
     }
     const int to = static_cast<int>(state.range(0));
-    const int from = (to + 8) % 9;
+    const int count = window->tabs->count();
+    const int from = (to + count - 1) % count;
     IdleCheck idle(state);
     for (auto _ : state) {
         state.PauseTiming();
@@ -228,6 +231,70 @@ void BM_DragStep(benchmark::State& state) {
     for (auto _ : state) {
         value += step;
         if (value > hi) value = lo;
+        line->setValue(value);
+        settle();
+        idle.after_step();
+    }
+}
+
+// A protein–DNA complex of 5,000 residues in the biomolecules tab: a
+// 4,000-residue protein, deuterated, and two copies of a 500-base DNA chain.
+struct BiomoleculeFixture {
+    MainWindow* window = nullptr;
+    BiomoleculeTab* tab = nullptr;
+    BiomoleculeFixture() {
+        window = kept_window();
+        window->tabs->setCurrentIndex(static_cast<int>(Tab::Biomolecules));
+        tab = window->biomolecule_tab;
+        // Letters from a fixed linear congruential sequence: the same text every run.
+        unsigned seed = 29;
+        const auto letters = [&seed](const char* alphabet, int size, int n) {
+            QString text;
+            for (int i = 0; i < n; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                text += QLatin1Char(alphabet[(seed >> 16) % static_cast<unsigned>(size)]);
+                if (i % 60 == 59) text += QLatin1Char('\n');
+            }
+            return text;
+        };
+        tab->sequence_edit->setPlainText(QStringLiteral(">protein deuteration=0.75\n") +
+                                         letters("ACDEFGHIKLMNPQRSTVWY", 20, 4000) +
+                                         QStringLiteral("\n>dna type=dna copies=2\n") + letters("ACGT", 4, 500) +
+                                         QLatin1Char('\n'));
+        settle();
+    }
+};
+
+// One keystroke at the end of the sequence box of the 5,000-residue complex:
+// chains read, table, report, record and drawing.
+void BM_BiomoleculeKeystroke(benchmark::State& state) {
+    static BiomoleculeFixture fixture;
+    QPlainTextEdit* edit = fixture.tab->sequence_edit;
+    edit->setFocus();
+    edit->moveCursor(QTextCursor::End);
+    settle();
+    bool add = true;
+    IdleCheck idle(state);
+    for (auto _ : state) {
+        QTest::keyClick(edit, add ? Qt::Key_A : Qt::Key_Backspace);
+        add = !add;
+        settle();
+        idle.after_step();
+    }
+}
+
+// One step of the dragged %D2O line of the biomolecule drawing: report, label, replot.
+void BM_BiomoleculeDragStep(benchmark::State& state) {
+    static BiomoleculeFixture fixture;
+    DragLine* line = fixture.window->_biomolecule_drag.line;
+    if (line == nullptr) {
+        state.SkipWithError("the biomolecule drawing has no drag line");
+        return;
+    }
+    double value = 0.0;
+    IdleCheck idle(state);
+    for (auto _ : state) {
+        value = value >= 100.0 ? 0.0 : value + 0.5;
         line->setValue(value);
         settle();
         idle.after_step();
@@ -375,11 +442,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("PeakMemoryAfterAllTabs", BM_PeakMemoryAfterAllTabs)->Iterations(1)->Repetitions(1);
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("StartupToWindowShown", BM_StartupToWindowShown)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("PanelBuild", BM_PanelBuild)->DenseRange(1, 8)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("TabSwitch", BM_TabSwitch)->DenseRange(0, 8)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("PanelBuild", BM_PanelBuild)->DenseRange(1, 9)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("TabSwitch", BM_TabSwitch)->DenseRange(0, 9)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BlendKeystroke", BM_BlendKeystroke)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BlendSliderStep", BM_BlendSliderStep)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("DragStep", BM_DragStep)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("BiomoleculeKeystroke", BM_BiomoleculeKeystroke)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("BiomoleculeDragStep", BM_BiomoleculeDragStep)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("FindMatch", BM_FindMatch)->Arg(0)->Arg(1)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("SpinComputeAndPlot", BM_SpinComputeAndPlot)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("CompositionScan", BM_CompositionScan)->Arg(1001)->Unit(ms)->UseRealTime();

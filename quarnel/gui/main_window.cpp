@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
+#include "quarnel/gui/panels/biomolecule_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
@@ -175,6 +176,7 @@ void MainWindow::_build_tabs() {
         QStringLiteral("Elements && Compounds"), QStringLiteral("Composition scan"), QStringLiteral("SLD Search"),
         QStringLiteral("Element pairs"),         QStringLiteral("Bilayer Contrast"), QStringLiteral("Contrast Match"),
         QStringLiteral("Blend Explorer"),        QStringLiteral("Spin Contrast"),    QStringLiteral("Transmission"),
+        QStringLiteral("Biomolecules"),
     };
     static_assert(std::size(texts) == std::tuple_size_v<decltype(panels_)>);
     const QSignalBlocker block(tabs);
@@ -231,6 +233,10 @@ QWidget* MainWindow::panel(Tab tab) {
     case Tab::BlendExplorer: blend_tab = _adopt_panel(tab, new BlendExplorerTab(tab_stack)); break;
     case Tab::SpinContrast: spin_contrast_tab = _adopt_panel(tab, new SpinContrastTab(tab_stack)); break;
     case Tab::Transmission: transmission_tab = _adopt_panel(tab, new TransmissionTab(tab_stack)); break;
+    case Tab::Biomolecules:
+        biomolecule_tab = _adopt_panel(tab, new BiomoleculeTab(tab_stack));
+        connect(biomolecule_tab, &BiomoleculeTab::percent_changed, this, &MainWindow::_show_biomolecule_percent);
+        break;
     }
     return panels_[static_cast<std::size_t>(tab)];
 }

@@ -18,6 +18,7 @@
 
 #include "quarnel/core/probe.h"
 #include "quarnel/gui/export/data_export.h"
+#include "quarnel/gui/plot/biomolecule_drawing.h"
 #include "quarnel/gui/plot/contrast_drawing.h"
 #include "quarnel/gui/plot/plot_records.h"
 
@@ -43,6 +44,7 @@ class ContrastTab;
 class BlendExplorerTab;
 class SpinContrastTab;
 class TransmissionTab;
+class BiomoleculeTab;
 
 // The tabs in the order of the tab bar.
 enum class Tab {
@@ -55,6 +57,7 @@ enum class Tab {
     BlendExplorer,
     SpinContrast,
     Transmission,
+    Biomolecules,
 };
 
 // When the window builds the panels of its tabs. `AtOnce`: all of them
@@ -116,6 +119,7 @@ public:
     BlendExplorerTab* blend_tab = nullptr;
     SpinContrastTab* spin_contrast_tab = nullptr;
     TransmissionTab* transmission_tab = nullptr;
+    BiomoleculeTab* biomolecule_tab = nullptr;
 
     // One canvas per kind of drawing, stacked: a drawing stays built on its
     // canvas while another kind shows, so that coming back to it only shows it
@@ -129,6 +133,7 @@ public:
     QVector<PlotPoint> element_points;
 
     DragState _drag;
+    BiomoleculeDrag _biomolecule_drag;
 
     // The tab shown now.
     Tab current_tab() const;
@@ -167,6 +172,9 @@ public:
     void _draw_blend_plot();
     void _draw_spin_contrast_plot();
     void _draw_transmission_plot();
+    void _draw_biomolecule_plot();
+    // Moves the biomolecule drawing's line to the panel's percentage.
+    void _show_biomolecule_percent(double percent);
 
     // What the current tab computed, as a CSV table; no value while it has
     // computed nothing (data_export.cpp).
@@ -218,13 +226,13 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     template <class Panel>
     Panel* _adopt_panel(Tab tab, Panel* panel);
-    std::array<QWidget*, 9> panels_{};
+    std::array<QWidget*, 10> panels_{};
     void _build_plot();
     // Shows the canvas of a kind of drawing, made at its first use, and makes
     // it `canvas`. The spin map's note (under X-rays) has a canvas of its own,
     // so that the map stays built behind it.
     PlotCanvas& _show_canvas(DrawingKind kind, bool note = false);
-    std::array<PlotCanvas*, 6> canvases_{};
+    std::array<PlotCanvas*, 7> canvases_{};
     void _show_missing_page(const QString& file_name);
     void _open_help_page(const QString& file_name);
 };

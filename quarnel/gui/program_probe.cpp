@@ -20,6 +20,7 @@
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
+#include "quarnel/gui/panels/biomolecule_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -214,7 +215,8 @@ void MainWindow::set_probe(const physics::Probe& probe) {
             each->fit_view();
         }
     stale_tabs_ = {Tab::Elements,      Tab::CompositionScan, Tab::Search,       Tab::ElementPairs, Tab::Bilayer,
-                   Tab::ContrastMatch, Tab::BlendExplorer,   Tab::SpinContrast, Tab::Transmission};
+                   Tab::ContrastMatch, Tab::BlendExplorer,   Tab::SpinContrast, Tab::Transmission,
+                   Tab::Biomolecules};
     _refresh_tab(current_tab());
     _redraw();
 }
@@ -253,6 +255,9 @@ void MainWindow::_refresh_tab(Tab tab) {
         break;
     case Tab::Transmission:
         refresh(Tab::Transmission, transmission_tab);
+        break;
+    case Tab::Biomolecules:
+        refresh(Tab::Biomolecules, biomolecule_tab);
         break;
     }
     refreshing_ = false;

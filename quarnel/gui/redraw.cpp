@@ -18,6 +18,7 @@
 #include "quarnel/gui/export/provenance.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
+#include "quarnel/gui/panels/biomolecule_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -26,6 +27,7 @@
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 #include "quarnel/gui/panels/transmission_tab.h"
+#include "quarnel/gui/plot/biomolecule_drawing.h"
 #include "quarnel/gui/plot/note_drawing.h"
 #include "quarnel/gui/plot/pair_bar_drawing.h"
 #include "quarnel/gui/plot/plot_canvas.h"
@@ -126,6 +128,15 @@ void MainWindow::_redraw() {
     case Tab::Transmission:
         if (transmission_tab->transmission_record()) return _draw_transmission_plot();
         break;
+    case Tab::Biomolecules:
+        if (const auto& record = biomolecule_tab->biomolecule_record()) {
+            // The drawing is kept while only the chosen percentage changes: its line moves.
+            PlotCanvas& on = _show_canvas(DrawingKind::Biomolecule);
+            draw_unless_shown(on, DrawingKind::Biomolecule, *record, [this] { _draw_biomolecule_plot(); });
+            show_biomolecule_percent(on, _biomolecule_drag, record->percent);
+            return;
+        }
+        break;
     case Tab::Elements:
     case Tab::CompositionScan:
     case Tab::Search:
@@ -196,6 +207,17 @@ void MainWindow::_draw_spin_contrast_plot() {
         draw_spin_contrast_plot(_show_canvas(DrawingKind::SpinMap), *spin_contrast_tab->pair_data());
 }
 
+void MainWindow::_draw_biomolecule_plot() {
+    if (!biomolecule_tab->biomolecule_record()) return;
+    draw_biomolecule_plot(_show_canvas(DrawingKind::Biomolecule), *biomolecule_tab->biomolecule_record(),
+                          _biomolecule_drag, [this](double percent) { biomolecule_tab->set_percent(percent); });
+}
+
+void MainWindow::_show_biomolecule_percent(double percent) {
+    PlotCanvas* drawn = canvases_[static_cast<std::size_t>(DrawingKind::Biomolecule)];
+    if (drawn && current_tab() == Tab::Biomolecules) show_biomolecule_percent(*drawn, _biomolecule_drag, percent);
+}
+
 void MainWindow::_draw_transmission_plot() {
     if (transmission_tab->transmission_record())
         draw_transmission_plot(_show_canvas(DrawingKind::Transmission), *transmission_tab->transmission_record());
@@ -240,6 +262,9 @@ std::function<CsvTable()> MainWindow::_current_data_source() const {
     case Tab::Transmission:
         if (!transmission_tab->transmission_record()) break;
         return [this] { return transmission_table(*transmission_tab->transmission_record()); };
+    case Tab::Biomolecules:
+        if (!biomolecule_tab->biomolecule_record()) break;
+        return [this] { return biomolecule_table(*biomolecule_tab->biomolecule_record()); };
     }
     return {};
 }
@@ -262,6 +287,7 @@ QStringList MainWindow::_current_inputs() const {
     case Tab::BlendExplorer: chain = blend_tab->focus_chain(); break;
     case Tab::SpinContrast: chain = spin_contrast_tab->focus_chain(); break;
     case Tab::Transmission: chain = transmission_tab->focus_chain(); break;
+    case Tab::Biomolecules: chain = biomolecule_tab->focus_chain(); break;
     }
     QStringList lines;
     for (QWidget* widget : chain) {
@@ -297,6 +323,8 @@ QStringList MainWindow::_current_inputs() const {
                                          r.add_a_bulk_density)
               << density_provenance_line(QStringLiteral("additive B") + name(r.add_b_formula) + QStringLiteral(" in bulk"),
                                          r.add_b_bulk_density);
+    } else if (current_tab() == Tab::Biomolecules) {
+        for (const QString& line : biomolecule_tab->provenance_lines()) lines << line;
     } else {
         for (QWidget* widget : chain)
             if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->text().trimmed().isEmpty())

@@ -172,6 +172,9 @@ private:
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
         for (QPushButton* button : buttons_of(root)) {
+            // A button that opens a file dialog would wait for the user; what
+            // it reads is tried with hostile files in its tab's own tests.
+            if (button->objectName() == QStringLiteral("open_btn")) continue;
             const QString failure = guarded([&] { button->click(); });
             QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("tab %1, button \"%2\", text \"%3\": %4")
                                                        .arg(index)
@@ -199,7 +202,8 @@ private slots:
 
     void every_field_every_button_data() {
         QTest::addColumn<int>("tab");
-        for (int i = 0; i < 9; ++i) QTest::newRow(qPrintable(QStringLiteral("tab %1").arg(i))) << i;
+        for (int i = 0; i < window->tabs->count(); ++i)
+            QTest::newRow(qPrintable(QStringLiteral("tab %1").arg(i))) << i;
     }
 
     void every_field_every_button() {
@@ -486,7 +490,7 @@ private slots:
 
     void switching_through_all_tabs() {
         for (int round = 0; round < 2; ++round) {
-            for (int i = 0; i < 9; ++i) {
+            for (int i = 0; i < window->tabs->count(); ++i) {
                 const QString failure = guarded([&] { window->tabs->setCurrentIndex(i); });
                 QVERIFY2(failure.isEmpty(), qPrintable(failure));
                 QCoreApplication::processEvents();

@@ -34,6 +34,7 @@
 #include "quarnel/gui/panels/search_tab.h"
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 #include "quarnel/gui/panels/transmission_tab.h"
+#include "quarnel/gui/panels/biomolecule_tab.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 
 namespace {
@@ -189,12 +190,12 @@ private slots:
         for (int i = 0; i < w.tabs->count(); ++i) texts << w.tabs->tabText(i);
         QCOMPARE(texts, (QStringList{"Elements && Compounds", "Composition scan", "SLD Search", "Element pairs",
                                      "Bilayer Contrast", "Contrast Match", "Blend Explorer", "Spin Contrast",
-                                     "Transmission"}));
+                                     "Transmission", "Biomolecules"}));
         const QList<QWidget*> panels = {w.elements_tab, w.comp_scan_tab, w.search_tab,
                                         w.bilayer_ranking_tab, w.bilayer_tab, w.contrast_tab,
-                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab};
-        QCOMPARE(w.tab_stack->count(), 9);
-        for (int i = 0; i < 9; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
+                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab, w.biomolecule_tab};
+        QCOMPARE(w.tab_stack->count(), 10);
+        for (int i = 0; i < 10; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
         QCOMPARE(w.tabs->currentIndex(), 0);
         QCOMPARE(w.tab_stack->currentIndex(), 0);
 
@@ -249,7 +250,7 @@ private slots:
         MainWindow w(PanelBuilding::FirstTabFirst);
         QVERIFY(w.elements_tab);
         QVERIFY(!w.comp_scan_tab && !w.search_tab && !w.spin_contrast_tab && !w.transmission_tab);
-        QCOMPARE(w.tab_stack->count(), 9);
+        QCOMPARE(w.tab_stack->count(), 10);
         QCOMPARE(w.tab_stack->currentWidget(), w.elements_tab);
         QVERIFY(!plot_title(w).isEmpty());
 
@@ -275,8 +276,8 @@ private slots:
         QCOMPARE(w.body_splitter->sizes(), sizes);
         const QList<QWidget*> panels = {w.elements_tab, w.comp_scan_tab, w.search_tab,
                                         w.bilayer_ranking_tab, w.bilayer_tab, w.contrast_tab,
-                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab};
-        for (int i = 0; i < 9; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
+                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab, w.biomolecule_tab};
+        for (int i = 0; i < 10; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
         QCOMPARE(w.tab_stack->currentWidget(), w.spin_contrast_tab);
         QCOMPARE(w.transmission_tab->probe(), physics::Probe::neutrons(5.0));
         QCOMPARE(w.bilayer_tab->probe(), physics::Probe::neutrons(5.0));

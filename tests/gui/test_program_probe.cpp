@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -18,6 +19,7 @@
 #include "quarnel/gui/number_format.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
+#include "quarnel/gui/panels/biomolecule_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -71,6 +73,7 @@ void fill_every_tab(MainWindow& w) {
     widget<QLineEdit>(*w.transmission_tab, "density_edit")->setText("7.874");
     widget<QLineEdit>(*w.transmission_tab, "thickness_edit")->setText("0.01");
     w.transmission_tab->_on_compute();
+    w.biomolecule_tab->sequence_edit->setPlainText("ACDEFGHIKLMNPQRSTVWY");
 }
 
 // Whether the tab's record (or its text) is the X-ray one at 8.0415 keV.
@@ -107,6 +110,8 @@ bool shows_xrays(MainWindow& w, Tab tab) {
                w.spin_contrast_tab->findChild<QLabel*>("xray_note")->isVisible();
     case Tab::Transmission:
         return w.transmission_tab->transmission_record()->probe == cu;
+    case Tab::Biomolecules:
+        return w.biomolecule_tab->biomolecule_record()->probe == cu;
     }
     return false;
 }

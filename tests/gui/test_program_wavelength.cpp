@@ -2,6 +2,7 @@
 // current tab computes again at once, the others when they are next shown.
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextEdit>
@@ -12,6 +13,7 @@
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
+#include "quarnel/gui/panels/biomolecule_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -64,6 +66,10 @@ void fill_every_tab(MainWindow& w) {
     widget<QLineEdit>(*w.transmission_tab, "formula_edit")->setText("Gd2O3");
     widget<QLineEdit>(*w.transmission_tab, "density_edit")->setText("7.41");
     w.transmission_tab->_on_compute();
+    // A protein with a gadolinium tag, whose absorption follows the wavelength.
+    w.biomolecule_tab->sequence_edit->setPlainText("ACDEFGHIKLMNPQRSTVWY");
+    w.biomolecule_tab->formula_edit->setText("Gd@7.9");
+    w.biomolecule_tab->add_formula_btn->click();
 }
 
 // The wavelength at which the tab's record was last computed, as the record says.
@@ -97,6 +103,8 @@ double record_wavelength(MainWindow& w, Tab tab) {
         return w.blend_tab->blend_result()->probe.value;
     case Tab::SpinContrast:
         return w.spin_contrast_tab->pair_data()->wavelength;
+    case Tab::Biomolecules:
+        return w.biomolecule_tab->biomolecule_record()->probe.value;
     case Tab::Transmission:
         return w.transmission_tab->transmission_record()->probe.value;
     }

@@ -532,7 +532,6 @@ private slots:
     // after, its data table and its inputs in the provenance.
     void ninth_tab_of_the_window() {
         MainWindow w;
-        QCOMPARE(w.tabs->count(), 9);
         QCOMPARE(w.tabs->tabText(8), QString("Transmission"));
         w.tabs->setCurrentIndex(8);
         QCOMPARE(w.current_tab(), Tab::Transmission);

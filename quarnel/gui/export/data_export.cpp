@@ -215,3 +215,33 @@ CsvTable transmission_table(const TransmissionRecord& r) {
         t.rows.append({csv_number(r.band[i]), csv_number(r.re[i]), csv_number(r.im[i]), csv_number(r.transmission[i])});
     return t;
 }
+
+CsvTable biomolecule_table(const BiomoleculeRecord& r) {
+    // Column names from the molecules' names, with what is not a letter or a
+    // digit made '_', so that the header stays one plain row.
+    const auto column = [](const QString& name) {
+        QString out;
+        for (const QChar c : name) out += c.isLetterOrNumber() ? c : QLatin1Char('_');
+        return out;
+    };
+    CsvTable t{{QStringLiteral("d2o_percent"), (r.xrays ? QStringLiteral("solvent_xray_sld") : QStringLiteral("solvent_sld")) + SLD_UNIT},
+               {}};
+    for (const BiomoleculeLine& m : r.molecules) {
+        const QString name = column(m.name);
+        t.header << name + (r.xrays ? QStringLiteral("_xray_sld") : QStringLiteral("_sld")) + SLD_UNIT
+                 << name + QStringLiteral("_contrast") + SLD_UNIT;
+        if (!r.xrays) t.header << name + QStringLiteral("_I0_cm^-1");
+    }
+    for (int p = 0; p <= 100; ++p) {
+        const double x = p / 100.0;
+        const double solvent = r.solvent_h2o + (r.solvent_d2o - r.solvent_h2o) * x;
+        QStringList row{csv_number(static_cast<double>(p)), csv_number(solvent)};
+        for (const BiomoleculeLine& m : r.molecules) {
+            const double sld = m.sld_h2o + (m.sld_d2o - m.sld_h2o) * x;
+            row << csv_number(sld) << csv_number(sld - solvent);
+            if (!r.xrays) row << csv_number(p < m.intensity.size() ? std::optional<double>(m.intensity[p]) : std::nullopt);
+        }
+        t.rows.append(row);
+    }
+    return t;
+}

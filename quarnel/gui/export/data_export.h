@@ -41,3 +41,6 @@ CsvTable contrast_table(const contrast::ContrastMatchResult& result);
 CsvTable blend_table(const blend::BlendResult& result);
 CsvTable spin_table(const SpinPlotRecord& record);
 CsvTable transmission_table(const TransmissionRecord& record);
+// Every whole D2O percentage: the solvent's SLD and each molecule's SLD,
+// contrast and I(0); under X-rays the X-ray SLDs and contrasts alone.
+CsvTable biomolecule_table(const BiomoleculeRecord& record);

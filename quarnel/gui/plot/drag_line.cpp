@@ -8,8 +8,14 @@
 #include <algorithm>
 #include <cmath>
 
-DragLine::DragLine(QCustomPlot* plot, double value, double lower, double upper, const QPen& pen)
-    : QObject(plot), plot_(plot), value_(value), lower_(std::min(lower, upper)), upper_(std::max(lower, upper)) {
+DragLine::DragLine(QCustomPlot* plot, double value, double lower, double upper, const QPen& pen,
+                   Qt::Orientation orientation)
+    : QObject(plot),
+      plot_(plot),
+      orientation_(orientation),
+      value_(value),
+      lower_(std::min(lower, upper)),
+      upper_(std::max(lower, upper)) {
     value_ = std::clamp(value_, lower_, upper_);
     item_ = new QCPItemStraightLine(plot);
     item_->setPen(pen);
@@ -40,8 +46,22 @@ void DragLine::setValue(double value) {
 
 void DragLine::_place_item() {
     if (!item_) return;
-    item_->point1->setCoords(0.0, value_);
-    item_->point2->setCoords(1.0, value_);
+    if (orientation_ == Qt::Vertical) {
+        item_->point1->setCoords(value_, 0.0);
+        item_->point2->setCoords(value_, 1.0);
+    } else {
+        item_->point1->setCoords(0.0, value_);
+        item_->point2->setCoords(1.0, value_);
+    }
+}
+
+double DragLine::_pointer_value(const QMouseEvent* event) const {
+    return orientation_ == Qt::Vertical ? plot_->xAxis->pixelToCoord(event->position().x())
+                                        : plot_->yAxis->pixelToCoord(event->position().y());
+}
+
+Qt::CursorShape DragLine::_cursor() const {
+    return orientation_ == Qt::Vertical ? Qt::SizeHorCursor : Qt::SizeVerCursor;
 }
 
 bool DragLine::_near_line(const QMouseEvent* event) const {
@@ -50,6 +70,10 @@ bool DragLine::_near_line(const QMouseEvent* event) const {
     if (!rect) return false;
     const QPointF pos = event->position();
     const QRect area = rect->rect();
+    if (orientation_ == Qt::Vertical) {
+        if (pos.y() < area.top() || pos.y() > area.bottom()) return false;
+        return std::abs(pos.x() - plot_->xAxis->coordToPixel(value_)) <= grab_distance_px;
+    }
     if (pos.x() < area.left() || pos.x() > area.right()) return false;
     const double line_px = plot_->yAxis->coordToPixel(value_);
     return std::abs(pos.y() - line_px) <= grab_distance_px;
@@ -62,22 +86,22 @@ bool DragLine::eventFilter(QObject* watched, QEvent* event) {
             auto* me = static_cast<QMouseEvent*>(event);
             if (me->button() != Qt::LeftButton || !_near_line(me)) break;
             dragging_ = true;
-            grab_offset_ = value_ - plot_->yAxis->pixelToCoord(me->position().y());
-            plot_->setCursor(Qt::SizeVerCursor);
+            grab_offset_ = value_ - _pointer_value(me);
+            plot_->setCursor(_cursor());
             hover_cursor_ = true;
             return true;   // the plot must not start panning
         }
         case QEvent::MouseMove: {
             auto* me = static_cast<QMouseEvent*>(event);
             if (dragging_) {
-                setValue(plot_->yAxis->pixelToCoord(me->position().y()) + grab_offset_);
+                setValue(_pointer_value(me) + grab_offset_);
                 plot_->replot(QCustomPlot::rpQueuedReplot);
                 break;   // the plot still sees the move (crosshair readout)
             }
             const bool near = _near_line(me);
             if (near != hover_cursor_) {
                 if (near)
-                    plot_->setCursor(Qt::SizeVerCursor);
+                    plot_->setCursor(_cursor());
                 else
                     plot_->unsetCursor();
                 hover_cursor_ = near;

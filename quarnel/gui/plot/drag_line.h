@@ -1,6 +1,8 @@
 #pragma once
-// A horizontal infinite line on the plot that the user drags up and down with
-// the mouse, bounded to a value range; reports every position change.
+// An infinite line on the plot that the user drags with the mouse, bounded to
+// a value range; reports every position change. A horizontal line holds a
+// value of the left axis and moves up and down, a vertical one a value of the
+// bottom axis and moves left and right.
 //
 // The line is a QCPItemStraightLine of the plot. The DragLine watches the
 // plot's mouse events: a press within a few pixels of the line grabs it (the
@@ -21,7 +23,8 @@ class DragLine : public QObject {
 
 public:
     // The DragLine becomes a child of the plot, so it never outlives it.
-    DragLine(QCustomPlot* plot, double value, double lower, double upper, const QPen& pen);
+    DragLine(QCustomPlot* plot, double value, double lower, double upper, const QPen& pen,
+             Qt::Orientation orientation = Qt::Horizontal);
     ~DragLine() override;
 
     double value() const;
@@ -30,6 +33,7 @@ public:
     double upper() const;
     QCPItemStraightLine* item() const;
     bool dragging() const { return dragging_; }
+    Qt::Orientation orientation() const { return orientation_; }
 
     // Distance in pixels from the line within which a press grabs it.
     static constexpr double grab_distance_px = 6.0;
@@ -42,10 +46,14 @@ protected:
 
 private:
     bool _near_line(const QMouseEvent* event) const;
+    // The value of the line's axis at the pointer, and the cursor that moves it.
+    double _pointer_value(const QMouseEvent* event) const;
+    Qt::CursorShape _cursor() const;
     void _place_item();
 
     QPointer<QCustomPlot> plot_;
     QPointer<QCPItemStraightLine> item_;
+    Qt::Orientation orientation_;
     double value_;
     double lower_;
     double upper_;

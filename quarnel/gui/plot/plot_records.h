@@ -104,3 +104,43 @@ struct TransmissionRecord {
     QString material;               // the formula as typed
     double thickness_mm = 1.0;
 };
+
+// One molecule of the biomolecule drawing (a component or the complex): its
+// SLD, a straight line in the D2O percentage between its values in H2O and in
+// D2O, its match point, and its forward scattering I(0) at each percentage of
+// BiomoleculeRecord::percents.
+struct BiomoleculeLine {
+    QString name;
+    double sld_h2o = 0.0;                  // 10^-6 Å^-2
+    double sld_d2o = 0.0;
+    std::optional<double> match_percent;   // may lie outside 0 to 100; none when parallel to the solvent
+    QVector<double> intensity;             // cm⁻¹
+    bool complex = false;                  // the complex of all the components
+
+    bool operator==(const BiomoleculeLine&) const = default;
+};
+
+// What the biomolecule drawing shows: the solvent and every molecule against
+// the D2O percentage, as SLDs with their match points, or as I(0) or its
+// square root; and the chosen percentage as a line the user drags.
+struct BiomoleculeRecord {
+    enum class View { Sld, Intensity, RootIntensity };
+    QVector<BiomoleculeLine> molecules;
+    double solvent_h2o = 0.0;              // the solvent's SLD in H2O and in D2O
+    double solvent_d2o = 0.0;
+    QVector<double> percents;              // where the I(0) curves are sampled, 0 to 100
+    double concentration = 0.0;            // mg/mL, of every molecule's I(0)
+    View view = View::Sld;
+    physics::Probe probe;                  // the program's probe the record is computed for
+    bool xrays = false;                    // X-ray SLDs: no D2O dependence
+    // The chosen D2O percentage. It belongs to the drag line, not to the
+    // drawing: two records that differ in it alone draw the same plot.
+    double percent = 0.0;
+
+    bool operator==(const BiomoleculeRecord& other) const {
+        return molecules == other.molecules && solvent_h2o == other.solvent_h2o &&
+               solvent_d2o == other.solvent_d2o && percents == other.percents &&
+               concentration == other.concentration && view == other.view && probe == other.probe &&
+               xrays == other.xrays;
+    }
+};
