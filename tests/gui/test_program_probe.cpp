@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTabBar>
 #include <QTextEdit>
 #include <QtTest>
 #include <qcustomplot.h>
