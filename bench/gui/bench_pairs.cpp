@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSlider>
-#include <QTabBar>
 
 #include <cstdlib>
 

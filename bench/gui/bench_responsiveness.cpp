@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
-#include <QTabBar>
 #include <QTest>
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,6 @@
-// The window frame: toolbar with the help actions, tab bar, panel stack and
+// The window frame: toolbar with the help actions, tool navigator, panel stack and
 // the splitter that holds the panels and the shared plot.
 #include "quarnel/gui/main_window.h"
-#include "quarnel/gui/main_tab_bar.h"
 #include "quarnel/gui/wheel_guard.h"
 #include "quarnel/gui/export/plot_export.h"
 #include "quarnel/gui/export/plot_export_dialog.h"
@@ -25,7 +24,6 @@
 #include <QMessageBox>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -146,14 +144,8 @@ void MainWindow::_build_frame() {
     layout->setSpacing(8);
     setCentralWidget(central);
 
-    tabs = new MainTabBar(central);
+    tabs = new ToolNavigator(central);
     tabs->setObjectName(QStringLiteral("main_tabs"));
-    tabs->setExpanding(true);
-    // No name is ever shortened: in a narrow window the names take two lines,
-    // and were even that too wide, scroll buttons would keep every tab in reach.
-    tabs->setElideMode(Qt::ElideNone);
-    tabs->setUsesScrollButtons(true);
-    tabs->setDrawBase(false);
     layout->addWidget(tabs);
 
     body_splitter = new QSplitter(Qt::Horizontal, central);
@@ -172,21 +164,35 @@ void MainWindow::_build_frame() {
 }
 
 void MainWindow::_build_tabs() {
-    const QString texts[] = {
-        QStringLiteral("Elements && Compounds"), QStringLiteral("Composition scan"), QStringLiteral("SLD Search"),
-        QStringLiteral("Element pairs"),         QStringLiteral("Bilayer Contrast"), QStringLiteral("Contrast Match"),
-        QStringLiteral("Blend Explorer"),        QStringLiteral("Spin Contrast"),    QStringLiteral("Transmission"),
-        QStringLiteral("Biomolecules"),
+    // In the order of the Tab values; the navigator shows them by group.
+    const QString materials = QStringLiteral("Materials");
+    const QString contrast = QStringLiteral("Contrast");
+    const QString spin = QStringLiteral("Spin");
+    const QString beam = QStringLiteral("Beam");
+    const struct {
+        const QString& group;
+        QString text;
+    } tools[] = {
+        {materials, QStringLiteral("Elements && Compounds")},
+        {materials, QStringLiteral("Composition scan")},
+        {materials, QStringLiteral("SLD Search")},
+        {contrast, QStringLiteral("Element pairs")},
+        {contrast, QStringLiteral("Bilayer Contrast")},
+        {contrast, QStringLiteral("Contrast Match")},
+        {contrast, QStringLiteral("Blend Explorer")},
+        {spin, QStringLiteral("Spin Contrast")},
+        {beam, QStringLiteral("Transmission")},
+        {contrast, QStringLiteral("Biomolecules")},
     };
-    static_assert(std::size(texts) == std::tuple_size_v<decltype(panels_)>);
+    static_assert(std::size(tools) == std::tuple_size_v<decltype(panels_)>);
     const QSignalBlocker block(tabs);
-    for (const QString& text : texts) {
-        tabs->addTab(text);
+    for (const auto& tool : tools) {
+        tabs->addTab(tool.group, tool.text);
         tab_stack->addWidget(new QWidget);
     }
     tabs->setCurrentIndex(0);
     tab_stack->setCurrentIndex(0);
-    connect(tabs, &QTabBar::currentChanged, this, [this](int index) {
+    connect(tabs, &ToolNavigator::currentChanged, this, [this](int index) {
         panel(static_cast<Tab>(index));
         tab_stack->setCurrentIndex(index);
         _refresh_tab(static_cast<Tab>(index));

@@ -1,5 +1,5 @@
 #pragma once
-// The program's one window: tab bar, panel stack, shared plot, toolbar.
+// The program's one window: tool navigator, panel stack, shared plot, toolbar.
 // It owns the panels and the plot canvas, and its redraw dispatch is the one
 // place that knows which panel's record feeds which drawing (redraw.cpp).
 // The keyboard focus chains are set in focus_order.cpp.
@@ -21,6 +21,7 @@
 #include "quarnel/gui/plot/biomolecule_drawing.h"
 #include "quarnel/gui/plot/contrast_drawing.h"
 #include "quarnel/gui/plot/plot_records.h"
+#include "quarnel/gui/tool_navigator.h"
 
 class QAction;
 class QComboBox;
@@ -31,7 +32,6 @@ class QCustomPlot;
 class QSplitter;
 class QStackedWidget;
 class QLineEdit;
-class QTabBar;
 class QToolBar;
 class QUrl;
 
@@ -46,7 +46,7 @@ class SpinContrastTab;
 class TransmissionTab;
 class BiomoleculeTab;
 
-// The tabs in the order of the tab bar.
+// The tools, by their index in the tool navigator.
 enum class Tab {
     Elements,
     CompositionScan,
@@ -106,7 +106,7 @@ public:
     QWidget* left_container = nullptr;
     QWidget* right_container = nullptr;
 
-    QTabBar* tabs = nullptr;
+    ToolNavigator* tabs = nullptr;
     QStackedWidget* tab_stack = nullptr;
     QSplitter* body_splitter = nullptr;
 
@@ -217,8 +217,8 @@ private:
     bool refreshing_ = false;
 
     void _build_frame();
-    // The tab bar and a page per tab in the panel stack: the panel, or an
-    // empty page until the panel is built.
+    // The navigator's tools, in their groups, and a page per tool in the
+    // panel stack: the panel, or an empty page until the panel is built.
     void _build_tabs();
     // Builds the panel of the first tab not built yet, and asks for the next
     // one in the following event-loop pass.

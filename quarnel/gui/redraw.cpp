@@ -9,7 +9,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTabBar>
 
 #include <algorithm>
 #include <iterator>

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 

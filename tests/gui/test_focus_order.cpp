@@ -8,7 +8,6 @@
 #include <QStringList>
 #include <QLineEdit>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QtTest>
 
 #include <qcustomplot.h>
@@ -185,6 +184,55 @@ private slots:
                 for (QWidget* area : areas) QVERIFY(focus != area && !area->isAncestorOf(focus));
             }
         }
+    }
+
+    // Tab goes round the window through the current tool's button, once per
+    // round and through no other tool's; the keys that switch tools work from
+    // a panel's field.
+    void tools_are_reached_by_keyboard() {
+        MainWindow w;
+        w.resize(1300, 900);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::Bilayer));
+        QWidget* start = w.wavelength_edit;
+        start->setFocus(Qt::TabFocusReason);
+        int stops = 0;
+        int steps = 0;
+        for (; steps < 200; ++steps) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == start) break;
+            if (w.tabs->isAncestorOf(focus)) {
+                QCOMPARE(focus, static_cast<QWidget*>(w.tabs->button(static_cast<int>(Tab::Bilayer))));
+                ++stops;
+            }
+        }
+        QVERIFY(steps < 200);
+        QCOMPARE(stops, 1);
+
+        QWidget* field = widget<QWidget>(*w.bilayer_tab, "l1_formula");
+        const struct {
+            QKeyCombination keys;
+            Tab to;
+        } presses[] = {
+            {Qt::CTRL | Qt::Key_PageDown, Tab::ContrastMatch},
+            {Qt::CTRL | Qt::Key_PageUp, Tab::ElementPairs},
+            {Qt::CTRL | Qt::Key_Tab, Tab::ContrastMatch},
+            {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, Tab::ElementPairs},
+        };
+        for (const auto& press : presses) {
+            field->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(field, press.keys.key(), press.keys.keyboardModifiers());
+            QCOMPARE(w.current_tab(), press.to);
+            QCOMPARE(w.tab_stack->currentIndex(), static_cast<int>(press.to));
+            w.tabs->setCurrentIndex(static_cast<int>(Tab::Bilayer));
+        }
+        // Round at the ends.
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::Transmission));
+        QTest::keyClick(w.tabs->button(static_cast<int>(Tab::Transmission)), Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(w.current_tab(), Tab::Elements);
     }
 
     void short_chains_set_nothing() {

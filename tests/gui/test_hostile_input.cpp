@@ -13,7 +13,6 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 

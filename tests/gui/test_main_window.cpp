@@ -8,7 +8,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QSplashScreen>
@@ -183,14 +182,17 @@ private slots:
         QCOMPARE(w.wavelength_edit->text(), QStringLiteral("1.798"));
         QCOMPARE(w.export_plot_action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
 
-        QVERIFY(w.tabs->expanding());
-        QVERIFY(w.tabs->usesScrollButtons());
-        QVERIFY(!w.tabs->drawBase());
         QStringList texts;
-        for (int i = 0; i < w.tabs->count(); ++i) texts << w.tabs->tabText(i);
+        QStringList groups;
+        for (int i = 0; i < w.tabs->count(); ++i) {
+            texts << w.tabs->tabText(i);
+            groups << w.tabs->tabGroup(i);
+        }
         QCOMPARE(texts, (QStringList{"Elements && Compounds", "Composition scan", "SLD Search", "Element pairs",
                                      "Bilayer Contrast", "Contrast Match", "Blend Explorer", "Spin Contrast",
                                      "Transmission", "Biomolecules"}));
+        QCOMPARE(groups, (QStringList{"Materials", "Materials", "Materials", "Contrast", "Contrast", "Contrast",
+                                      "Contrast", "Spin", "Beam", "Contrast"}));
         const QList<QWidget*> panels = {w.elements_tab, w.comp_scan_tab, w.search_tab,
                                         w.bilayer_ranking_tab, w.bilayer_tab, w.contrast_tab,
                                         w.blend_tab, w.spin_contrast_tab, w.transmission_tab, w.biomolecule_tab};

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTabBar>
 
 #include <qcustomplot.h>
 

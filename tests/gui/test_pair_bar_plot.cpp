@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTabBar>
 #include <QtTest>
 
 #include "quarnel/gui/main_window.h"

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QComboBox>
-#include <QTabBar>
 #include <QWheelEvent>
 #include <QtTest>
 

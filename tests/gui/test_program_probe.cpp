@@ -7,7 +7,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTabBar>
 #include <QTextEdit>
 #include <QtTest>
 #include <qcustomplot.h>

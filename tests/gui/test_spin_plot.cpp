@@ -2,7 +2,6 @@
 // above the threshold, the custom pair with its perpendicular, and the ranges.
 #include <qcustomplot.h>
 
-#include <QTabBar>
 #include <QtTest>
 
 #include "quarnel/gui/main_window.h"

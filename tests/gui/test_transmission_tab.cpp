@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTabBar>
 #include <QTextEdit>
 #include <QWheelEvent>
 #include <QtTest>

@@ -1,5 +1,5 @@
-// The window at its smallest: every tab stays reachable with its whole
-// name, the probe's fields stay in the toolbar, the elements panel scrolls
+// The window at its smallest and larger: every tool's button is in view with
+// its whole name, the probe's fields stay in the toolbar, the elements panel scrolls
 // instead of squashing its fields, and the wheel scrolls a panel without
 // changing the controls it passes over.
 #include <QApplication>
@@ -11,13 +11,16 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
-#include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
 #include "quarnel/app/theme.h"
-#include "quarnel/gui/main_tab_bar.h"
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/elements_compounds_tab.h"
 #include "widget_lookup.h"
@@ -31,78 +34,129 @@ private slots:
         apply_selected_theme(*qApp);
     }
 
-    void every_tab_is_reachable_at_the_minimum_width() {
+    // At the smallest, a medium and a wide window every tool's button is
+    // inside the window with its whole name, in the heavier weight of the
+    // checked button too, and exactly the current tool's button is checked.
+    void every_tool_is_shown_whole_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("minimum") << QSize(900, 600);
+        QTest::newRow("medium") << QSize(1300, 800);
+        QTest::newRow("wide") << QSize(1920, 1080);
+    }
+    void every_tool_is_shown_whole() {
+        QFETCH(QSize, size);
         MainWindow w;
-        w.resize(900, 600);
+        w.resize(size);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTabBar* tabs = w.tabs;
-        // Either every tab fits, or the scroll buttons are shown.
-        bool all_fit = true;
-        for (int i = 0; i < tabs->count(); ++i) all_fit = all_fit && tabs->tabRect(i).right() < tabs->width();
-        bool buttons = false;
-        for (auto* button : tabs->findChildren<QToolButton*>()) buttons = buttons || button->isVisible();
-        QVERIFY(all_fit || buttons);
-        // Every tab can be made current and then lies inside the bar.
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            const QRect rect = tabs->tabRect(i);
-            QVERIFY2(rect.left() >= 0 && rect.right() < tabs->width() + 1, qPrintable(tabs->tabText(i)));
-        }
-        QCOMPARE(tabs->tabText(7), QStringLiteral("Spin Contrast"));
-        QCOMPARE(tabs->tabText(8), QStringLiteral("Transmission"));
+        QCOMPARE(w.size(), size);
+        check_every_tool_shown(*w.tabs, w);
+        QCOMPARE(w.tabs->tabText(7), QStringLiteral("Spin Contrast"));
+        QCOMPARE(w.tabs->tabText(8), QStringLiteral("Transmission"));
+        // The navigator is given the height of its rows, no more.
+        QCOMPARE(w.tabs->height(), w.tabs->heightForWidth(w.tabs->width()));
     }
 
-    // The current tab's text is drawn heavier than the others: its tab is
-    // sized for that weight, so it never runs over the tab's edges (the theme
-    // pads 12 px), on one line or on two.
-    void current_tab_text_fits_its_tab_data() {
+    // All eleven tools in a navigator as wide as the window's at each size:
+    // one row at 1920 px, groups moved whole to the next row where they do
+    // not fit, shown by group and stepped through in that order.
+    void eleven_tools_flow_by_group_data() {
         QTest::addColumn<int>("width");
-        QTest::newRow("minimum") << 900;
-        QTest::newRow("medium") << 1040;
-        QTest::newRow("wide") << 1600;
+        QTest::addColumn<int>("rows");
+        // The window's margins take 16 px.
+        QTest::newRow("minimum") << 900 - 16 << 3;
+        QTest::newRow("medium") << 1300 - 16 << 2;
+        QTest::newRow("wide") << 1920 - 16 << 1;
     }
-    void current_tab_text_fits_its_tab() {
+    void eleven_tools_flow_by_group() {
         QFETCH(int, width);
-        MainWindow w;
-        w.resize(width, 700);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* tabs = qobject_cast<MainTabBar*>(w.tabs);
-        QVERIFY(tabs);
-        if (width >= 1600) QVERIFY(!tabs->wrapped());   // one line where one line fits
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            const int text_width =
-                QFontMetrics(tabs->shown_font(i)).size(Qt::TextShowMnemonic, tabs->shown_text(i)).width();
-            QVERIFY2(text_width + 24 <= tabs->tabRect(i).width(), qPrintable(tabs->shown_text(i)));
-            QVERIFY(tabs->shown_font(i).weight() > tabs->font().weight());
+        QFETCH(int, rows);
+        ToolNavigator nav;
+        add_eleven_tools(nav);
+        nav.resize(width, nav.heightForWidth(width));
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        check_every_tool_shown(nav, nav);
+
+        QSet<int> tops;
+        for (int i = 0; i < nav.count(); ++i) tops.insert(nav.button(i)->y());
+        QCOMPARE(tops.size(), rows);
+        const int row_height = nav.button(0)->height();
+        QVERIFY(nav.height() <= rows * row_height + (rows - 1) * 4);
+        // A group's buttons stand on one row, its caption at their left.
+        for (int i = 0; i < nav.count(); ++i) {
+            const QLabel* caption = nav.caption(nav.tabGroup(i));
+            QVERIFY(caption && caption->isVisible());
+            QVERIFY(caption->geometry().right() < nav.button(i)->x());
+            QVERIFY(caption->geometry().center().y() / row_height == nav.button(i)->y() / row_height);
         }
+        // Read row by row, left to right, the buttons come in the groups' order.
+        QList<int> read(nav.count());
+        std::iota(read.begin(), read.end(), 0);
+        std::sort(read.begin(), read.end(), [&](int a, int b) {
+            const QPoint pa = nav.button(a)->pos();
+            const QPoint pb = nav.button(b)->pos();
+            return std::pair(pa.y(), pa.x()) < std::pair(pb.y(), pb.x());
+        });
+        const QList<int> grouped = {0, 1, 2, 3, 4, 5, 6, 9, 7, 8, 10};
+        QCOMPARE(read, grouped);
+        QCOMPARE(nav.shown_order(), grouped);
+        nav.setCurrentIndex(6);
+        for (int step = 1; step <= nav.count(); ++step) {
+            nav.next_tool();
+            QCOMPARE(nav.currentIndex(), grouped[(6 + step) % grouped.size()]);
+        }
+        nav.setCurrentIndex(0);
+        nav.previous_tool();
+        QCOMPARE(nav.currentIndex(), 10);
     }
 
-    // The tabs are sized for the heavier weight in the bar's font of the
-    // moment: a bar whose font grows sizes its tabs as one made with that font.
-    void tab_sizes_follow_the_bar_font() {
-        QFont larger = QApplication::font();
-        larger.setPointSize(larger.pointSize() * 6);
-        const auto make_bar = [](MainTabBar& tabs) {
-            tabs.setExpanding(false);   // each tab at its own size
-            for (const char* text : {"Elements && Compounds", "Composition scan", "Spin Contrast"})
-                tabs.addTab(QString::fromLatin1(text));
-            tabs.resize(6000, 120);
-            tabs.show();
-            return QTest::qWaitForWindowExposed(&tabs);
-        };
-        MainTabBar changed;
-        QVERIFY(make_bar(changed));
-        changed.setFont(larger);
-        MainTabBar made;
-        made.setFont(larger);
-        QVERIFY(make_bar(made));
-        QCoreApplication::processEvents();
-        for (int i = 0; i < made.count(); ++i) QCOMPARE(changed.tabRect(i).size(), made.tabRect(i).size());
+    // A group wider than the whole row breaks between its buttons, and the
+    // buttons follow the navigator's font: a larger font gives wider buttons
+    // that still hold the heavier text.
+    void narrow_and_large_font() {
+        ToolNavigator nav;
+        add_eleven_tools(nav);
+        const int wide = nav.sizeHint().width();
+        const int height = nav.heightForWidth(wide);
+        QFont larger = nav.font();
+        larger.setPointSizeF(larger.pointSizeF() * 2);
+        nav.setFont(larger);
+        QVERIFY(nav.sizeHint().width() > wide);
+        QVERIFY(nav.heightForWidth(nav.sizeHint().width()) > height);
+        const int narrow = nav.minimumSizeHint().width();
+        nav.resize(narrow, nav.heightForWidth(narrow));
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&nav));
+        check_every_tool_shown(nav, nav);
+        // Contrast's five buttons stand one under another.
+        QSet<int> lefts;
+        for (int i : {3, 4, 5, 6, 9}) lefts.insert(nav.button(i)->x());
+        QCOMPARE(lefts.size(), 1);
+    }
+
+    // The keys a tab bar has: arrows to the neighbouring tool and Home / End,
+    // on the current tool's button, which holds the focus while they move.
+    void arrow_keys_move_between_tools() {
+        ToolNavigator nav;
+        add_eleven_tools(nav);
+        QSignalSpy changed(&nav, &ToolNavigator::currentChanged);
+        nav.show();
+        QVERIFY(QTest::qWaitForWindowActive(&nav));
+        nav.setCurrentIndex(6);
+        nav.button(6)->setFocus(Qt::TabFocusReason);
+        const struct {
+            Qt::Key key;
+            int to;
+        } presses[] = {{Qt::Key_Right, 9}, {Qt::Key_Down, 7},  {Qt::Key_Left, 9}, {Qt::Key_Up, 6},
+                       {Qt::Key_End, 10},  {Qt::Key_Right, 10}, {Qt::Key_Home, 0}, {Qt::Key_Left, 0}};
+        for (const auto& press : presses) {
+            QTest::keyClick(QApplication::focusWidget(), press.key);
+            QCOMPARE(nav.currentIndex(), press.to);
+            QVERIFY(nav.button(press.to)->hasFocus());
+        }
+        QCOMPARE(changed.size(), 7);   // setCurrentIndex(6) and six moves; at the ends nothing changes
+        QCOMPARE(changed.last().first().toInt(), 0);
     }
 
     void elements_panel_scrolls_at_the_minimum_size() {
@@ -137,6 +191,45 @@ private slots:
     }
 
 private:
+    // The eleven tools in the order of their indices, with their groups.
+    static void add_eleven_tools(ToolNavigator& nav) {
+        const char* const tools[][2] = {
+            {"Materials", "Elements && Compounds"}, {"Materials", "Composition scan"}, {"Materials", "SLD Search"},
+            {"Contrast", "Element pairs"},          {"Contrast", "Bilayer Contrast"},  {"Contrast", "Contrast Match"},
+            {"Contrast", "Blend Explorer"},         {"Spin", "Spin Contrast"},         {"Beam", "Transmission"},
+            {"Contrast", "Biomolecules"},           {"Beam", "Reflectivity"},
+        };
+        for (const auto& tool : tools) nav.addTab(QString::fromLatin1(tool[0]), QString::fromLatin1(tool[1]));
+    }
+
+    // Each tool made current in turn: then exactly its button is checked, and
+    // every button lies inside `window` without overlapping another, wide
+    // enough for its name in the checked button's heavier weight (the theme
+    // pads 8 px at each side).
+    static void check_every_tool_shown(ToolNavigator& nav, QWidget& window) {
+        for (int i = 0; i < nav.count(); ++i) {
+            nav.setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            QCOMPARE(nav.currentIndex(), i);
+            QList<QRect> taken;
+            for (int j = 0; j < nav.count(); ++j) {
+                const QToolButton* button = nav.button(j);
+                const QString name = nav.tabText(j);
+                QVERIFY2(button->isVisible(), qPrintable(name));
+                QCOMPARE(button->isChecked(), j == i);
+                const QRect rect(button->mapTo(&window, QPoint(0, 0)), button->size());
+                QVERIFY2(window.rect().contains(rect), qPrintable(name));
+                for (const QRect& other : taken) QVERIFY2(!other.intersects(rect), qPrintable(name));
+                taken << rect;
+                QFont heavier = button->font();
+                heavier.setWeight(QFont::DemiBold);
+                const int text_width = QFontMetrics(heavier).size(Qt::TextShowMnemonic, name).width();
+                QVERIFY2(text_width + 16 <= rect.width(), qPrintable(name));
+                QCOMPARE(button->text(), name);
+            }
+        }
+    }
+
     static int value_of(QWidget* control) {
         if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentIndex();
         return qobject_cast<QSlider*>(control)->value();
@@ -227,19 +320,7 @@ private slots:
         QVERIFY(w.probe_reason_label->isVisible() && !w.probe_reason_label->text().isEmpty());
         QVERIFY(w.probe_reason_label->width() >= w.probe_reason_label->sizeHint().width());
 
-        // Every name whole, on two lines where one is too narrow, and every
-        // tab in view without scrolling.
-        auto* tabs = qobject_cast<MainTabBar*>(w.tabs);
-        QVERIFY(tabs->wrapped());
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            for (int j = 0; j < tabs->count(); ++j) {
-                QCOMPARE(tabs->shown_text(j).replace(QLatin1Char('\n'), QLatin1Char(' ')), tabs->tabText(j));
-                const QRect rect = tabs->tabRect(j);
-                QVERIFY2(rect.left() >= 0 && rect.right() < tabs->width(), qPrintable(tabs->tabText(j)));
-            }
-        }
+        check_every_tool_shown(*w.tabs, w);
     }
 };
 
