@@ -223,6 +223,9 @@ double volume_from_psv(const Composition& composition, double psv) {
     if (!std::isfinite(volume))
         throw InputError("The partial specific volume " + number_text(psv) +
                          " cm³/g gives a volume too large to represent.");
+    if (!(volume > 0.0))
+        throw InputError("The partial specific volume " + number_text(psv) +
+                         " cm³/g gives a volume too small to represent.");
     return volume;
 }
 

@@ -106,7 +106,7 @@ struct Component {
 
 // V = v̄·M_H/N_A in Å³ for a partial specific volume v̄ in cm³/g. Throws
 // physics::InputError for a v̄ that is not a finite number above 0 or that
-// gives a volume too large to represent.
+// gives a volume too large or too small (0) to represent.
 double volume_from_psv(const Composition& composition, double psv);
 // A chain as a component: its header's settings, else the defaults of its
 // type; its residue volume, or the volume from v̄ when given. Throws as
