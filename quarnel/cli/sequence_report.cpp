@@ -31,24 +31,20 @@ bool read_stream(std::FILE* stream, std::string& text) {
 // The text of TEXT, @FILE or "-" (standard input), or no value with the reason.
 std::optional<std::string> input_text(std::string_view input, std::string& message) {
     if (input != "-" && !input.starts_with('@')) return std::string(input);
-    std::string text;
-    const std::string too_large = "The sequence input is larger than 64 MiB";
-    if (input == "-") {
-        if (!read_stream(stdin, text)) return message = too_large, std::nullopt;
-        if (std::ferror(stdin)) return message = "Cannot read the standard input", std::nullopt;
-        return text;
-    }
     const std::string path(input.substr(1));
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        message = "Cannot read sequence file " + physics::quoted(path) + ": " + std::strerror(errno);
+    const std::string source = input == "-" ? "the standard input" : "sequence file " + physics::quoted(path);
+    std::FILE* stream = input == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!stream) {
+        message = "Cannot read " + source + ": " + std::strerror(errno);
         return std::nullopt;
     }
-    const bool whole = read_stream(file, text);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (!whole) return message = too_large, std::nullopt;
-    if (failed) return message = "Cannot read sequence file " + physics::quoted(path), std::nullopt;
+    std::string text;
+    const bool whole = read_stream(stream, text);
+    const bool failed = std::ferror(stream) != 0;
+    if (stream != stdin) std::fclose(stream);
+    if (!whole) message = "The sequence input is larger than 64 MiB";
+    else if (failed) message = "Cannot read " + source;
+    if (!whole || failed) return std::nullopt;
     return text;
 }
 
