@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Export the residue tables of the periodictable package's sequence module
 (periodictable.fasta: amino acids, DNA and RNA nucleotides by one-letter code)
-into quarnel/core/sequence_data.inc, which the biomolecule library compiles in.
+into quarnel/core/sequence_data.inc, which the physics library compiles in
+(residues.cpp: under the chains of the biomolecule library and the sequence
+codes of formulas).
 
 Usage: /usr/bin/python3 tools/export_sequences.py [output path]
 

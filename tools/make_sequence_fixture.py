@@ -31,6 +31,14 @@ Lines by their first field:
             (10^-6 1/A^2) of the natural form at its density, the package's
             xray_sld
 
+  code      formula text with a sequence code ("aa:", "dna:", "rna:"), then
+            the mass of its formula (g/mol, "-" for a mixture, whose counts
+            the program scales otherwise), its density (g/cm3) and its real
+            and imaginary SLD (10^-6 1/A^2): the package's formula() of the
+            code (labile hydrogens as H[1], density from the residue
+            volumes), mixed with other materials by the package's
+            mix_by_weight and mix_by_volume where the text is a mixture
+
 The package's Sequence takes the non-labile hydrogens as natural H and
 replaces the labile ones (H[1] in its tables) by natural H or by D. Its
 Avogadro constant is replaced, on the modules that compute (formulas, nsf,
@@ -84,6 +92,27 @@ LABELLED_CHAINS = ["beta_casein", "lysozyme", "dodecamer", "tRNA_Phe", "protein_
 
 XRAY_ENERGIES = [8.0, 17.5]
 XRAY_CHAINS = ["beta_casein", "dodecamer", "tRNA_Phe", "protein_4", "dna_6", "rna_8"]
+
+
+# (formula text as the program reads it, the same made with the package's formula tools).
+CODES = [
+    ("aa:" + fasta.beta_casein, lambda: formulas.formula("aa:" + fasta.beta_casein)),
+    ("aa:ACDEFGHIKLMNPQRSTVWYBZJX", lambda: formulas.formula("aa:ACDEFGHIKLMNPQRSTVWYBZJX")),
+    ("aa:P", lambda: formulas.formula("aa:P")),
+    ("dna:CGCGAATTCGCG", lambda: formulas.formula("dna:CGCGAATTCGCG")),
+    ("dna:ACGTRYKMSWBDHVN-X", lambda: formulas.formula("dna:ACGTRYKMSWBDHVN-X")),
+    ("rna:GCGGAUUUAGCUCAGUUGG", lambda: formulas.formula("rna:GCGGAUUUAGCUCAGUUGG")),
+    ("dna:ACGT@1.7", lambda: formulas.formula(formulas.formula("dna:ACGT"), density=1.7)),
+    ("50%wt aa:KVFGRCELAAAMKRHGLDNYRGYSLGNW // H2O@0.9982",
+     lambda: formulas.mix_by_weight(formulas.formula("aa:KVFGRCELAAAMKRHGLDNYRGYSLGNW"), 50,
+                                    formulas.formula("H2O@0.9982"), 50)),
+    ("20%vol rna:GGCUAACGUU // D2O@0.9982n",
+     lambda: formulas.mix_by_volume(formulas.formula("rna:GGCUAACGUU"), 20,
+                                    formulas.formula("D2O@0.9982n"), 80)),
+    ("2mg aa:GIVEQCCTSICSLYQLENYCN // 1mL H2O@0.9982",
+     lambda: formulas.mix_by_weight(formulas.formula("aa:GIVEQCCTSICSLYQLENYCN"), 0.002,
+                                    formulas.formula("H2O@0.9982"), 0.9982)),
+]
 
 
 def random_sequences(rng):
@@ -149,6 +178,11 @@ def main():
         for energy in XRAY_ENERGIES:
             sld = xsf.xray_sld(f, density=density, energy=energy)
             lines.append("\t".join(["xray", kind, name, seq, r(energy), r(sld[0]), r(sld[1])]))
+    for text, make in CODES:
+        f = make()
+        sld = nsf.neutron_sld(f)
+        mass = "-" if "//" in text else r(f.mass)
+        lines.append("\t".join(["code", text, mass, r(f.density), r(sld[0]), r(sld[1])]))
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

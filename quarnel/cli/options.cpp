@@ -24,10 +24,12 @@ constexpr OptionKind kOptionKinds[] = {
     {"--help", false},   {"--estimate", false},  {"--scattering", false},
     {"--batch", true},   {"--format", true},     {"--wavelength", true},
     {"--energy", true},  {"--thickness", true},  {"--xray", true},
+    {"--sequence", true}, {"--type", true}, {"--exchange", true}, {"--deuteration", true},
+    {"--psv", true}, {"--d2o", true}, {"--concentration", true}, {"--complex", false},
 };
 
 // The options that choose what is computed; at most one of them.
-constexpr std::string_view kModeOptions[] = {"--help", "--estimate", "--batch", "--xray"};
+constexpr std::string_view kModeOptions[] = {"--help", "--estimate", "--batch", "--xray", "--sequence"};
 // The options that the modes other than the neutron SLD and the batch refuse.
 constexpr std::string_view kNeutronOptions[] = {"--scattering", "--wavelength", "--energy", "--thickness", "--format"};
 
@@ -55,17 +57,21 @@ std::string usage_problem(const Options& options, std::span<const std::string_vi
         if (!mode.empty()) return option_text(name) + " does not go with " + std::string(mode);
         mode = name;
     }
-    const bool neutron_options_refused = options.mode == Mode::help || options.mode == Mode::estimate || options.xray;
+    const bool neutron_options_refused =
+        options.mode == Mode::help || options.mode == Mode::estimate || options.mode == Mode::sequence || options.xray;
     if (neutron_options_refused) {
         for (const std::string_view name : given)
             if (contains(kNeutronOptions, name)) return option_text(name) + " does not go with " + std::string(mode);
     }
     if (options.format && options.mode != Mode::batch) return "Option --format goes with --batch only";
+    if (options.mode != Mode::sequence)
+        for (const std::string_view name : given)
+            if (contains(kSequenceSettingOptions, name)) return option_text(name) + " goes with --sequence only";
     if (options.thickness && !options.scattering) return "Option --thickness goes with --scattering only";
 
     std::size_t least = 1;
     std::size_t most = options.scattering ? 2 : 3;
-    if (options.mode == Mode::help || options.mode == Mode::batch) least = most = 0;
+    if (options.mode == Mode::help || options.mode == Mode::batch || options.mode == Mode::sequence) least = most = 0;
     if (options.mode == Mode::estimate) most = 1;
     if (options.xray) most = 2;
     const std::vector<std::string_view>& operands = options.operands;
@@ -124,6 +130,9 @@ std::optional<Options> parse_options(std::span<char* const> arguments, std::stri
             options.thickness = *value;
         } else if (name == "--xray") {
             options.xray = *value;
+        } else if (name == "--sequence" || contains(kSequenceSettingOptions, name)) {
+            if (name == "--sequence") options.mode = Mode::sequence;
+            set_sequence_option(options.sequence, name, value.value_or(""));
         } else if (name == "--format") {
             options.format = batch_format_from_name(*value);
             if (!options.format)

@@ -33,8 +33,10 @@ constexpr const char* kUsage =
     "       quarnel-sld --xray SOURCE FORMULA DENSITY\n"
     "       quarnel-sld --estimate FORMULA\n"
     "       quarnel-sld --batch FILE [--format tsv|csv|json] [--scattering [--thickness T]]\n"
+    "       quarnel-sld --sequence TEXT|@FILE|- [--type T] [--exchange E] [--deuteration D]\n"
+    "                   [--psv V] [--d2o P [--concentration C]] [--complex]\n"
     "       quarnel-sld --help\n"
-    "Every form but --xray and --estimate takes --wavelength L or --energy E.\n";
+    "Every form but --xray, --estimate and --sequence takes --wavelength L or --energy E.\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -115,7 +117,10 @@ constexpr const char* kHelp =
     "      \"coherent_xs\", \"absorption_xs\", \"incoherent_xs\", \"penetration\",\n"
     "      \"transmission\"), or \"error\". A penetration depth that does not\n"
     "      exist is an empty CSV field and null in JSON. A line that does not\n"
-    "      split into two or three fields keeps its whole text as the formula.\n"
+    "      split into two or three fields keeps its whole text as the formula.\n";
+
+// After the options (and cli::kSequenceHelp): formulas and exit status.
+constexpr const char* kHelpNotes =
     "\n"
     "Formulas: element symbols with counts (H2O), D and T for deuterium and\n"
     "tritium (D2O), isotopes as symbol and mass number in brackets (B[11]4C),\n"
@@ -123,7 +128,11 @@ constexpr const char* kHelp =
     "(Fe0.85(B[11]4C)0.15), ion charges (Na{+}Cl{-}), mixtures by weight or\n"
     "volume (10wt% NaCl@2.16 // H2O@1), and an optional density after '@'\n"
     "(H2O@1.0). The name of a library material (\"Water, Liquid\", or \"water\"\n"
-    "where it names one material) gives its composition and density.\n"
+    "where it names one material) gives its composition and density. A\n"
+    "sequence code aa:SEQ, dna:SEQ or rna:SEQ is that chain as periodictable\n"
+    "reads it: its residues summed, the exchangeable hydrogens as H[1], at\n"
+    "the density of its mass in its residue volumes ('residue volumes' in\n"
+    "--estimate), mixable like any formula (50%wt aa:MKV // H2O@1).\n"
     "\n"
     "Each option may be given once. Input shown in a message has its control\n"
     "characters escaped (\\n, \\t, \\0, \\x1b) and is cut after 80 characters.\n"
@@ -247,7 +256,11 @@ int main(int argc, char** argv) {
             case cli::Mode::help:
                 std::fputs(kUsage, stdout);
                 std::fputs(kHelp, stdout);
+                std::fputs(cli::kSequenceHelp, stdout);
+                std::fputs(kHelpNotes, stdout);
                 return 0;
+            case cli::Mode::sequence:
+                return cli::run_sequence(options->sequence, message) == 0 ? 0 : bad_input(message);
             case cli::Mode::estimate:
                 return run_estimate(operands[0]);
             case cli::Mode::batch:

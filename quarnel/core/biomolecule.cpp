@@ -17,47 +17,10 @@ namespace biomolecule {
 
 namespace {
 
-#include "quarnel/core/sequence_data.inc"
-
-static_assert(std::size(kResidueElements) <= kMaxResidueElements, "more residue elements than Residue::counts holds");
-
 using physics::InputError;
 using physics::number_text;
 
 constexpr double kParallel = 1e-12;             // slopes this close (relative) are parallel
-
-std::span<const Residue> table_of(MoleculeType type) {
-    switch (type) {
-        case MoleculeType::dna: return kDnaResidues;
-        case MoleculeType::rna: return kRnaResidues;
-        case MoleculeType::protein: break;
-    }
-    return kProteinResidues;
-}
-
-// The residues of a type by code, for the codes 0 to 127.
-using CodeIndex = std::array<const Residue*, 128>;
-const CodeIndex& code_index(MoleculeType type) {
-    static const std::array<CodeIndex, 3> indexes = [] {
-        std::array<CodeIndex, 3> all{};
-        for (const MoleculeType t : {MoleculeType::protein, MoleculeType::dna, MoleculeType::rna})
-            for (const Residue& r : table_of(t))
-                all[static_cast<std::size_t>(t)][static_cast<unsigned char>(r.code)] = &r;
-        return all;
-    }();
-    return indexes[static_cast<std::size_t>(type)];
-}
-
-// The element records of residue_elements(), in its order.
-const std::array<const elements::Element*, kMaxResidueElements>& residue_element_records() {
-    static const auto records = [] {
-        std::array<const elements::Element*, kMaxResidueElements> all{};
-        for (std::size_t i = 0; i < std::size(kResidueElements); ++i)
-            all[i] = elements::find_element(kResidueElements[i]);
-        return all;
-    }();
-    return records;
-}
 
 const elements::Element& hydrogen() {
     static const elements::Element& h = *elements::find_element("H");
@@ -78,17 +41,6 @@ std::complex<double> coherent_length(const elements::Element& atom) {
 // Text as a message quotes it (physics::echo): control characters and bytes
 // that are no UTF-8 character escaped, cut with "…".
 std::string shown(std::string_view text) { return physics::echo(text); }
-
-// The character at the start of text as a message shows it (a UTF-8
-// sequence whole).
-std::string character_at(std::string_view text) {
-    return shown(text.substr(0, std::max<std::size_t>(physics::utf8_sequence_length(text), 1)));
-}
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void check_fraction(std::string_view what, double value) {
     if (!(value >= 0.0 && value <= 1.0))
@@ -188,88 +140,17 @@ std::vector<RawRecord> split_records(std::string_view text) {
     return records;
 }
 
-// How often each code (upper case) occurs in a chain.
-using CodeCounts = std::array<std::size_t, 128>;
-
-// DNA when every letter is A, C, G, T or N; RNA when every letter is A, C,
-// G, U or N and one is U; else protein.
-MoleculeType detected_type(const CodeCounts& occurrences) {
-    for (std::size_t c = 0; c < occurrences.size(); ++c)
-        if (occurrences[c] != 0 && std::string_view("ACGTUN-").find(static_cast<char>(c)) == std::string_view::npos)
-            return MoleculeType::protein;
-    const bool t = occurrences['T'] != 0, u = occurrences['U'] != 0;
-    if (t && u) return MoleculeType::protein;
-    return u ? MoleculeType::rna : MoleculeType::dna;
-}
-
-std::string capitalised(std::string text) {
-    if (!text.empty()) text[0] = upper(text[0]);
-    return text;
-}
-
-// The first code in the body that has no residue of the type, and its
-// 1-based position among the codes.
-std::pair<char, std::size_t> first_unknown(std::string_view body, const CodeIndex& index) {
-    std::size_t position = 0;
-    for (const char c : body) {
-        if (c == '*') break;
-        if (!is_letter(c) && c != '-') continue;
-        ++position;
-        if (!index[static_cast<unsigned char>(upper(c))]) return {upper(c), position};
-    }
-    return {'?', position};
-}
-
 Chain read_chain(const RawRecord& record, std::optional<MoleculeType> type) {
-    // The codes are counted, not kept: a chain is the sum of its residues.
-    CodeCounts occurrences{};
-    std::size_t codes = 0;
-    for (std::size_t i = 0; i < record.body.size(); ++i) {
-        const char c = record.body[i];
-        if (c == '*') break;
-        if (is_space(c) || is_digit(c)) continue;
-        if (is_letter(c) || c == '-') {
-            ++occurrences[static_cast<unsigned char>(upper(c))];
-            ++codes;
-            continue;
-        }
-        throw InputError("Unknown character '" + character_at(record.body.substr(i)) + "' at position " + std::to_string(codes + 1) + " of " +
-                         record.where + ".");
-    }
-    if (codes == 0) throw InputError(capitalised(record.where) + " has no residues.");
-
+    const CodeCounts counts = count_codes(record.body, record.where);
     Chain chain;
     chain.name = record.name;
     chain.settings = record.settings;
-    chain.type = record.settings.type ? *record.settings.type : type ? *type : detected_type(occurrences);
-    chain.residues = codes;
-    const CodeIndex& index = code_index(chain.type);
-    std::array<double, kMaxResidueElements> counts{};
-    double nonlabile = 0.0, labile = 0.0, volume = 0.0, charge = 0.0;
-    for (std::size_t code = 0; code < occurrences.size(); ++code) {
-        if (occurrences[code] == 0) continue;
-        const Residue* r = index[code];
-        if (!r) {
-            const auto [letter, position] = first_unknown(record.body, index);
-            throw InputError("Unknown " + std::string(type_name(chain.type)) + " residue '" + std::string(1, letter) +
-                             "' at position " + std::to_string(position) + " of " + record.where + ".");
-        }
-        const auto n = static_cast<double>(occurrences[code]);
-        nonlabile += n * r->nonlabile_h;
-        labile += n * r->labile_h;
-        for (std::size_t k = 0; k < kMaxResidueElements; ++k) counts[k] += n * r->counts[k];
-        volume += n * r->volume;
-        charge += n * r->charge;
-    }
-    if (volume == 0.0)
-        throw InputError(capitalised(record.where) + " has only gaps and masked residues.");
-    chain.composition.nonlabile_h = nonlabile;
-    chain.composition.labile_h = labile;
-    const auto& records = residue_element_records();
-    for (std::size_t k = 0; k < std::size(kResidueElements); ++k)
-        if (counts[k] != 0.0) chain.composition.others.emplace_back(records[k], counts[k]);
-    chain.volume = volume;
-    chain.charge = charge;
+    chain.type = record.settings.type ? *record.settings.type : type ? *type : detected_type(counts);
+    chain.residues = counts.codes;
+    ResidueSum sum = sum_residues(chain.type, counts, record.body, record.where);
+    chain.composition = std::move(sum.composition);
+    chain.volume = sum.volume;
+    chain.charge = sum.charge;
     return chain;
 }
 
@@ -323,33 +204,7 @@ void check_component(const Component& c) {
 
 }  // namespace
 
-std::string_view type_name(MoleculeType type) {
-    switch (type) {
-        case MoleculeType::dna: return "dna";
-        case MoleculeType::rna: return "rna";
-        case MoleculeType::protein: break;
-    }
-    return "protein";
-}
-
 double default_exchange(MoleculeType type) { return type == MoleculeType::protein ? 0.90 : 1.00; }
-
-std::span<const std::string_view> residue_elements() { return kResidueElements; }
-
-std::span<const Residue> residues(MoleculeType type) { return table_of(type); }
-
-const Residue* find_residue(MoleculeType type, char code) {
-    const auto c = static_cast<unsigned char>(code);
-    return c < 128 ? code_index(type)[c] : nullptr;
-}
-
-std::string_view sequence_data_source() { return QUARNEL_SEQUENCE_DATA_SOURCE; }
-
-double Composition::protiated_mass() const {
-    double mass = (nonlabile_h + labile_h) * hydrogen().mass;
-    for (const auto& [atom, count] : others) mass += count * atom->mass;
-    return mass;
-}
 
 std::vector<Chain> read_chains(std::string_view text, std::optional<MoleculeType> type) {
     const std::vector<RawRecord> records = split_records(text);
@@ -368,6 +223,9 @@ double volume_from_psv(const Composition& composition, double psv) {
     if (!std::isfinite(volume))
         throw InputError("The partial specific volume " + number_text(psv) +
                          " cm³/g gives a volume too large to represent.");
+    if (!(volume > 0.0))
+        throw InputError("The partial specific volume " + number_text(psv) +
+                         " cm³/g gives a volume too small to represent.");
     return volume;
 }
 
@@ -448,14 +306,7 @@ elements::ParsedFormula formula_at(const Component& component, double x) {
     const double labile_d = component.exchange * x;
     const double h = comp.nonlabile_h * (1.0 - component.deuteration) + comp.labile_h * (1.0 - labile_d);
     const double d = comp.nonlabile_h * component.deuteration + comp.labile_h * labile_d;
-    elements::ParsedFormula f;
-    // Carbon first, then the hydrogens, then the rest (the order of chemists).
-    std::size_t next = 0;
-    if (!comp.others.empty() && comp.others.front().first->symbol == "C") f.atom_counts.push_back(comp.others[next++]);
-    if (h != 0.0) f.atom_counts.emplace_back(&hydrogen(), h);
-    if (d != 0.0) f.atom_counts.emplace_back(&deuterium(), d);
-    for (; next < comp.others.size(); ++next) f.atom_counts.push_back(comp.others[next]);
-    return f;
+    return composition_formula(comp, {{&hydrogen(), h}, {&deuterium(), d}});
 }
 
 std::span<const std::string_view> additive_presets() { return kAdditivePresetNames; }

@@ -4,15 +4,9 @@
 // deuteration, SLDs at any D2O fraction, match points, complexes of several
 // components, the forward scattering I(0) and the X-ray SLD.
 //
-// Residues. The amino acids and the DNA and RNA nucleotides come from the
-// periodictable package's sequence tables (tools/export_sequences.py into
-// sequence_data.inc): per one-letter code the non-labile hydrogens, the
-// labile ones (on N, O and S: they exchange with the solvent), the other
-// atoms, the volume (Å³) and the charge. Ambiguity codes (B, J, Z, X of the
-// amino acids; R, Y, K, M, S, W, B, D, H, V, N of the nucleotides) are
-// averages over the residues they stand for, with fractional counts; "-" is a
-// gap and the nucleotides' X (masked) is empty: both add nothing. Nucleotides
-// carry their phosphate with a sodium counter-ion, as in the package.
+// Residues: the tables of residues.h (from the periodictable package's
+// sequence tables), ambiguity codes averaged, nucleotides with their sodium
+// counter-ion.
 //
 // A chain is the sum of its residues, with no end groups added. Its volume
 // is the sum of the residue volumes, or v̄·M_H/N_A from a partial specific
@@ -56,49 +50,14 @@
 #include "quarnel/core/elements.h"
 #include "quarnel/core/errors.h"
 #include "quarnel/core/formula.h"
+#include "quarnel/core/residues.h"
 #include "quarnel/core/xray.h"
 
 namespace biomolecule {
 
-enum class MoleculeType { protein, dna, rna };
-
-// "protein", "dna", "rna".
-std::string_view type_name(MoleculeType type);
 // The exchange fraction a molecule of that type gets unless told otherwise:
 // 0.90 for proteins, 1.00 for DNA and RNA.
 double default_exchange(MoleculeType type);
-
-// The elements of the residue tables other than hydrogen, in the order of
-// Residue::counts.
-inline constexpr std::size_t kMaxResidueElements = 8;
-std::span<const std::string_view> residue_elements();
-
-// One residue of the tables.
-struct Residue {
-    char code;                              // one-letter code, upper case, or '-'
-    const char* name;
-    double nonlabile_h;
-    double labile_h;
-    double counts[kMaxResidueElements];     // atoms of residue_elements(), in its order
-    double volume;                          // Å³
-    double charge;                          // e
-};
-// Every residue of a type, in code order; the residue of a code (upper case),
-// or nullptr.
-std::span<const Residue> residues(MoleculeType type);
-const Residue* find_residue(MoleculeType type, char code);
-// Version of the periodictable package the tables were exported from.
-std::string_view sequence_data_source();
-
-// The atoms of a molecule with its hydrogens counted apart.
-struct Composition {
-    double nonlabile_h = 0.0;
-    double labile_h = 0.0;                  // hydrogens that exchange with the solvent
-    std::vector<std::pair<const elements::Element*, double>> others;   // every other atom
-
-    // g/mol with every hydrogen natural H.
-    double protiated_mass() const;
-};
 
 // Settings a FASTA header may carry: ">chainA type=protein copies=2
 // exchange=0.85 deuteration=0.75". Words of another form are description.
@@ -147,7 +106,7 @@ struct Component {
 
 // V = v̄·M_H/N_A in Å³ for a partial specific volume v̄ in cm³/g. Throws
 // physics::InputError for a v̄ that is not a finite number above 0 or that
-// gives a volume too large to represent.
+// gives a volume too large or too small (0) to represent.
 double volume_from_psv(const Composition& composition, double psv);
 // A chain as a component: its header's settings, else the defaults of its
 // type; its residue volume, or the volume from v̄ when given. Throws as

@@ -16,6 +16,7 @@
 #include "quarnel/core/formula.h"
 #include "quarnel/core/materials.h"
 #include "quarnel/core/numeric_text.h"
+#include "quarnel/core/residues.h"
 
 namespace elements {
 
@@ -251,6 +252,7 @@ private:
             while (inner < text_.size() && is_space(text_[inner])) ++inner;
             if (amount_follows(inner)) return parse_mixture_group(depth);
         }
+        if (const std::size_t prefix = sequence_prefix(pos_)) return parse_sequence_code(prefix);
         const std::size_t start = pos_;
         try {
             return parse_compound();
@@ -261,6 +263,56 @@ private:
             if (!looks_like_name(name)) throw;
             fail(error.what() + (", and " + quoted(name) + " is no material of the library") + similar_names(name));
         }
+    }
+
+    // The length of the sequence code prefix at p ("aa:", "dna:", "rna:"), or 0.
+    std::size_t sequence_prefix(std::size_t p) const {
+        for (const std::string_view prefix : {"aa:", "dna:", "rna:"})
+            if (text_.substr(p, prefix.size()) == prefix) return prefix.size();
+        return 0;
+    }
+
+    // A sequence code at pos_: "aa:" (protein), "dna:" or "rna:" and the
+    // one-letter codes of a chain, read as the periodictable package's
+    // formula() reads them: the sum of the residues, no end groups added; the
+    // labile hydrogens (those that exchange with a solvent) as protium H[1],
+    // the others as natural H; the density that of the mass in the sum of the
+    // residue volumes (set apart as density_from_residues). The codes follow
+    // the chains of the biomolecule library: upper or lower case, white space
+    // and digits skipped, "*" ends the chain, "-" is a gap. The code ends where
+    // a material name ends (at "@", and inside a mixture at "//" or the ")"
+    // of its group); an "@density" after it replaces the residues' density.
+    ParsedFormula parse_sequence_code(std::size_t prefix) {
+        const std::size_t start = pos_;
+        const std::size_t end = name_end(start);
+        const std::string_view sequence = text_.substr(start + prefix, end - start - prefix);
+        const std::string where = "the sequence " + quoted(physics::trimmed(text_.substr(start, end - start)));
+        const std::string_view kind = text_.substr(start, prefix - 1);
+        const biomolecule::MoleculeType type = kind == "aa"    ? biomolecule::MoleculeType::protein
+                                               : kind == "dna" ? biomolecule::MoleculeType::dna
+                                                               : biomolecule::MoleculeType::rna;
+        biomolecule::ResidueSum sum;
+        try {
+            sum = biomolecule::sum_residues(type, biomolecule::count_codes(sequence, where), sequence, where);
+        } catch (const physics::InputError& error) {
+            std::string message = error.what();
+            if (!message.empty() && message.back() == '.') message.pop_back();
+            fail(message);
+        }
+        const Element* hydrogen = find_element("H");
+        ParsedFormula result = biomolecule::composition_formula(
+            sum.composition, {{hydrogen, sum.composition.nonlabile_h}, {&hydrogen->isotope(1), sum.composition.labile_h}});
+        AtomList& list = result.atom_counts;
+        pos_ = end;
+        if (at(pos_, '@')) {
+            result.density = read_density(list, start);
+        } else {
+            // g/mol / (1/mol) / Å³ · 1e24 Å³/cm³ = g/cm³.
+            result.density = formula_mass_of(list) / physics::N_A / sum.volume * 1e24;
+            result.density_from_residues = true;
+        }
+        check_representable(list);
+        return result;
     }
 
     // End of a material name that starts at p: the next "@", and inside a

@@ -26,6 +26,9 @@ struct ParsedFormula {
     // name with its own "@density" ("water@0.99"), for mixtures and for the
     // results of arithmetic. Points into the library's constant data.
     std::string_view material_name;
+    // The density is a sequence code's ("aa:…", "dna:…", "rna:…" without
+    // "@density"): its mass in the sum of its residue volumes.
+    bool density_from_residues = false;
 
     double formula_mass() const;        // g/mol
     double unit_mass() const;           // g per formula unit: formula_mass / N_A (constants.h)
@@ -75,6 +78,16 @@ struct ParsedFormula {
 // material's composition and density and sets material_name. Text that reads
 // as a formula is a formula: a name never hides one. A name that fits
 // several materials is refused with the list of them.
+//
+// A protein, DNA or RNA chain may stand wherever a formula may, as a
+// sequence code: "aa:", "dna:" or "rna:" and its one-letter codes
+// ("aa:MKTAYIAK", "50%vol rna:GGCUA // D2O@1.105", "dna:ACGT@1.7"), read as
+// the periodictable package reads them: the sum of the residues (residues.h)
+// with no end groups, the labile hydrogens as protium H[1] and the rest as
+// natural H, at the density of its mass in the sum of its residue volumes
+// (density_from_residues) unless an "@density" follows. The codes end where a
+// material name ends; case, white space and digits are free, "*" ends the
+// chain and "-" is a gap; an unknown code is refused with its position.
 //
 // Throws FormulaError for anything else, for a count that is not 0 but too
 // small to hold at full precision (below about 2.2e-308, also as the product

@@ -287,7 +287,7 @@ std::optional<ResolvedDensity> resolve_density(const elements::ParsedFormula& f,
     if (f.density && !f.material_name.empty())
         resolved = ResolvedDensity{*f.density, DensitySource::library, std::string(f.material_name), false};
     else if (f.density && !tabulated_single_atom)
-        resolved = ResolvedDensity{*f.density, DensitySource::formula, {}, false};
+        resolved = ResolvedDensity{*f.density, DensitySource::formula, {}, false, f.density_from_residues};
     else if (const std::optional<MaterialMatch> match = match_material(f))
         resolved = ResolvedDensity{match->density, DensitySource::library, std::string(match->material->name),
                                    match->scaled};
@@ -303,7 +303,7 @@ std::string density_source_text(const ResolvedDensity& density) {
         case DensitySource::typed:
             return "typed";
         case DensitySource::formula:
-            return "formula";
+            return density.residues ? "residue volumes" : "formula";
         case DensitySource::library:
             return std::string(MATERIAL_COLLECTION) + ": " + density.material +
                    (density.scaled ? ", scaled by isotope mass" : "");

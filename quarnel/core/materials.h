@@ -59,7 +59,8 @@ std::optional<MaterialMatch> match_material(const elements::ParsedFormula& f);
 // Where the density of a material comes from.
 enum class DensitySource {
     typed,      // the number the user typed into a density field or gave as an argument
-    formula,    // the formula's own "@density" (a mixture's follows from its parts)
+    formula,    // the formula's own "@density" (a mixture's follows from its parts, a sequence
+                // code's from its residue volumes: ResolvedDensity::residues)
     library,    // a library material: named in the formula, or of the same composition
     elements,   // the estimate from additive molar volumes of the elements' tabulated densities
 };
@@ -73,6 +74,8 @@ struct ResolvedDensity {
     std::string material;                           // library name; empty for the other sources
     bool scaled = false;                            // library density scaled by the isotopes' mass
                                                     // (equal number density: D2O from water)
+    bool residues = false;                          // formula source: a sequence code's density, from
+                                                    // the sum of its residue volumes
 };
 using DensityEstimate = ResolvedDensity;
 
@@ -90,8 +93,9 @@ inline ResolvedDensity typed_density(double value) { return {value, DensitySourc
 std::optional<ResolvedDensity> resolve_density(const elements::ParsedFormula& f,
                                                std::optional<double> typed = std::nullopt);
 
-// "typed", "formula", "elements", or for a library density "NIST: Water, Liquid"
-// and, when scaled, ", scaled by isotope mass".
+// "typed", "formula", "elements", "residue volumes" for a sequence code's
+// density, or for a library density "NIST: Water, Liquid" and, when scaled,
+// ", scaled by isotope mass".
 std::string density_source_text(const ResolvedDensity& density);
 
 // Library materials whose name contains every blank-separated word of the

@@ -337,6 +337,8 @@ TEST(Biomolecule, SettingErrors) {
          "The partial specific volume must be a finite number above 0 cm³/g, not inf."},
         {"psv huge", [&] { biomolecule::make_component(chain, 1e308); },
          "The partial specific volume 1e+308 cm³/g gives a volume too large to represent."},
+        {"psv tiny", [&] { biomolecule::make_component(chain, 1e-320); },
+         "The partial specific volume 9.999888672e-321 cm³/g gives a volume too small to represent."},
         {"D2O fraction above 1", [&] { biomolecule::contrast(s, water(), 1.5); },
          "The D2O fraction must be a number from 0 to 1, not 1.5."},
         {"D2O fraction NaN", [&] { biomolecule::forward_intensity(s, water(), nan, 1.0); },
