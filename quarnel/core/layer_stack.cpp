@@ -152,6 +152,9 @@ Layer read_line(std::size_t line, std::string_view text) {
         fields.pop_back();
         const std::size_t equals = field.find('=');
         const std::string_view key = field.substr(0, equals);
+        if (key != "density" && key != "solvent" && key != "moment" && key != "sldm" && key != "thetaM")
+            line_error(line, "unknown field " + physics::quoted(key) +
+                                 ": expected density=, solvent=, moment=, sldm=, thetaM= or name=");
         const double value = line_number(line, field.substr(equals + 1), std::string(key));
         if (key == "density") {
             layer.density = value;
@@ -163,12 +166,9 @@ Layer read_line(std::size_t line, std::string_view text) {
         } else if (key == "sldm") {
             layer.magnetic_sld = value;
             magnetic_key = true;
-        } else if (key == "thetaM") {
+        } else {
             layer.theta_m = value;
             magnetic_key = true;
-        } else {
-            line_error(line, "unknown field " + physics::quoted(key) +
-                                 ": expected density=, solvent=, moment=, sldm=, thetaM= or name=");
         }
     }
     bool all_numbers = !fields.empty();
