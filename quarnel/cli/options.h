@@ -11,6 +11,7 @@
 
 #include "quarnel/cli/batch_format.h"
 #include "quarnel/cli/material_sld.h"
+#include "quarnel/cli/reflectivity_report.h"
 
 namespace cli {
 
@@ -18,6 +19,7 @@ enum class Mode {
     sld,        // FORMULA DENSITY [MOMENT]
     estimate,   // --estimate FORMULA
     batch,      // --batch FILE
+    reflectivity,   // --reflectivity STACK
     help,       // --help
 };
 
@@ -31,6 +33,7 @@ struct Options {
     std::optional<std::string_view> energy;     // --energy, meV, as typed; not with --wavelength
     std::optional<std::string_view> thickness;  // --thickness, cm, as typed; with --scattering only
     std::optional<std::string_view> xray;       // --xray SOURCE, as typed: the X-ray SLD instead
+    ReflectivityOptions reflectivity;           // --reflectivity and the options that go with it
 };
 
 // What the command line asks for, or no value for a command line that does
