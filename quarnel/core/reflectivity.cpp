@@ -26,16 +26,17 @@ void check_slabs(std::span<const Slab> slabs) {
     if (slabs.size() < 2) throw physics::InputError("A stack needs a fronting and a backing medium.");
     for (std::size_t i = 0; i < slabs.size(); ++i) {
         const Slab& s = slabs[i];
-        const std::string name = slab_name(i, slabs.size());
-        if (!(std::isfinite(s.thickness) && s.thickness >= 0.0))
-            throw physics::InputError("The thickness of " + name + " must be a finite number of 0 or more, not " +
-                                      physics::number_text(s.thickness) + ".");
-        if (!(std::isfinite(s.roughness) && s.roughness >= 0.0))
-            throw physics::InputError("The roughness of " + name + " must be a finite number of 0 or more, not " +
-                                      physics::number_text(s.roughness) + ".");
+        const auto refuse = [&](const std::string& what, double value) {
+            throw physics::InputError("The " + what + " of " + slab_name(i, slabs.size()) +
+                                      " must be a finite number of 0 or more, not " + physics::number_text(value) +
+                                      ".");
+        };
+        if (!(std::isfinite(s.thickness) && s.thickness >= 0.0)) refuse("thickness", s.thickness);
+        if (!(std::isfinite(s.roughness) && s.roughness >= 0.0)) refuse("roughness", s.roughness);
         if (!(std::isfinite(s.sld) && std::isfinite(s.isld) && std::isfinite(s.magnetic_sld) &&
               std::isfinite(s.theta_m)))
-            throw physics::InputError("The SLDs and angle of " + name + " must be finite numbers.");
+            throw physics::InputError("The SLDs and angle of " + slab_name(i, slabs.size()) +
+                                      " must be finite numbers.");
     }
 }
 
