@@ -34,7 +34,7 @@ struct Resolution {
 // fixed counts are there to show that the result does not depend on them.
 struct Quadrature {
     double tolerance = 1e-6;        // relative change on doubling that ends it (absolute below 1e-16)
-    int first_intervals = 32;       // intervals over ±3.5σ at the first comparison (even)
+    int first_intervals = 8;        // intervals over ±3.5σ at the first comparison (even)
     int max_intervals = 16384;      // no doubling beyond this
     bool adaptive = true;           // false: exactly first_intervals, no comparison
 };

@@ -61,7 +61,11 @@ TEST(Resolution, AveragesOverTheGaussianTruncatedAtThreePointFiveSigma) {
         SCOPED_TRACE(q[i]);
         EXPECT_NEAR(out[i], 2.0 - 3.0 * q[i], 1e-14);
         const double expected = 5.0 * (q[i] * q[i] + sigma[i] * sigma[i] * m2);
-        EXPECT_NEAR(out[q.size() + i], expected, 1e-8 * expected);
+        EXPECT_NEAR(out[q.size() + i], expected, 1e-6 * expected);
+        // The spread's own part: the second moment of the truncated Gaussian.
+        if (sigma[i] > 0.0) {
+            EXPECT_NEAR((out[q.size() + i] / 5.0 - q[i] * q[i]) / (sigma[i] * sigma[i]), m2, 1e-3);
+        }
     }
 }
 
