@@ -57,10 +57,11 @@ void check_layer(const Layer& layer, std::size_t index, std::size_t count) {
     };
     const bool fronting = index == 0;
     const bool backing = index + 1 == count;
-    if (!fronting && !backing && !(std::isfinite(layer.thickness) && layer.thickness >= 0.0))
-        refuse("thickness", layer.thickness, "a finite number of 0 or more");
-    if (!fronting && !(std::isfinite(layer.roughness) && layer.roughness >= 0.0))
-        refuse("roughness", layer.roughness, "a finite number of 0 or more");
+    const std::string length_range = "a number from 0 to " + physics::number_text(kMaxLength) + " Å";
+    if (!fronting && !backing && !(layer.thickness >= 0.0 && layer.thickness <= kMaxLength))
+        refuse("thickness", layer.thickness, length_range.c_str());
+    if (!fronting && !(layer.roughness >= 0.0 && layer.roughness <= kMaxLength))
+        refuse("roughness", layer.roughness, length_range.c_str());
     if (!(std::isfinite(layer.solvent) && layer.solvent >= 0.0 && layer.solvent <= 1.0))
         refuse("solvent fraction", layer.solvent, "a number from 0 to 1");
     if (!std::isfinite(layer.sld)) refuse("SLD", layer.sld, "a finite number");
@@ -336,12 +337,13 @@ Stack read_stack(std::string_view text) {
     for (std::size_t i = 0; i < slabs.size(); ++i) {
         const bool fronting = i == 0;
         const bool backing = i + 1 == slabs.size();
-        if (!fronting && !backing && slabs[i].thickness < 0.0)
-            line_error(lines[i], "the thickness must be 0 or more, not " +
-                                              physics::number_text(slabs[i].thickness));
-        if (!fronting && slabs[i].roughness < 0.0)
-            line_error(lines[i], "the roughness must be 0 or more, not " +
-                                              physics::number_text(slabs[i].roughness));
+        const auto check = [&](const char* what, double value) {
+            if (!(value >= 0.0 && value <= kMaxLength))
+                line_error(lines[i], std::string("the ") + what + " must be from 0 to " +
+                                         physics::number_text(kMaxLength) + " Å, not " + physics::number_text(value));
+        };
+        if (!fronting && !backing) check("thickness", slabs[i].thickness);
+        if (!fronting) check("roughness", slabs[i].roughness);
     }
     Stack stack;
     stack.fronting = std::move(slabs.front());

@@ -174,6 +174,7 @@ void polarised_reflectivity(std::span<const Slab> slabs, std::span<const double>
     if (out.mm.size() != n || out.mp.size() != n || out.pm.size() != n || out.pp.size() != n)
         throw std::invalid_argument("polarised_reflectivity: an output differs in size from q");
     check_slabs(slabs);
+    check_q(q);
     const std::size_t count = slabs.size();
     const std::size_t last = count - 1;
     const double rho0 = slabs[0].sld;

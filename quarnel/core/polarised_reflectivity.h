@@ -30,7 +30,7 @@ struct PolarisedOutput {
 
 // R−−, R−+, R+−, R++ at every Q (each output as large as q, else
 // std::invalid_argument). A recursion of 2×2 reflection matrices from the
-// backing medium up: O(slabs × Q). Throws as check_slabs.
+// backing medium up: O(slabs × Q). Throws as check_slabs and check_q.
 void polarised_reflectivity(std::span<const Slab> slabs, std::span<const double> q, const PolarisedOutput& out);
 
 }  // namespace reflectivity

@@ -27,17 +27,24 @@ void check_slabs(std::span<const Slab> slabs) {
     for (std::size_t i = 0; i < slabs.size(); ++i) {
         const Slab& s = slabs[i];
         const auto refuse = [&](const std::string& what, double value) {
-            throw physics::InputError("The " + what + " of " + slab_name(i, slabs.size()) +
-                                      " must be a finite number of 0 or more, not " + physics::number_text(value) +
-                                      ".");
+            throw physics::InputError("The " + what + " of " + slab_name(i, slabs.size()) + " must be a number from 0 to " +
+                                      physics::number_text(kMaxLength) + " Å, not " + physics::number_text(value) + ".");
         };
-        if (!(std::isfinite(s.thickness) && s.thickness >= 0.0)) refuse("thickness", s.thickness);
-        if (!(std::isfinite(s.roughness) && s.roughness >= 0.0)) refuse("roughness", s.roughness);
-        if (!(std::isfinite(s.sld) && std::isfinite(s.isld) && std::isfinite(s.magnetic_sld) &&
-              std::isfinite(s.theta_m)))
-            throw physics::InputError("The SLDs and angle of " + slab_name(i, slabs.size()) +
-                                      " must be finite numbers.");
+        if (!(s.thickness >= 0.0 && s.thickness <= kMaxLength)) refuse("thickness", s.thickness);
+        if (!(s.roughness >= 0.0 && s.roughness <= kMaxLength)) refuse("roughness", s.roughness);
+        const auto within = [](double x) { return std::abs(x) <= kMaxSld; };
+        if (!(within(s.sld) && within(s.isld) && within(s.magnetic_sld) && std::isfinite(s.theta_m)))
+            throw physics::InputError("The SLDs of " + slab_name(i, slabs.size()) + " must be numbers from −" +
+                                      physics::number_text(kMaxSld) + " to " + physics::number_text(kMaxSld) +
+                                      " (10^-6 Å^-2) and its angle a finite number.");
     }
+}
+
+void check_q(std::span<const double> q) {
+    for (const double x : q)
+        if (!(std::abs(x) <= kMaxQ))
+            throw physics::InputError("Q must be a number from −" + physics::number_text(kMaxQ) + " to " +
+                                      physics::number_text(kMaxQ) + " Å^-1, not " + physics::number_text(x) + ".");
 }
 
 namespace {
@@ -99,6 +106,7 @@ QUARNEL_KERNEL_CLONES void interface_up(std::size_t n, const double* __restrict 
 void reflectivity(std::span<const Slab> slabs, std::span<const double> q, std::span<double> r) {
     if (r.size() != q.size()) throw std::invalid_argument("reflectivity: r and q differ in size");
     check_slabs(slabs);
+    check_q(q);
     const std::size_t n = q.size();
     const std::size_t last = slabs.size() - 1;
     const double rho0 = slabs[0].sld;

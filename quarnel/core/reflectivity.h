@@ -34,16 +34,25 @@ struct Slab {
 // 4π·10^-6: an SLD in 10^-6 Å^-2 times this is the k² (Å^-2) it takes from the beam.
 inline constexpr double kSldToKSquared = 4.0 * 3.14159265358979323846 * 1e-6;
 
+// The largest values the kernels take: beyond them no stack is measured, and
+// products of them would no longer be finite numbers.
+inline constexpr double kMaxLength = 1e10;  // thickness and roughness, Å (1 m)
+inline constexpr double kMaxSld = 1e6;      // |SLD|, 10^-6 Å^-2
+inline constexpr double kMaxQ = 1e3;        // |Q|, Å^-1
+
 // Throws physics::InputError (errors.h) for fewer than two slabs (a fronting
-// and a backing medium) or a slab with a thickness or roughness that is not a
-// finite number of 0 or more, or an SLD that is not finite; the message names
-// the slab by its number (the fronting medium is 0).
+// and a backing medium), a thickness or roughness that is not a number from
+// 0 to kMaxLength, an SLD beyond ±kMaxSld or an angle that is not finite; the
+// message names the slab (the fronting medium, layer N, the backing medium).
 void check_slabs(std::span<const Slab> slabs);
+
+// Throws physics::InputError for a Q that is not a number within ±kMaxQ.
+void check_q(std::span<const double> q);
 
 // R(Q) of the stack at every Q into r (r.size() == q.size(), else
 // std::invalid_argument); the magnetic SLDs are not looked at. Q is taken as
 // |Q|; at Q = 0 the limit of small Q is returned. Parratt's recursion from the
-// backing medium up: O(slabs × Q). Throws as check_slabs.
+// backing medium up: O(slabs × Q). Throws as check_slabs and check_q.
 void reflectivity(std::span<const Slab> slabs, std::span<const double> q, std::span<double> r);
 
 }  // namespace reflectivity

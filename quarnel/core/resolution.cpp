@@ -34,8 +34,11 @@ struct Point {
     std::vector<double> result;
 };
 
+// A node of the average; held within the kernels' range of Q (the curve is
+// nothing there anyway).
 double node_q(double q, double sigma, int k, int intervals) {
-    return q + sigma * (-kResolutionCutoff + 2.0 * kResolutionCutoff * k / intervals);
+    const double x = q + sigma * (-kResolutionCutoff + 2.0 * kResolutionCutoff * k / intervals);
+    return x > kMaxQ ? kMaxQ : (x < -kMaxQ ? -kMaxQ : x);
 }
 
 }  // namespace
@@ -48,17 +51,17 @@ std::vector<double> resolution_sigma(std::span<const double> q, const Resolution
                                       " dQ values for " + std::to_string(q.size()) + " Q values.");
         for (std::size_t i = 0; i < q.size(); ++i) {
             const double dq = resolution.dq[i];
-            if (!(std::isfinite(dq) && dq >= 0.0))
-                throw physics::InputError("The dQ of point " + std::to_string(i + 1) +
-                                          " must be a finite number of 0 or more, not " + physics::number_text(dq) +
+            if (!(dq >= 0.0 && dq <= kMaxQ))
+                throw physics::InputError("The dQ of point " + std::to_string(i + 1) + " must be a number from 0 to " +
+                                          physics::number_text(kMaxQ) + " Å^-1, not " + physics::number_text(dq) +
                                           ".");
             sigma[i] = dq;
         }
         return sigma;
     }
     const double f = resolution.dq_over_q;
-    if (!(std::isfinite(f) && f >= 0.0))
-        throw physics::InputError("dQ/Q must be a finite number of 0 or more, not " + physics::number_text(f) + ".");
+    if (!(f >= 0.0 && f <= 1.0))
+        throw physics::InputError("dQ/Q must be a number from 0 to 1, not " + physics::number_text(f) + ".");
     const double fwhm_to_sigma = 1.0 / (2.0 * std::sqrt(2.0 * std::log(2.0)));
     for (std::size_t i = 0; i < q.size(); ++i) sigma[i] = f * std::abs(q[i]) * fwhm_to_sigma;
     return sigma;
@@ -154,6 +157,7 @@ void smeared_reflectivity(std::span<const Slab> slabs, std::span<const double> q
                           std::span<double> r, const Quadrature& quadrature) {
     if (r.size() != q.size()) throw std::invalid_argument("smeared_reflectivity: r and q differ in size");
     check_slabs(slabs);
+    check_q(q);
     const std::vector<double> sigma = resolution_sigma(q, resolution);
     smear(q, sigma, 1, [&](std::span<const double> nq, std::span<double> nr) { reflectivity(slabs, nq, nr); }, r,
           quadrature);
@@ -166,6 +170,7 @@ void smeared_polarised_reflectivity(std::span<const Slab> slabs, std::span<const
     if (out.mm.size() != n || out.mp.size() != n || out.pm.size() != n || out.pp.size() != n)
         throw std::invalid_argument("smeared_polarised_reflectivity: an output differs in size from q");
     check_slabs(slabs);
+    check_q(q);
     const std::vector<double> sigma = resolution_sigma(q, resolution);
     std::vector<double> all(4 * n);
     smear(q, sigma, 4,

@@ -40,8 +40,8 @@ struct Quadrature {
 };
 
 // σ at every Q, Å^-1. Throws physics::InputError for a dQ/Q that is not a
-// finite number of 0 or more, a dQ list of another size than Q, or a dQ that
-// is not a finite number of 0 or more (naming its point, counted from 1).
+// number from 0 to 1, a dQ list of another size than Q, or a dQ that is not a
+// number from 0 to kMaxQ (naming its point, counted from 1).
 std::vector<double> resolution_sigma(std::span<const double> q, const Resolution& resolution);
 
 // A kernel that writes `channels` curves for a span of Q into out, channel

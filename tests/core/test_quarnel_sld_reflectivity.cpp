@@ -129,6 +129,8 @@ TEST_F(QuarnelSldReflectivity, HostileInputGivesOneLineAndStatusTwo) {
     const std::string rough = file("rough.layers", "0 0 0 0\n100 4 0 -3\n0 2.07 0 3\n");
     const std::string malformed = file("malformed.layers", "0 0 0 0\n\n100 4 0 3 7\n0 2.07 0 3\n");
     const std::string no_density = file("density.layers", "0 0 0 0\n100 SiO2 3\n0 2.07 0 3\n");
+    const std::string huge = file("huge.layers", "0 0 0 0\n1e308 4 0 3\n0 2.07 0 3\n");
+    const std::string huge_sld = file("huge_sld.layers", "0 0 0 0\n100 4 0 90 1e300 3\n0 2.07 0 3\n");
     const std::string zero_q = file("zero.dat", "0.01 1\n0 1\n");
     const std::string text_q = file("text.dat", "0.01 1\nQ 1\n");
     const std::string ragged = file("ragged.dat", "0.01 1 0.1 0.001\n0.02 1\n");
@@ -145,13 +147,19 @@ TEST_F(QuarnelSldReflectivity, HostileInputGivesOneLineAndStatusTwo) {
         {{"--reflectivity", no_layers},
          "'" + no_layers + "', the stack has no layers: it needs a line for the fronting medium and one for the "
                            "backing medium."},
-        {{"--reflectivity", negative}, "'" + negative + "', line 2: the thickness must be 0 or more, not -100"},
-        {{"--reflectivity", rough}, "'" + rough + "', line 2: the roughness must be 0 or more, not -3"},
+        {{"--reflectivity", negative}, "'" + negative + "', line 2: the thickness must be from 0 to 1e+10 Å, not -100"},
+        {{"--reflectivity", rough}, "'" + rough + "', line 2: the roughness must be from 0 to 1e+10 Å, not -3"},
         {{"--reflectivity", malformed},
          "'" + malformed + "', line 3: 5 numbers; expected 'thickness SLD iSLD roughness', 'thickness SLD iSLD "
                            "thetaM SLDm roughness' or 'thickness MATERIAL roughness'"},
         {{"--reflectivity", no_density},
          "'" + no_density + "', line 2: no density for 'SiO2': write FORMULA@DENSITY or add density="},
+        {{"--reflectivity", huge}, "'" + huge + "', line 2: the thickness must be from 0 to 1e+10 Å, not 1e+308"},
+        {{"--reflectivity", huge_sld},
+         "The SLDs of layer 1 must be numbers from −1000000 to 1000000 (10^-6 Å^-2) and its angle a finite number."},
+        {{"--reflectivity", good, "--q-range", "0.01", "1e300", "3"},
+         "Q must be a number from −1000 to 1000 Å^-1, not 5e+299."},
+        {{"--reflectivity", good, "--dq-over-q", "2"}, "dQ/Q must be a number from 0 to 1, not 2."},
         {{"--reflectivity", good, "--q", zero_q}, "'" + zero_q + "', line 2: Q must be above 0, not 0"},
         {{"--reflectivity", good, "--q", text_q}, "'" + text_q + "', line 2: the Q 'Q' is not a finite number"},
         {{"--reflectivity", good, "--q", ragged},

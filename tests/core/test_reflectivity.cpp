@@ -144,20 +144,32 @@ TEST(Reflectivity, RefusesStacksThatAreNoStacks) {
     } cases[] = {
         {{{0, 0, 0, 0}}, "A stack needs a fronting and a backing medium."},
         {{{0, 0, 0, 0}, {-1, 2, 0, 0}, {0, 2, 0, 0}},
-         "The thickness of layer 1 must be a finite number of 0 or more, not -1."},
-        {{{0, 0, 0, 0}, {0, 2, 0, NAN}}, "The roughness of the backing medium must be a finite number of 0 or more, not nan."},
-        {{{0, INFINITY, 0, 0}, {0, 2, 0, 0}}, "The SLDs and angle of the fronting medium must be finite numbers."},
+         "The thickness of layer 1 must be a number from 0 to 1e+10 Å, not -1."},
+        {{{0, 0, 0, 0}, {0, 2, 0, NAN}}, "The roughness of the backing medium must be a number from 0 to 1e+10 Å, not nan."},
+        {{{0, 0, 0, 0}, {1e300, 2, 0, 0}, {0, 2, 0, 0}},
+         "The thickness of layer 1 must be a number from 0 to 1e+10 Å, not 1e+300."},
+        {{{0, INFINITY, 0, 0}, {0, 2, 0, 0}},
+         "The SLDs of the fronting medium must be numbers from −1000000 to 1000000 (10^-6 Å^-2) and its angle a finite number."},
+        {{{0, 0, 0, 0}, {0, 2, -2e6, 0}},
+         "The SLDs of the backing medium must be numbers from −1000000 to 1000000 (10^-6 Å^-2) and its angle a finite number."},
     };
     const std::vector<double> q = {0.01};
+    std::vector<double> r(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        std::vector<double> r(1);
         try {
             reflectivity::reflectivity(c.slabs, q, r);
             ADD_FAILURE() << "no error";
         } catch (const physics::InputError& e) {
             EXPECT_STREQ(e.what(), c.message);
         }
+    }
+    const std::vector<Slab> interface = {{0, 0, 0, 0}, {0, 2, 0, 0}};
+    for (const double bad : {double(NAN), double(INFINITY), -2e3}) {
+        SCOPED_TRACE(bad);
+        const std::vector<double> bad_q = {0.01, bad};
+        std::vector<double> r2(2);
+        EXPECT_THROW(reflectivity::reflectivity(interface, bad_q, r2), physics::InputError);
     }
 }
 

@@ -127,11 +127,12 @@ TEST(Resolution, RefusesResolutionsThatAreNone) {
         reflectivity::Resolution resolution;
         const char* message;
     } cases[] = {
-        {{.dq_over_q = -0.01}, "dQ/Q must be a finite number of 0 or more, not -0.01."},
-        {{.dq_over_q = INFINITY}, "dQ/Q must be a finite number of 0 or more, not inf."},
+        {{.dq_over_q = -0.01}, "dQ/Q must be a number from 0 to 1, not -0.01."},
+        {{.dq_over_q = INFINITY}, "dQ/Q must be a number from 0 to 1, not inf."},
+        {{.dq_over_q = 1.5}, "dQ/Q must be a number from 0 to 1, not 1.5."},
         {{.dq = one}, "The resolution has 1 dQ values for 2 Q values."},
-        {{.dq = negative}, "The dQ of point 2 must be a finite number of 0 or more, not -0.001."},
-        {{.dq = not_a_number}, "The dQ of point 1 must be a finite number of 0 or more, not nan."},
+        {{.dq = negative}, "The dQ of point 2 must be a number from 0 to 1000 Å^-1, not -0.001."},
+        {{.dq = not_a_number}, "The dQ of point 1 must be a number from 0 to 1000 Å^-1, not nan."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

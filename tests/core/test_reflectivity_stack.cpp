@@ -124,10 +124,11 @@ TEST(LayerStack, FileErrorsNameTheLineAndTheReason) {
                                     "thetaM SLDm roughness' or 'thickness MATERIAL roughness'"},
         {air + "10 SiO2@2.2\n" + si, "Line 2: expected 'thickness SLD iSLD roughness', 'thickness SLD iSLD thetaM "
                                      "SLDm roughness' or 'thickness MATERIAL roughness'"},
-        {air + "-5 2 0 3\n" + si, "Line 2: the thickness must be 0 or more, not -5"},
-        {air + "5 2 0 -3\n" + si, "Line 2: the roughness must be 0 or more, not -3"},
-        {air + si + "0 2.07 0 -1\n", "Line 3: the roughness must be 0 or more, not -1"},
+        {air + "-5 2 0 3\n" + si, "Line 2: the thickness must be from 0 to 1e+10 Å, not -5"},
+        {air + "5 2 0 -3\n" + si, "Line 2: the roughness must be from 0 to 1e+10 Å, not -3"},
+        {air + si + "0 2.07 0 -1\n", "Line 3: the roughness must be from 0 to 1e+10 Å, not -1"},
         {air + "inf 2 0 3\n" + si, "Line 2: the thickness 'inf' is not a finite number"},
+        {air + "1e300 2 0 3\n" + si, "Line 2: the thickness must be from 0 to 1e+10 Å, not 1e+300"},
         {air + "10 2 nan 3\n" + si, "Line 2: the iSLD 'nan' is not a finite number"},
         {air + "10 2 -0.1 3\n" + si, "Line 2: the iSLD must be 0 or more, not -0.1"},
         {air + "x10 SiO2@2.2 3\n" + si, "Line 2: the thickness 'x10' is not a finite number"},
@@ -167,7 +168,7 @@ TEST(LayerStack, RefusesLayersAndContrastsOutOfRange) {
     reflectivity::Stack stack = reflectivity::read_stack("0 0 0 0\n10 2 0 3 name=oxide\n0 2.07 0 3\n");
     stack.layers[0].thickness = -1.0;
     EXPECT_EQ(message_of([&] { reflectivity::stack_slabs(stack, {}, {}); }),
-              "Layer 1 ('oxide'): the thickness must be a finite number of 0 or more, not -1.");
+              "Layer 1 ('oxide'): the thickness must be a number from 0 to 1e+10 Å, not -1.");
     stack.layers[0].thickness = 10.0;
     stack.backing.solvent = NAN;
     EXPECT_EQ(message_of([&] { reflectivity::stack_slabs(stack, {}, {}); }),
