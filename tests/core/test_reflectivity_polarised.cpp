@@ -110,22 +110,28 @@ TEST(PolarisedReflectivity, PerpendicularMagnetisationFlipsSpins) {
 // amplitudes a and b for ρ ± ρM; a "+" neutron is half of each, so that
 // R++ + R+− = (|a|² + |b|²)/2, the mean of the two scalar curves, for either
 // incident spin.
+// A cap without magnetism on top (its interface with the air couples no
+// states, the ones below do) changes nothing of that.
 TEST(PolarisedReflectivity, StackMagnetisedAcrossTheFieldIsTwoScalarStacksTurned) {
     const std::vector<double> q = q_grid();
-    const std::vector<Slab> slabs = fe_si(0.0);
-    const Channels r = channels(slabs, q);
-    std::vector<Slab> along = slabs;
-    for (Slab& s : along) s.theta_m = 90.0;
-    const std::vector<double> plus = scalar_curve(along, +1.0, q);
-    const std::vector<double> minus = scalar_curve(along, -1.0, q);
-    std::vector<double> mean(q.size()), up(q.size()), down(q.size());
-    for (std::size_t i = 0; i < q.size(); ++i) {
-        mean[i] = 0.5 * (plus[i] + minus[i]);
-        up[i] = r.pp[i] + r.pm[i];
-        down[i] = r.mm[i] + r.mp[i];
+    std::vector<Slab> capped = fe_si(0.0);
+    capped.insert(capped.begin() + 1, Slab{30, 4.5, 0.001, 2});
+    for (const std::vector<Slab>& slabs : {fe_si(0.0), capped}) {
+        SCOPED_TRACE(slabs.size());
+        const Channels r = channels(slabs, q);
+        std::vector<Slab> along = slabs;
+        for (Slab& s : along) s.theta_m = 90.0;
+        const std::vector<double> plus = scalar_curve(along, +1.0, q);
+        const std::vector<double> minus = scalar_curve(along, -1.0, q);
+        std::vector<double> mean(q.size()), up(q.size()), down(q.size());
+        for (std::size_t i = 0; i < q.size(); ++i) {
+            mean[i] = 0.5 * (plus[i] + minus[i]);
+            up[i] = r.pp[i] + r.pm[i];
+            down[i] = r.mm[i] + r.mp[i];
+        }
+        EXPECT_TRUE(curves_agree(q, up, mean, 1e-9, 1e-15));
+        EXPECT_TRUE(curves_agree(q, down, mean, 1e-9, 1e-15));
     }
-    EXPECT_TRUE(curves_agree(q, up, mean, 1e-9, 1e-15));
-    EXPECT_TRUE(curves_agree(q, down, mean, 1e-9, 1e-15));
 }
 
 // A magnetisation at θM and one at 180° − θM have the same component along H
