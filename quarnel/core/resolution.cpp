@@ -140,10 +140,13 @@ void smear(std::span<const double> q, std::span<const double> sigma, std::size_t
                     if (!(change <= quadrature.tolerance * std::abs(s) || change <= 1e-16)) all_close = false;
                 }
             }
-            p.result = std::move(result);
             if (converged || all_close) {
-                for (std::size_t c = 0; c < channels; ++c) out[c * n + p.index] = p.result[c];
+                // Simpson's error falls sixteenfold per doubling: the rest of it, estimated.
+                for (std::size_t c = 0; c < channels; ++c)
+                    out[c * n + p.index] =
+                        quadrature.adaptive && !first ? result[c] + (result[c] - p.result[c]) / 15.0 : result[c];
             } else {
+                p.result = std::move(result);
                 still_active.push_back(std::move(p));
             }
         }

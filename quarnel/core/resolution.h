@@ -8,7 +8,8 @@
 // as 1σ (the fourth column of a data file). The average is computed by
 // Simpson's rule over the truncated interval, with the number of intervals
 // doubled per point until two successive results agree within the tolerance
-// in every channel, so that the result does not depend on the quadrature:
+// in every channel (the last one then corrected by the estimate of its error
+// from the two), so that the result does not depend on the quadrature:
 // narrow fringes of a thick stack simply take more points. The exact kernel
 // is called once per doubling for all points that still need it. At a node
 // below Q = 0 the curve at |Q| is used.
@@ -33,7 +34,7 @@ struct Resolution {
 // How the average is computed; the defaults are what every caller wants,
 // fixed counts are there to show that the result does not depend on them.
 struct Quadrature {
-    double tolerance = 1e-6;        // relative change on doubling that ends it (absolute below 1e-16)
+    double tolerance = 1e-5;        // relative change on doubling that ends it (absolute below 1e-16)
     int first_intervals = 8;        // intervals over ±3.5σ at the first comparison (even)
     int max_intervals = 16384;      // no doubling beyond this
     bool adaptive = true;           // false: exactly first_intervals, no comparison
