@@ -16,20 +16,22 @@ bool is_option(std::string_view argument) { return argument.starts_with("--") ||
 
 struct OptionKind {
     std::string_view name;
-    bool takes_value;
+    int values;     // the arguments that follow it (the first may follow '=' instead)
 };
 
 // Every option, each of which may be given once.
 constexpr OptionKind kOptionKinds[] = {
-    {"--help", false},   {"--estimate", false},  {"--scattering", false},
-    {"--batch", true},   {"--format", true},     {"--wavelength", true},
-    {"--energy", true},  {"--thickness", true},  {"--xray", true},
-    {"--sequence", true}, {"--type", true}, {"--exchange", true}, {"--deuteration", true},
-    {"--psv", true}, {"--d2o", true}, {"--concentration", true}, {"--complex", false},
+    {"--help", 0},   {"--estimate", 0},  {"--scattering", 0},
+    {"--batch", 1},   {"--format", 1},     {"--wavelength", 1},
+    {"--energy", 1},  {"--thickness", 1},  {"--xray", 1},
+    {"--sequence", 1}, {"--type", 1}, {"--exchange", 1}, {"--deuteration", 1},
+    {"--psv", 1}, {"--d2o", 1}, {"--concentration", 1}, {"--complex", 0},
+    {"--reflectivity", 1}, {"--q", 1}, {"--q-range", 3}, {"--dq-over-q", 1}, {"--scale", 1}, {"--background", 1},
 };
 
 // The options that choose what is computed; at most one of them.
-constexpr std::string_view kModeOptions[] = {"--help", "--estimate", "--batch", "--xray", "--sequence"};
+constexpr std::string_view kModeOptions[] = {"--help", "--estimate", "--batch", "--xray", "--sequence",
+                                             "--reflectivity"};
 // The options that the modes other than the neutron SLD and the batch refuse.
 constexpr std::string_view kNeutronOptions[] = {"--scattering", "--wavelength", "--energy", "--thickness", "--format"};
 
@@ -52,8 +54,11 @@ std::string option_text(std::string_view name) { return "Option " + std::string(
 // the first of two that do not go together is named second.
 std::string usage_problem(const Options& options, std::span<const std::string_view> given) {
     std::string_view mode;
+    const bool reflectivity = options.mode == Mode::reflectivity;
+    if (std::string problem = reflectivity_usage_problem(options.reflectivity, reflectivity, given); !problem.empty())
+        return problem;
     for (const std::string_view name : given) {
-        if (!contains(kModeOptions, name)) continue;
+        if (!contains(kModeOptions, name) || (reflectivity && name == "--xray")) continue;
         if (!mode.empty()) return option_text(name) + " does not go with " + std::string(mode);
         mode = name;
     }
@@ -71,7 +76,8 @@ std::string usage_problem(const Options& options, std::span<const std::string_vi
 
     std::size_t least = 1;
     std::size_t most = options.scattering ? 2 : 3;
-    if (options.mode == Mode::help || options.mode == Mode::batch || options.mode == Mode::sequence) least = most = 0;
+    if (options.mode == Mode::help || options.mode == Mode::batch || options.mode == Mode::sequence || reflectivity)
+        least = most = 0;
     if (options.mode == Mode::estimate) most = 1;
     if (options.xray) most = 2;
     const std::vector<std::string_view>& operands = options.operands;
@@ -106,11 +112,19 @@ std::optional<Options> parse_options(std::span<char* const> arguments, std::stri
         if (!kind) return refuse("Unknown option " + physics::quoted(name));
         if (contains(given, name)) return refuse(option_text(name) + " given twice");
         given.push_back(name);
-        if (!kind->takes_value) {
+        std::vector<std::string_view> more;   // the values after the first
+        if (kind->values == 0) {
             if (value) return refuse(option_text(name) + " takes no value");
-        } else if (!value) {
-            if (i + 1 == arguments.size()) return refuse(option_text(name) + " needs a value");
-            value = arguments[++i];
+        } else {
+            if (!value) {
+                if (i + 1 == arguments.size()) return refuse(option_text(name) + " needs a value");
+                value = arguments[++i];
+            }
+            while (static_cast<int>(more.size()) + 1 < kind->values) {
+                if (i + 1 == arguments.size())
+                    return refuse(option_text(name) + " needs " + std::to_string(kind->values) + " values");
+                more.push_back(arguments[++i]);
+            }
         }
 
         if (name == "--help") {
@@ -133,6 +147,8 @@ std::optional<Options> parse_options(std::span<char* const> arguments, std::stri
         } else if (name == "--sequence" || contains(kSequenceSettingOptions, name)) {
             if (name == "--sequence") options.mode = Mode::sequence;
             set_sequence_option(options.sequence, name, value.value_or(""));
+        } else if (set_reflectivity_option(options.reflectivity, name, *value, more)) {
+            if (name == "--reflectivity") options.mode = Mode::reflectivity;
         } else if (name == "--format") {
             options.format = batch_format_from_name(*value);
             if (!options.format)

@@ -12,6 +12,7 @@
 #include "quarnel/cli/batch_format.h"
 #include "quarnel/cli/material_sld.h"
 #include "quarnel/cli/sequence_report.h"
+#include "quarnel/cli/reflectivity_report.h"
 
 namespace cli {
 
@@ -20,6 +21,7 @@ enum class Mode {
     estimate,   // --estimate FORMULA
     batch,      // --batch FILE
     sequence,   // --sequence TEXT|@FILE|- and its settings
+    reflectivity,   // --reflectivity STACK
     help,       // --help
 };
 
@@ -34,6 +36,7 @@ struct Options {
     std::optional<std::string_view> thickness;  // --thickness, cm, as typed; with --scattering only
     std::optional<std::string_view> xray;       // --xray SOURCE, as typed: the X-ray SLD instead
     SequenceOptions sequence;                   // --sequence and the options that go with it only
+    ReflectivityOptions reflectivity;           // --reflectivity and the options that go with it
 };
 
 // What the command line asks for, or no value for a command line that does

@@ -14,6 +14,7 @@
 #include "quarnel/cli/material_sld.h"
 #include "quarnel/cli/number_text.h"
 #include "quarnel/cli/options.h"
+#include "quarnel/cli/reflectivity_report.h"
 #include "quarnel/cli/xray_source.h"
 #include "quarnel/core/echo_text.h"
 #include "quarnel/core/materials.h"
@@ -35,6 +36,8 @@ constexpr const char* kUsage =
     "       quarnel-sld --batch FILE [--format tsv|csv|json] [--scattering [--thickness T]]\n"
     "       quarnel-sld --sequence TEXT|@FILE|- [--type T] [--exchange E] [--deuteration D]\n"
     "                   [--psv V] [--d2o P [--concentration C]] [--complex]\n"
+    "       quarnel-sld --reflectivity STACK [--q FILE | --q-range QMIN QMAX N]\n"
+    "                   [--dq-over-q F] [--scale S] [--background B] [--xray SOURCE]\n"
     "       quarnel-sld --help\n"
     "Every form but --xray, --estimate and --sequence takes --wavelength L or --energy E.\n";
 
@@ -117,7 +120,37 @@ constexpr const char* kHelp =
     "      \"coherent_xs\", \"absorption_xs\", \"incoherent_xs\", \"penetration\",\n"
     "      \"transmission\"), or \"error\". A penetration depth that does not\n"
     "      exist is an empty CSV field and null in JSON. A line that does not\n"
-    "      split into two or three fields keeps its whole text as the formula.\n";
+    "      split into two or three fields keeps its whole text as the formula.\n"
+    "  --reflectivity STACK\n"
+    "      Prints the specular reflectivity of the layer stack in the file\n"
+    "      STACK: a header comment line '# Q<TAB>R', then one line per Q with Q\n"
+    "      (1/A) and R, separated by tabs; for a stack with magnetic layers the\n"
+    "      four spin channels instead, '# Q<TAB>Rmm<TAB>Rmp<TAB>Rpm<TAB>Rpp'\n"
+    "      (the first sign is the incident spin's; the guide field lies in the\n"
+    "      sample plane). STACK holds one slab a line, '#' comments; the first\n"
+    "      line is the fronting medium the beam comes from, the last the\n"
+    "      backing medium. A line is 'thickness SLD iSLD roughness' (A, 10^-6\n"
+    "      1/A^2; the roughness of the interface above the slab; the fronting\n"
+    "      medium's thickness, iSLD and roughness and the backing medium's\n"
+    "      thickness are not used), 'thickness SLD iSLD thetaM SLDm roughness'\n"
+    "      for polarised neutrons (thetaM in degrees, 90 along the field), or\n"
+    "      'thickness MATERIAL roughness' with a formula and '@density' or a\n"
+    "      library name, computed for the probe (--wavelength, --energy or\n"
+    "      --xray SOURCE). Fields may follow: density=D, solvent=F (a volume\n"
+    "      fraction of H2O), moment=M (Bohr magnetons per formula unit),\n"
+    "      sldm=S, thetaM=T, and last name=TEXT.\n"
+    "  --q FILE\n"
+    "      The Q values: the first column of FILE (white space between\n"
+    "      columns, '#' comments); where lines have a fourth column, it is the\n"
+    "      resolution dQ (1 sigma, 1/A) of each point.\n"
+    "  --q-range QMIN QMAX N\n"
+    "      N values of Q from QMIN to QMAX (1/A), evenly spaced; without --q\n"
+    "      or --q-range 0.005 to 0.3 in 300 points.\n"
+    "  --dq-over-q F\n"
+    "      Resolution dQ/Q as a full width at half maximum (0.05 for 5 %): the\n"
+    "      curve is averaged over a Gaussian in Q cut at 3.5 sigma.\n"
+    "  --scale S, --background B\n"
+    "      R is printed as S R + B (default 1 and 0).\n";
 
 // After the options (and cli::kSequenceHelp): formulas and exit status.
 constexpr const char* kHelpNotes =
@@ -267,6 +300,16 @@ int main(int argc, char** argv) {
                 return cli::run_batch(options->batch_path, options->format.value_or(cli::BatchFormat::tsv),
                                       options->scattering ? cli::BatchColumns::scattering : cli::BatchColumns::sld,
                                       *beam);
+            case cli::Mode::reflectivity: {
+                physics::Probe probe = physics::Probe::neutrons(beam->wavelength);
+                if (options->xray) {
+                    const std::optional<double> energy = cli::xray_source_energy(*options->xray, message);
+                    if (!energy) return bad_input(message);
+                    probe = physics::Probe::xrays(*energy);
+                }
+                std::fputs(cli::reflectivity_report(options->reflectivity, probe).c_str(), stdout);
+                return 0;
+            }
             case cli::Mode::sld:
                 if (options->xray)
                     return run_xray(*options->xray, operands[0],
