@@ -1,4 +1,5 @@
 #include "quarnel/core/biomolecule.h"
+#include "quarnel/core/wavelength.h"
 
 #include "quarnel/core/echo_text.h"
 
@@ -32,10 +33,10 @@ const elements::Element& deuterium() {
     return d;
 }
 
-std::complex<double> coherent_length(const elements::Element& atom) {
+std::complex<double> coherent_length(const elements::Element& atom, double wavelength) {
     if (!atom.neutron || !atom.neutron->scattering_known)
         throw elements::NoNeutronData("No neutron scattering data for " + std::string(atom.formula_symbol));
-    return atom.neutron->at(physics::DEFAULT_WAVELENGTH).b;
+    return atom.neutron->at(wavelength).b;
 }
 
 // Text as a message quotes it (physics::echo): control characters and bytes
@@ -251,17 +252,18 @@ NeutronSld Scatterer::sld(double x) const {
     return {rho.real(), std::abs(rho.imag())};
 }
 
-Scatterer scatterer(const Component& component) {
+Scatterer scatterer(const Component& component, double wavelength) {
     check_component(component);
+    physics::check_wavelength(wavelength);
     const Composition& comp = component.composition;
     const elements::Element& h = hydrogen();
     const elements::Element& d = deuterium();
-    const std::complex<double> b_h = coherent_length(h), b_d = coherent_length(d);
+    const std::complex<double> b_h = coherent_length(h, wavelength), b_d = coherent_length(d, wavelength);
     const double deuterated = component.deuteration;
     std::complex<double> b_fixed = comp.nonlabile_h * ((1.0 - deuterated) * b_h + deuterated * b_d);
     double m_fixed = comp.nonlabile_h * ((1.0 - deuterated) * h.mass + deuterated * d.mass);
     for (const auto& [atom, count] : comp.others) {
-        b_fixed += count * coherent_length(*atom);
+        b_fixed += count * coherent_length(*atom, wavelength);
         m_fixed += count * atom->mass;
     }
     const double e = component.exchange;
@@ -281,14 +283,14 @@ Scatterer scatterer(const Component& component) {
     return s;
 }
 
-Scatterer complex_scatterer(std::span<const Component> components) {
+Scatterer complex_scatterer(std::span<const Component> components, double wavelength) {
     if (components.empty()) throw InputError("A complex needs at least one component.");
     Scatterer total;
     for (const Component& c : components) {
         if (c.copies < 1)
             throw InputError("The copies of '" + shown(c.name) + "' must be 1 or more, not " +
                              std::to_string(c.copies) + ".");
-        const Scatterer one = scatterer(c);
+        const Scatterer one = scatterer(c, wavelength);
         const double n = c.copies;
         total.b_h2o += n * one.b_h2o;
         total.b_d2o += n * one.b_d2o;
@@ -339,7 +341,7 @@ Additive read_additive(std::string_view text, double molar, std::optional<double
 
 double SolventSld::at(double x) const { return (1.0 - x) * h2o + x * d2o; }
 
-SolventSld solvent_sld(const Solvent& solvent) {
+SolventSld solvent_sld(const Solvent& solvent, double wavelength) {
     if (!(std::isfinite(solvent.h2o_density) && solvent.h2o_density > 0.0))
         throw InputError("The density of water must be a finite number above 0 g/cm³, not " +
                          number_text(solvent.h2o_density) + ".");
@@ -360,13 +362,13 @@ SolventSld solvent_sld(const Solvent& solvent) {
                                                              : std::string("more than all")) +
                              " of the solution's volume (the additive '" + shown(a.name) + "' " +
                              number_text(volume / 10.0) + " %): no room is left for water.");
-        additive_sld += volume / 1000.0 * elements::formula_sld(a.formula, a.density).real;
+        additive_sld += volume / 1000.0 * elements::formula_sld(a.formula, a.density, wavelength).real;
     }
     const double water = 1.0 - additive_volume / 1000.0;
     // D2O at the number density of the H2O: its mass density in the ratio of the masses.
     const double d2o_density = solvent.h2o_density * d2o.formula_mass() / h2o.formula_mass();
-    return {water * elements::formula_sld(h2o, solvent.h2o_density).real + additive_sld,
-            water * elements::formula_sld(d2o, d2o_density).real + additive_sld};
+    return {water * elements::formula_sld(h2o, solvent.h2o_density, wavelength).real + additive_sld,
+            water * elements::formula_sld(d2o, d2o_density, wavelength).real + additive_sld};
 }
 
 std::optional<double> match_point(const Scatterer& molecule, const SolventSld& solvent) {

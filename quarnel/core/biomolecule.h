@@ -18,8 +18,10 @@
 // default 0.90 for proteins, 1.00 for DNA and RNA), a fraction d of the
 // non-labile ones are D (d, the deuteration: default 0); every other
 // hydrogen is natural H. Σb, the mass and hence the SLD are linear in x. The
-// SLD is 10·Σb/V in 10^-6 Å^-2 (b in fm at 1.798 Å from the element table, V
-// in Å³); the imaginary part is given as a positive number. With e = 1 and
+// SLD is 10·Σb/V in 10^-6 Å^-2 (b in fm from the element table at the
+// neutron wavelength, 1.798 Å unless one is given: of the atoms of a residue
+// none changes with it, an atom of a formula component or an additive such as
+// Gd or Cd may; V in Å³); the imaginary part is given as a positive number. With e = 1 and
 // d = 0 the numbers are those of the package's Sequence.
 //
 // Solvent: H2O of 0.9982 g/cm³ (20 °C) and D2O at the same number density of
@@ -47,6 +49,7 @@
 #include <utility>
 #include <vector>
 
+#include "quarnel/core/constants.h"
 #include "quarnel/core/elements.h"
 #include "quarnel/core/errors.h"
 #include "quarnel/core/formula.h"
@@ -137,10 +140,11 @@ struct Scatterer {
 // for an exchange or deuteration outside 0 to 1 and a volume that is not a
 // finite number above 0, physics::NonFiniteResult when its SLD would not be
 // finite (a volume too small).
-Scatterer scatterer(const Component& component);
+Scatterer scatterer(const Component& component, double wavelength = physics::DEFAULT_WAVELENGTH);
 // A complex: every component's copies together. Throws as scatterer does,
 // and physics::InputError for no component or copies below 1.
-Scatterer complex_scatterer(std::span<const Component> components);
+Scatterer complex_scatterer(std::span<const Component> components,
+                            double wavelength = physics::DEFAULT_WAVELENGTH);
 
 // The component's formula at a D2O fraction: hydrogens as H and D as above
 // (zero counts left out). Throws as scatterer does.
@@ -192,7 +196,7 @@ struct SolventSld {
 // above 0, an additive whose concentration is not a finite number of 0 or
 // more or whose density is not a finite number above 0, and additives that
 // together take the whole litre or more (no room for water).
-SolventSld solvent_sld(const Solvent& solvent = {});
+SolventSld solvent_sld(const Solvent& solvent = {}, double wavelength = physics::DEFAULT_WAVELENGTH);
 
 // The D2O percentage at which the real SLDs of molecule and solvent agree,
 // or no value when the lines are parallel.

@@ -80,3 +80,23 @@ TEST(SolventXray, IsTheMixtureByVolume) {
     EXPECT_LT(relative(got.imag, expected.imag), 1e-6);
     EXPECT_GT(taken, 0.0);
 }
+
+// At another wavelength a resonant absorber's scattering length changes: a
+// formula component of Gd follows the formula's SLD at that wavelength, and
+// a chain of residues stays as it is.
+TEST(FormulaComponent, FollowsTheWavelength) {
+    const elements::ParsedFormula gd = elements::parse_formula("Gd");
+    const biomolecule::Component tag = biomolecule::formula_component("Gd", gd, 7.9);
+    for (const double wavelength : {1.0, 1.798, 5.0}) {
+        const elements::SldTriple expected = elements::formula_sld(gd, 7.9, wavelength);
+        const biomolecule::NeutronSld got = biomolecule::scatterer(tag, wavelength).sld(0.0);
+        EXPECT_LT(relative(got.real, expected.real), 1e-9) << wavelength;
+        EXPECT_LT(relative(got.imag, std::abs(expected.imag)), 1e-9) << wavelength;
+    }
+    EXPECT_NE(biomolecule::scatterer(tag, 5.0).sld(0.0).real, biomolecule::scatterer(tag).sld(0.0).real);
+    const biomolecule::Component chain =
+        biomolecule::make_component(biomolecule::read_chains("ACDEFGHIKLMNPQRSTVWY").at(0));
+    EXPECT_EQ(biomolecule::scatterer(chain, 5.0).sld(1.0).real, biomolecule::scatterer(chain).sld(1.0).real);
+    EXPECT_THROW(biomolecule::scatterer(chain, 0.0), physics::InputError);
+    EXPECT_THROW(biomolecule::solvent_sld({}, std::nan("")), physics::InputError);
+}

@@ -644,7 +644,8 @@ void BiomoleculeTab::recompute() {
             }
             if (components_.size() > 1) add(QStringLiteral("Complex"), sum_b / sum_v, true);
         } else {
-            const biomolecule::SolventSld s = biomolecule::solvent_sld(*solvent_);
+            const double wavelength = probe_.value;
+            const biomolecule::SolventSld s = biomolecule::solvent_sld(*solvent_, wavelength);
             record.solvent_h2o = s.h2o;
             record.solvent_d2o = s.d2o;
             record.percents.reserve(PERCENT_SAMPLES);
@@ -656,8 +657,10 @@ void BiomoleculeTab::recompute() {
                     line.intensity.append(biomolecule::forward_intensity(m, s, i / 100.0, concentration_));
                 record.molecules.append(std::move(line));
             };
-            for (const Component& c : components_) add(to_qstring(c.name), biomolecule::scatterer(c), false);
-            if (components_.size() > 1) add(QStringLiteral("Complex"), biomolecule::complex_scatterer(components_), true);
+            for (const Component& c : components_)
+                add(to_qstring(c.name), biomolecule::scatterer(c, wavelength), false);
+            if (components_.size() > 1)
+                add(QStringLiteral("Complex"), biomolecule::complex_scatterer(components_, wavelength), true);
         }
     } catch (const std::exception& e) {
         input_error_ = _failure_message(e);
@@ -718,7 +721,9 @@ void BiomoleculeTab::show_report() {
         return;
     }
 
-    const biomolecule::SolventSld s = biomolecule::solvent_sld(*solvent_);
+    const double wavelength = probe_.value;
+    const biomolecule::SolventSld s = biomolecule::solvent_sld(*solvent_, wavelength);
+    if (!at_probe(probe_).isEmpty()) lines << QStringLiteral("Neutron SLDs") + at_probe(probe_) + QLatin1Char('.');
     lines << QStringLiteral("Solvent at ") + here + QStringLiteral(": ") + format_fixed(s.at(x), 4) +
                  QStringLiteral(" (H\u2082O ") + format_fixed(s.h2o, 4) + QStringLiteral(", D\u2082O ") +
                  format_fixed(s.d2o, 4) + QStringLiteral(") ") + SLD_UNIT;
@@ -745,7 +750,7 @@ void BiomoleculeTab::show_report() {
     std::vector<Scatterer> scatterers;
     for (std::size_t i = 0; i < components_.size(); ++i) {
         const Component& c = components_[i];
-        scatterers.push_back(biomolecule::scatterer(c));
+        scatterers.push_back(biomolecule::scatterer(c, wavelength));
         const bool formula = rows_[i].formula;
         QString heading = to_qstring(c.name) + QStringLiteral(" (") +
                           (formula ? QStringLiteral("formula") : type_text(c.type)) + QStringLiteral(", \u00D7") +
@@ -757,7 +762,8 @@ void BiomoleculeTab::show_report() {
         QStringList parts;
         for (const Component& c : components_) parts << to_qstring(c.name) + QStringLiteral(" \u00D7") + QString::number(c.copies);
         block(QStringLiteral("Complex (") + parts.join(QStringLiteral(", ")) + QLatin1Char(')'),
-              biomolecule::complex_scatterer(components_), QString(), QStringLiteral("the sum over the copies"));
+              biomolecule::complex_scatterer(components_, wavelength), QString(),
+              QStringLiteral("the sum over the copies"));
         lines << QStringLiteral("Matched out:");
         for (std::size_t i = 0; i < components_.size(); ++i) {
             const std::optional<double> at = biomolecule::match_point(scatterers[i], s);
