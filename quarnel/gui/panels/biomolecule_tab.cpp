@@ -120,6 +120,10 @@ QDoubleSpinBox* fraction_box(const char* name) {
     box->setSingleStep(0.05);
     box->setDecimals(2);
     box->setFrame(false);
+    // The cell is too narrow for arrows beside "0.90": the value shows whole,
+    // and the keys and the wheel (once the cell has the focus) still step it.
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setAlignment(Qt::AlignRight);
     return box;
 }
 
@@ -210,9 +214,10 @@ BiomoleculeTab::BiomoleculeTab(QWidget* parent) : QWidget(parent) {
     QHeaderView* header = components_table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    const int number_width = components_table->fontMetrics().horizontalAdvance(QStringLiteral("0.000")) + 18;
     for (const int column : {CopiesColumn, ExchangeColumn, DeuterationColumn, PsvColumn}) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
-        header->resizeSection(column, column == CopiesColumn ? 66 : 58);
+        header->resizeSection(column, number_width);
     }
     components_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     components_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -470,6 +475,7 @@ void BiomoleculeTab::sync_table() {
         if (!same) {
             auto* name = new QTableWidgetItem(row.name);
             name->setData(Qt::UserRole, row.key);
+            name->setToolTip(row.name);
             components_table->setItem(i, NameColumn, name);
             components_table->setItem(i, TypeColumn, new QTableWidgetItem);
             components_table->setItem(i, ResiduesColumn, new QTableWidgetItem);
@@ -477,12 +483,17 @@ void BiomoleculeTab::sync_table() {
             copies->setObjectName(QStringLiteral("copies_box"));
             copies->setRange(1, 100000);
             copies->setFrame(false);
+            copies->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            copies->setAlignment(Qt::AlignRight);
             auto* exchange = fraction_box("exchange_box");
             auto* deuteration = fraction_box("deuteration_box");
             auto* psv = new QLineEdit;
             psv->setObjectName(QStringLiteral("psv_edit"));
             psv->setFrame(false);
-            psv->setPlaceholderText(row.formula ? QStringLiteral("from density") : QStringLiteral("residues"));
+            psv->setPlaceholderText(row.formula ? QStringLiteral("\u03C1") : QStringLiteral("sum"));
+            psv->setToolTip(row.formula ? QStringLiteral("The volume of a formula component comes from its density")
+                                        : QStringLiteral("Partial specific volume v\u0304 (cm\u00B3/g); blank: the "
+                                                         "sum of the residue volumes"));
             psv->setEnabled(!row.formula);
             exchange->setEnabled(!row.formula);
             components_table->setCellWidget(i, CopiesColumn, copies);

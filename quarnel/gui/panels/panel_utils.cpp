@@ -557,7 +557,9 @@ QString density_used_text(const physics::ResolvedDensity& density) {
         source = QStringLiteral("typed");
         break;
     case physics::DensitySource::formula:
-        source = QStringLiteral("the formula's own density");
+        // A sequence code's density comes from its residue volumes.
+        source = density.residues ? to_qstring(physics::density_source_text(density))
+                                  : QStringLiteral("the formula's own density");
         break;
     case physics::DensitySource::library:
         source = to_qstring(physics::density_source_text(density));

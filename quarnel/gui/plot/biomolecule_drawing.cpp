@@ -100,8 +100,12 @@ void draw_biomolecule_plot(PlotCanvas& canvas, const BiomoleculeRecord& record, 
         point->setPen(Qt::NoPen);
         point->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(text, 1.5), QBrush(color), 9));
         point->setData(QVector<double>{at}, QVector<double>{y}, true);
-        QCPItemText* label = canvas.add_text_item(format_fixed(at, 1) + QStringLiteral(" %"), color, 9, 0.5, 1.0);
-        canvas.register_data_label(label, at, y, 0.0, 0.03);
+        // Beside the point, on the side that keeps it inside the plot, and a
+        // little below it, where the line it matches has passed.
+        const bool left = at > 80.0;
+        QCPItemText* label = canvas.add_text_item(format_fixed(at, 1) + QStringLiteral(" %"), color, 9,
+                                                  left ? 1.0 : 0.0, 0.0);
+        canvas.register_data_label(label, at, y, left ? -0.015 : 0.015, -0.01);
     }
 
     canvas.set_x_range(0.0, 100.0);
@@ -109,7 +113,7 @@ void draw_biomolecule_plot(PlotCanvas& canvas, const BiomoleculeRecord& record, 
         drag.line = new DragLine(plot, record.percent, 0.0, 100.0, make_pen(colors.value("match_bridge"), 1.5),
                                  Qt::Vertical);
         canvas.adopt(drag.line);
-        drag.label = canvas.add_text_item(QString(), colors.value("match_bridge"), 9, 0.0, 1.0);
+        drag.label = canvas.add_text_item(QString(), colors.value("match_bridge"), 9, 0.0, 0.0);
         drag.label->setTextAlignment(Qt::AlignLeft);
         BiomoleculeDrag* state = &drag;
         PlotCanvas* on = &canvas;

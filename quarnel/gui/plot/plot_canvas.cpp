@@ -362,6 +362,7 @@ void PlotCanvas::finish_drawing() {
     spare_texts_.clear();
     // A drawing without legend entries (the bar plots) shows no empty legend frame.
     plot_->legend->setVisible(plot_->legend->itemCount() > 0);
+    wrap_legend();
     apply_auto_fit();
     update_dynamic_label_positions();
     plot_->replot(QCustomPlot::rpQueuedReplot);
@@ -536,12 +537,29 @@ void PlotCanvas::set_legend_below(bool below) {
         layout->addElement(layout->rowCount(), 0, legend);
         layout->setRowStretchFactor(layout->rowCount() - 1, 0.001);
         legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+        wrap_legend();
     } else {
         layout->take(legend);
         layout->simplify();
+        legend->setWrap(0);
         legend->setFillOrder(QCPLayoutGrid::foRowsFirst);
         inset->addElement(legend, Qt::AlignTop | Qt::AlignLeft);
     }
+}
+
+bool PlotCanvas::wrap_legend() {
+    if (!legend_below_) return false;
+    QCPLegend* legend = plot_->legend;
+    int widest = 1;
+    for (int i = 0; i < legend->itemCount(); ++i)
+        widest = std::max(widest, legend->item(i)->minimumOuterSizeHint().width());
+    // As many entries in a row as fit whole beside each other; the rest wrap.
+    const int width = std::max(1, plot_->width() - 20);
+    const int columns = std::clamp(width / widest, 1, std::max(1, legend->itemCount()));
+    if (legend->wrap() == columns) return false;
+    legend->setWrap(columns);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+    return true;
 }
 
 bool PlotCanvas::right_axis_visible() const { return plot_->yAxis2->visible(); }
@@ -658,6 +676,7 @@ bool PlotCanvas::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
         fit_title();
         wrap_notes();
+        if (wrap_legend()) plot_->replot(QCustomPlot::rpQueuedReplot);
         break;
     default:
         break;

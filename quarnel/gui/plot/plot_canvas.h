@@ -137,6 +137,10 @@ public:
     // line of a drawing whose lines fill the whole frame, or back in the plot
     // area's top-left corner (false, where every drawing starts).
     void set_legend_below(bool below);
+    // Below the plot, the legend takes as many entries in a row as fit whole
+    // at the plot's width and wraps the rest into further rows; true when
+    // that changed the rows.
+    bool wrap_legend();
     bool legend_below() const { return legend_below_; }
     void apply_auto_fit();                    // fits the axes whose automatic fitting is on
     void fit_view();                          // fits both axes, automatic fitting on again
