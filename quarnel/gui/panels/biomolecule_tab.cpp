@@ -113,6 +113,9 @@ biomolecule::Additive read_additive_text(const QString& item) {
     return biomolecule::read_additive(m.captured(3).trimmed().toStdString(), *molar);
 }
 
+// Cells hold their numbers with little room to spare: a narrow padding.
+const QString CELL_STYLE = QStringLiteral("QAbstractSpinBox { padding: 0px 3px; }");
+
 QDoubleSpinBox* fraction_box(const char* name) {
     auto* box = new QDoubleSpinBox;
     box->setObjectName(QString::fromLatin1(name));
@@ -124,6 +127,7 @@ QDoubleSpinBox* fraction_box(const char* name) {
     // and the keys and the wheel (once the cell has the focus) still step it.
     box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setAlignment(Qt::AlignRight);
+    box->setStyleSheet(CELL_STYLE);
     return box;
 }
 
@@ -214,7 +218,7 @@ BiomoleculeTab::BiomoleculeTab(QWidget* parent) : QWidget(parent) {
     QHeaderView* header = components_table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    const int number_width = components_table->fontMetrics().horizontalAdvance(QStringLiteral("0.000")) + 18;
+    const int number_width = components_table->fontMetrics().horizontalAdvance(QStringLiteral("0.000")) + 24;
     for (const int column : {CopiesColumn, ExchangeColumn, DeuterationColumn, PsvColumn}) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, number_width);
@@ -485,6 +489,7 @@ void BiomoleculeTab::sync_table() {
             copies->setFrame(false);
             copies->setButtonSymbols(QAbstractSpinBox::NoButtons);
             copies->setAlignment(Qt::AlignRight);
+            copies->setStyleSheet(CELL_STYLE);
             auto* exchange = fraction_box("exchange_box");
             auto* deuteration = fraction_box("deuteration_box");
             auto* psv = new QLineEdit;
