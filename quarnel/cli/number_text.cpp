@@ -120,4 +120,8 @@ std::string number_text(double value) {
     return std::string(buffer, write_number(buffer, value));
 }
 
+char* write_full_number(char* first, double value) {
+    return std::to_chars(first, first + kNumberTextMax, value).ptr;
+}
+
 }  // namespace cli

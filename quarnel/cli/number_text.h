@@ -14,4 +14,9 @@ char* write_number(char* first, double value);
 
 std::string number_text(double value);
 
+// The shortest text that reads back to the same double ("0.1", "9.359019599e-05"
+// with every digit it needs): for outputs whose numbers feed other programs
+// at full precision. At most kNumberTextMax bytes, no terminating zero.
+char* write_full_number(char* first, double value);
+
 }  // namespace cli

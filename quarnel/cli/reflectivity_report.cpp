@@ -167,7 +167,7 @@ void append_line(std::string& out, std::span<const double> values) {
     char buffer[kNumberTextMax];
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i > 0) out += '\t';
-        out.append(buffer, write_number(buffer, values[i]));
+        out.append(buffer, write_full_number(buffer, values[i]));
     }
     out += '\n';
 }
