@@ -1,0 +1,118 @@
+#include "quarnel/gui/plot/reflectivity_drawing.h"
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "quarnel/gui/plot/plot_canvas.h"
+#include "quarnel/gui/plot/plot_pens.h"
+
+namespace {
+
+using View = ReflectivityRecord::View;
+using Channel = ReflectivityCurve::Channel;
+
+// The colour of a contrast, by its place among those shown.
+QColor contrast_color(const QMap<QString, QColor>& colors, int index) {
+    static const QColor more[] = {QColor(0xc7, 0x7d, 0xff), QColor(0xff, 0x8f, 0xa3), QColor(0x9a, 0xd1, 0xd4)};
+    switch (index) {
+    case 0: return colors.value("contrast_line_a");
+    case 1: return colors.value("match_bridge");
+    case 2: return colors.value("accent_green");
+    case 3: return colors.value("contrast_line_b");
+    default: return more[(index - 4) % 3];
+    }
+}
+
+// Spin channels of one contrast share its colour and differ in their line.
+Qt::PenStyle channel_style(Channel channel) {
+    switch (channel) {
+    case Channel::Unpolarised:
+    case Channel::PlusPlus: return Qt::SolidLine;
+    case Channel::MinusMinus: return Qt::DashLine;
+    case Channel::PlusMinus: return Qt::DotLine;
+    case Channel::MinusPlus: return Qt::DashDotLine;
+    }
+    return Qt::SolidLine;
+}
+
+void use_log_axis(QCustomPlot* plot, bool log) {
+    QCPAxis* axis = plot->yAxis;
+    const bool is_log = axis->scaleType() == QCPAxis::stLogarithmic;
+    if (is_log == log) return;
+    axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    if (log) {
+        auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
+        ticker->setLogBase(10);
+        ticker->setSubTickCount(8);
+        axis->setTicker(ticker);
+        axis->setNumberFormat(QStringLiteral("eb"));
+        axis->setNumberPrecision(0);
+    } else {
+        axis->setTicker(QSharedPointer<QCPAxisTicker>::create());
+        axis->setNumberFormat(QStringLiteral("gb"));
+        axis->setNumberPrecision(6);
+    }
+}
+
+}  // namespace
+
+QString reflectivity_title(const ReflectivityRecord& record) {
+    QString title;
+    switch (record.view) {
+    case View::Reflectivity: title = QStringLiteral("Reflectivity"); break;
+    case View::RQ4: title = QStringLiteral("Reflectivity \u00D7 Q\u2074"); break;
+    case View::Profile: title = QStringLiteral("SLD profile"); break;
+    }
+    if (record.xrays) title = QStringLiteral("X-ray ") + title.at(0).toLower() + title.mid(1);
+    if (record.polarised && !record.xrays) title += QStringLiteral(" (polarised neutrons)");
+    if (record.view != View::Profile && record.dq_over_q > 0.0 && !record.resolution_pending)
+        title += QStringLiteral(", dQ/Q ") + QString::number(record.dq_over_q * 100.0, 'g', 4) + QStringLiteral(" %");
+    return title;
+}
+
+void draw_reflectivity_plot(PlotCanvas& canvas, const ReflectivityRecord& record) {
+    QCustomPlot* plot = canvas.plot();
+    const auto colors = canvas.begin_drawing(DrawingKind::Reflectivity);
+    canvas.set_title(reflectivity_title(record));
+    const bool profile = record.view == View::Profile;
+    use_log_axis(plot, !profile);
+    const QString sld_axis = record.xrays ? QStringLiteral("X-ray SLD") : QStringLiteral("SLD");
+    switch (record.view) {
+    case View::Reflectivity: canvas.set_axis_titles("Q", "\u212B^-1", "R", ""); break;
+    case View::RQ4: canvas.set_axis_titles("Q", "\u212B^-1", "R\u00B7Q\u2074", "\u212B^-4"); break;
+    case View::Profile: canvas.set_axis_titles("Depth", "\u212B", sld_axis, "10^-6 \u212B^-2"); break;
+    }
+
+    if (profile) {
+        for (const SldProfileCurve& curve : record.profiles) {
+            auto* graph = plot->addGraph();
+            graph->setPen(make_pen(contrast_color(colors, curve.contrast), 2.0,
+                                   curve.spin < 0 ? Qt::DashLine : Qt::SolidLine));
+            graph->setName(curve.name);
+            graph->setData(record.depth, curve.sld, true);
+            graph->addToLegend();
+        }
+    } else {
+        // A logarithmic axis takes positive values only: the others leave a gap.
+        constexpr double gap = std::numeric_limits<double>::quiet_NaN();
+        QVector<double> values;
+        for (const ReflectivityCurve& curve : record.curves) {
+            values.resize(curve.r.size());
+            for (qsizetype i = 0; i < curve.r.size() && i < record.q.size(); ++i) {
+                double v = curve.r[i];
+                if (record.view == View::RQ4) v *= std::pow(record.q[i], 4);
+                values[i] = v > 0.0 ? v : gap;
+            }
+            auto* graph = plot->addGraph();
+            graph->setPen(make_pen(contrast_color(colors, curve.contrast), 2.0, channel_style(curve.channel)));
+            graph->setName(curve.name);
+            graph->setData(record.q, values, true);
+            graph->addToLegend();
+        }
+    }
+    canvas.set_legend_below(true);
+    canvas.finish_drawing();
+}
