@@ -133,6 +133,9 @@ private slots:
         const int plottables = plot->plottableCount();
         QCOMPARE(plottables, 3);
         QVERIFY(plot->yAxis->scaleType() == QCPAxis::stLogarithmic);
+        // The logarithmic axis shows the whole curve, down to its deepest values.
+        QVERIFY2(plot->yAxis->range().lower < 1e-7 && plot->yAxis->range().upper > 1.0,
+                 qPrintable(QString::number(plot->yAxis->range().lower)));
         const QVector<double> before = tab.reflectivity_record()->curves[0].r;
         tab.spin_box(3, ReflectivityTab::ThicknessColumn)->stepUp();
         QCOMPARE(tab.stack().layers[2].thickness, 31.0);

@@ -157,7 +157,7 @@ ReflectivityTab::ReflectivityTab(QWidget* parent) : QWidget(parent) {
     QHeaderView* header = layer_table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(MaterialColumn, QHeaderView::Stretch);
-    const int widths[ColumnCount] = {56, 0, 44, 58, 46, 46, 40, 34};
+    const int widths[ColumnCount] = {50, 0, 40, 66, 58, 58, 38, 32};
     for (int c = 0; c < ColumnCount; ++c)
         if (c != MaterialColumn) header->resizeSection(c, widths[c]);
     header->setMinimumSectionSize(30);
@@ -357,9 +357,9 @@ void ReflectivityTab::fill_row(int row, const RowText& text) {
         int decimals;
         bool used;
     } boxes[] = {
-        {ThicknessColumn, text.thickness, 1e6, 1.0, 2, row > 0 && row < rows - 1},
-        {RoughnessColumn, text.roughness, 1e4, 0.5, 2, row > 0},
-        {SolventColumn, text.solvent, 1.0, 0.05, 3, true},
+        {ThicknessColumn, text.thickness, 1e6, 1.0, 1, row > 0 && row < rows - 1},
+        {RoughnessColumn, text.roughness, 1e4, 0.5, 1, row > 0},
+        {SolventColumn, text.solvent, 1.0, 0.05, 2, true},
     };
     for (const auto& b : boxes) {
         QDoubleSpinBox* box = cell_box(b.max, b.step, b.decimals);

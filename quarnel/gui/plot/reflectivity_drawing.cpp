@@ -38,10 +38,11 @@ Qt::PenStyle channel_style(Channel channel) {
     return Qt::SolidLine;
 }
 
-void use_log_axis(QCustomPlot* plot, bool log) {
+// Puts the value axis on a logarithmic or a linear scale; true when it changed.
+bool use_log_axis(QCustomPlot* plot, bool log) {
     QCPAxis* axis = plot->yAxis;
     const bool is_log = axis->scaleType() == QCPAxis::stLogarithmic;
-    if (is_log == log) return;
+    if (is_log == log) return false;
     axis->setScaleType(log ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     if (log) {
         auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
@@ -55,6 +56,7 @@ void use_log_axis(QCustomPlot* plot, bool log) {
         axis->setNumberFormat(QStringLiteral("gb"));
         axis->setNumberPrecision(6);
     }
+    return true;
 }
 
 }  // namespace
@@ -78,7 +80,7 @@ void draw_reflectivity_plot(PlotCanvas& canvas, const ReflectivityRecord& record
     const auto colors = canvas.begin_drawing(DrawingKind::Reflectivity);
     canvas.set_title(reflectivity_title(record));
     const bool profile = record.view == View::Profile;
-    use_log_axis(plot, !profile);
+    const bool rescaled = use_log_axis(plot, !profile);
     const QString sld_axis = record.xrays ? QStringLiteral("X-ray SLD") : QStringLiteral("SLD");
     switch (record.view) {
     case View::Reflectivity: canvas.set_axis_titles("Q", "\u212B^-1", "R", ""); break;
@@ -115,4 +117,6 @@ void draw_reflectivity_plot(PlotCanvas& canvas, const ReflectivityRecord& record
     }
     canvas.set_legend_below(true);
     canvas.finish_drawing();
+    // A new scale moves the axis's range as a pan would: the view is fitted anew.
+    if (rescaled) canvas.fit_view();
 }
