@@ -451,7 +451,7 @@ void ReflectivityTab::on_open() {
                                                       QStringLiteral("Stack files (*.layers *.stack *.txt);;All files (*)"));
     if (path.isEmpty()) return;
     const QString failure = open_stack(path);
-    if (!failure.isEmpty()) result_text->setPlainText(QStringLiteral("Could not read ") + path + QStringLiteral(": ") + failure);
+    if (!failure.isEmpty()) show_text(QStringLiteral("Could not read ") + path + QStringLiteral(": ") + failure);
 }
 
 void ReflectivityTab::on_save() {
@@ -459,7 +459,7 @@ void ReflectivityTab::on_save() {
                                                       QStringLiteral("Stack files (*.layers);;All files (*)"));
     if (path.isEmpty()) return;
     const QString failure = save_stack(path);
-    if (!failure.isEmpty()) result_text->setPlainText(QStringLiteral("Could not save ") + path + QStringLiteral(": ") + failure);
+    if (!failure.isEmpty()) show_text(QStringLiteral("Could not save ") + path + QStringLiteral(": ") + failure);
 }
 
 QString ReflectivityTab::open_stack(const QString& path) {
@@ -802,30 +802,40 @@ void ReflectivityTab::recurve(bool dragging) {
         if (had) emit plot_changed();
         return;
     }
-    if (record.resolution_pending)
+    // A drag step redraws the curves; the report (its solvent SLDs laid out
+    // again) and the resolution follow when the steps stop.
+    drag_pending_ = dragging;
+    if (dragging)
         settle_timer_->start();
     else
         settle_timer_->stop();
     const bool changed = !record_ || !(*record_ == record);
     record_ = std::move(record);
-    // The report follows the table and the contrasts, not each drag step's curve.
-    if (!dragging || changed) show_report();
+    if (!dragging) show_report();
     if (changed) emit plot_changed();
 }
 
 void ReflectivityTab::settle() {
+    if (!drag_pending_) return;
     settle_timer_->stop();
-    if (record_ && record_->resolution_pending) recurve(false);
+    recurve(false);
+}
+
+void ReflectivityTab::show_text(const QString& text) {
+    // A drag step that changes no number of the report leaves it alone.
+    if (text == shown_report_) return;
+    shown_report_ = text;
+    result_text->setPlainText(text);
 }
 
 void ReflectivityTab::show_report() {
     QStringList lines;
     if (!stack_problems_.isEmpty() || !instrument_problems_.isEmpty()) {
-        result_text->setPlainText((stack_problems_ + instrument_problems_).join(QLatin1Char('\n')));
+        show_text((stack_problems_ + instrument_problems_).join(QLatin1Char('\n')));
         return;
     }
     if (!resolved_ || !record_) {
-        result_text->setPlainText(QStringLiteral("Fill in the layer table to see the reflectivity."));
+        show_text(QStringLiteral("Fill in the layer table to see the reflectivity."));
         return;
     }
     const bool xrays = probe_.is_xray();
@@ -874,9 +884,8 @@ void ReflectivityTab::show_report() {
                      QStringLiteral(": ") + density_notes_[i];
     if (dq_over_q_ > 0.0)
         lines << QStringLiteral("Resolution: dQ/Q ") + format_general4(dq_over_q_ * 100.0) +
-                     QStringLiteral(" % FWHM, Gaussian truncated at \u00B13.5\u03C3") +
-                     (record_->resolution_pending ? QStringLiteral(" (applied when the drag stops)") : QString());
-    result_text->setPlainText(lines.join(QLatin1Char('\n')));
+                     QStringLiteral(" % FWHM, Gaussian truncated at \u00B13.5\u03C3");
+    show_text(lines.join(QLatin1Char('\n')));
 }
 
 QStringList ReflectivityTab::provenance_lines() const {

@@ -15,7 +15,8 @@
 // solvent step and a % D2O step only rebuild the slabs and run the kernel.
 // While the user steps a spin box or drags the % D2O slider, the curves are
 // the exact ones; the instrument's resolution is applied when the steps stop
-// (SETTLE_MS after the last one), so that every step redraws at once.
+// (SETTLE_MS after the last one), with the report, so that every step
+// redraws at once.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,7 +94,7 @@ public:
     QDoubleSpinBox* spin_box(int row, Column column) const;
     // Chooses a D2O percentage for the "% D2O" contrast (clamped to 0–100).
     void set_percent(double percent);
-    // Applies the resolution now to curves that a drag left exact.
+    // Ends a drag now: the resolution applied to curves it left exact, the report shown.
     void settle();
 
     // The lines the provenance of an export adds: probe, stack, contrasts, instrument.
@@ -151,6 +152,7 @@ private:
     // (the resolution follows when the steps stop).
     void recurve(bool dragging);
     void show_report();
+    void show_text(const QString& text);
     void fill_row(int row, const RowText& text);
     void label_rows();
 
@@ -170,6 +172,8 @@ private:
     std::optional<ReflectivityRecord> record_;
     QStringList stack_problems_;
     QStringList instrument_problems_;
+    QString shown_report_;
     QTimer* settle_timer_ = nullptr;
     bool filling_ = false;
+    bool drag_pending_ = false;   // the last computation was a drag step
 };

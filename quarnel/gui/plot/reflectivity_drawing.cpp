@@ -75,9 +75,60 @@ QString reflectivity_title(const ReflectivityRecord& record) {
     return title;
 }
 
+namespace {
+
+// What the plottables of a drawing stand for: the view and the curves' names.
+// A record with the same layout is drawn by giving the graphs new data.
+QString layout_key(const ReflectivityRecord& record) {
+    QStringList key{QString::number(static_cast<int>(record.view)), record.xrays ? QStringLiteral("x") : QStringLiteral("n")};
+    if (record.view == View::Profile)
+        for (const SldProfileCurve& c : record.profiles) key << c.name;
+    else
+        for (const ReflectivityCurve& c : record.curves) key << c.name;
+    return key.join(QChar(0x1f));
+}
+
+const char* const LAYOUT_PROPERTY = "reflectivity_layout";
+
+// The values a graph shows: R, R·Q⁴, or the SLD; on a logarithmic axis the
+// values that are not positive leave a gap.
+void curve_values(const ReflectivityRecord& record, qsizetype index, QVector<double>& values) {
+    if (record.view == View::Profile) {
+        values = record.profiles[index].sld;
+        return;
+    }
+    constexpr double gap = std::numeric_limits<double>::quiet_NaN();
+    const QVector<double>& r = record.curves[index].r;
+    values.resize(r.size());
+    for (qsizetype i = 0; i < r.size() && i < record.q.size(); ++i) {
+        double v = r[i];
+        if (record.view == View::RQ4) v *= std::pow(record.q[i], 4);
+        values[i] = v > 0.0 ? v : gap;
+    }
+}
+
+}  // namespace
+
 void draw_reflectivity_plot(PlotCanvas& canvas, const ReflectivityRecord& record) {
     QCustomPlot* plot = canvas.plot();
+    const QString key = layout_key(record);
+    const int count = static_cast<int>(record.view == View::Profile ? record.profiles.size() : record.curves.size());
+    if (canvas.kind() == DrawingKind::Reflectivity && plot->property(LAYOUT_PROPERTY).toString() == key &&
+        plot->graphCount() == count && plot->plottableCount() == count) {
+        // A step of a drag: the same curves with new values.
+        const QVector<double>& x = record.view == View::Profile ? record.depth : record.q;
+        QVector<double> values;
+        for (int i = 0; i < count; ++i) {
+            curve_values(record, i, values);
+            plot->graph(i)->setData(x, values, true);
+        }
+        if (canvas.title() != reflectivity_title(record) + canvas.title_suffix()) canvas.set_title(reflectivity_title(record));
+        canvas.apply_auto_fit();
+        plot->replot(QCustomPlot::rpQueuedReplot);
+        return;
+    }
     const auto colors = canvas.begin_drawing(DrawingKind::Reflectivity);
+    plot->setProperty(LAYOUT_PROPERTY, key);
     canvas.set_title(reflectivity_title(record));
     const bool profile = record.view == View::Profile;
     const bool rescaled = use_log_axis(plot, !profile);
@@ -88,32 +139,23 @@ void draw_reflectivity_plot(PlotCanvas& canvas, const ReflectivityRecord& record
     case View::Profile: canvas.set_axis_titles("Depth", "\u212B", sld_axis, "10^-6 \u212B^-2"); break;
     }
 
-    if (profile) {
-        for (const SldProfileCurve& curve : record.profiles) {
-            auto* graph = plot->addGraph();
+    QVector<double> values;
+    for (qsizetype i = 0; i < (profile ? record.profiles.size() : record.curves.size()); ++i) {
+        auto* graph = plot->addGraph();
+        curve_values(record, i, values);
+        if (profile) {
+            const SldProfileCurve& curve = record.profiles[i];
             graph->setPen(make_pen(contrast_color(colors, curve.contrast), 2.0,
                                    curve.spin < 0 ? Qt::DashLine : Qt::SolidLine));
             graph->setName(curve.name);
-            graph->setData(record.depth, curve.sld, true);
-            graph->addToLegend();
-        }
-    } else {
-        // A logarithmic axis takes positive values only: the others leave a gap.
-        constexpr double gap = std::numeric_limits<double>::quiet_NaN();
-        QVector<double> values;
-        for (const ReflectivityCurve& curve : record.curves) {
-            values.resize(curve.r.size());
-            for (qsizetype i = 0; i < curve.r.size() && i < record.q.size(); ++i) {
-                double v = curve.r[i];
-                if (record.view == View::RQ4) v *= std::pow(record.q[i], 4);
-                values[i] = v > 0.0 ? v : gap;
-            }
-            auto* graph = plot->addGraph();
+            graph->setData(record.depth, values, true);
+        } else {
+            const ReflectivityCurve& curve = record.curves[i];
             graph->setPen(make_pen(contrast_color(colors, curve.contrast), 2.0, channel_style(curve.channel)));
             graph->setName(curve.name);
             graph->setData(record.q, values, true);
-            graph->addToLegend();
         }
+        graph->addToLegend();
     }
     canvas.set_legend_below(true);
     canvas.finish_drawing();
