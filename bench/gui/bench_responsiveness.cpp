@@ -181,12 +181,9 @@ void BM_BlendKeystroke(benchmark::State& state) {
     }
 }
 
-// One step of the mixing fraction slider of side A (linking off).
-void BM_BlendSliderStep(benchmark::State& state) {
-    static BlendFixture fixture;
-    QSlider* slider = widget<QSlider>(*fixture.tab, "x_slider");
-    widget<QCheckBox>(*fixture.tab, "link_xy_check")->setChecked(false);
-    settle();
+// A slider stepped by one from its minimum to its maximum and round again,
+// each step timed until the window is idle.
+void step_slider(benchmark::State& state, QSlider* slider) {
     int value = slider->minimum();
     IdleCheck idle(state);
     for (auto _ : state) {
@@ -195,6 +192,15 @@ void BM_BlendSliderStep(benchmark::State& state) {
         settle();
         idle.after_step();
     }
+}
+
+// One step of the mixing fraction slider of side A (linking off).
+void BM_BlendSliderStep(benchmark::State& state) {
+    static BlendFixture fixture;
+    QSlider* slider = widget<QSlider>(*fixture.tab, "x_slider");
+    widget<QCheckBox>(*fixture.tab, "link_xy_check")->setChecked(false);
+    settle();
+    step_slider(state, slider);
 }
 
 // The lipid bilayer on silicon of the reflectivity tab in four contrasts
@@ -235,15 +241,7 @@ void BM_ReflectivityThicknessStep(benchmark::State& state) {
 // One step of the % D2O slider: that contrast's slabs, four curves, drawing.
 void BM_ReflectivityD2OStep(benchmark::State& state) {
     static ReflectivityFixture fixture;
-    QSlider* slider = fixture.tab->percent_slider;
-    int value = slider->value();
-    IdleCheck idle(state);
-    for (auto _ : state) {
-        value = value >= slider->maximum() ? slider->minimum() : value + 1;
-        slider->setValue(value);
-        settle();
-        idle.after_step();
-    }
+    step_slider(state, fixture.tab->percent_slider);
 }
 
 // "Find match" in either composition model, report and contrast plot included.

@@ -842,9 +842,9 @@ void ReflectivityTab::show_report() {
     const bool polarised = record_->polarised;
     const std::vector<RowText> all = rows();
     if (xrays)
-        lines << QStringLiteral("X-ray SLDs") + at_probe(probe_) +
-                     QStringLiteral(" of the material rows; SLD pairs are taken as given. D\u2082O changes no X-ray "
-                                    "SLD: every contrast gives the same curve, drawn once; no spin channels.");
+        lines << QStringLiteral("X-ray SLDs") + at_probe(probe_) + QStringLiteral(" of the material rows;")
+              << QStringLiteral("SLD pairs are taken as given. D\u2082O changes no X-ray SLD:")
+              << QStringLiteral("every contrast gives the same curve, drawn once; no spin channels.");
     else
         lines << QStringLiteral("Neutron SLDs") + at_probe(probe_) + (polarised ? QStringLiteral(", polarised: ") +
                                                                                      QStringLiteral("\u03C1 \u00B1 \u03C1\u2098 sin \u03B8\u2098 per spin state")
@@ -863,8 +863,9 @@ void ReflectivityTab::show_report() {
         for (std::size_t i = 0; i < slabs.size(); ++i) {
             const reflectivity::Slab& s = slabs[i];
             const QString name = i < all.size() ? all[i].name : QString();
-            lines << QStringLiteral("  ") +
-                         align_left(slab_title(static_cast<int>(i), static_cast<int>(slabs.size()), name).left(22), 22) +
+            const QString row = (i == 0 ? QStringLiteral("Front") : i + 1 == slabs.size() ? QStringLiteral("Back") : QString::number(i)) +
+                                QLatin1Char(' ') + name.trimmed();
+            lines << QStringLiteral("  ") + align_left(row.left(22), 22) +
                          align_right(format_fixed(s.sld, 4), 9) + align_right(format_fixed(s.isld, 4), 9) +
                          (polarised ? align_right(format_fixed(s.magnetic_sld, 4), 9) : QString());
         }
