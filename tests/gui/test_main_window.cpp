@@ -254,7 +254,7 @@ private slots:
         MainWindow w(PanelBuilding::FirstTabFirst);
         QVERIFY(w.elements_tab);
         QVERIFY(!w.comp_scan_tab && !w.search_tab && !w.spin_contrast_tab && !w.transmission_tab);
-        QCOMPARE(w.tab_stack->count(), 10);
+        QCOMPARE(w.tab_stack->count(), 11);
         QCOMPARE(w.tab_stack->currentWidget(), w.elements_tab);
         QVERIFY(!plot_title(w).isEmpty());
 
