@@ -413,26 +413,37 @@ void ReflectivityTab::set_rows(const std::vector<RowText>& rows) {
     restack();
 }
 
+// Rows are inserted, removed and swapped in place: the other rows keep their
+// widgets (a spin box being dragged, its focus).
 void ReflectivityTab::on_add() {
-    std::vector<RowText> all = rows();
+    const int rows = layer_table->rowCount();
     const int selected = layer_table->currentRow();
     // Below the selected row, above the backing medium at the latest.
-    const int at = std::clamp(selected < 0 ? static_cast<int>(all.size()) - 1 : selected + 1, 1,
-                              static_cast<int>(all.size()) - 1);
-    all.insert(all.begin() + at, RowText{QString(), QStringLiteral("SiO2"), QStringLiteral("2.2"), 20.0, 3.0, 0.0,
-                                         QString(), QString()});
-    set_rows(all);
+    const int at = std::clamp(selected < 0 ? rows - 1 : selected + 1, 1, rows - 1);
+    filling_ = true;
+    {
+        const QSignalBlocker quiet(layer_table);
+        layer_table->insertRow(at);
+        fill_row(at, RowText{QString(), QStringLiteral("SiO2"), QStringLiteral("2.2"), 20.0, 3.0, 0.0, QString(), QString()});
+        label_rows();
+    }
+    filling_ = false;
     layer_table->selectRow(at);
+    restack(true);
 }
 
 void ReflectivityTab::on_remove() {
-    std::vector<RowText> all = rows();
+    const int rows = layer_table->rowCount();
     const int selected = layer_table->currentRow();
     // The media stay: a stack has both.
-    if (selected <= 0 || selected >= static_cast<int>(all.size()) - 1) return;
-    all.erase(all.begin() + selected);
-    set_rows(all);
-    layer_table->selectRow(std::min(selected, static_cast<int>(all.size()) - 2));
+    if (selected <= 0 || selected >= rows - 1) return;
+    {
+        const QSignalBlocker quiet(layer_table);
+        layer_table->removeRow(selected);
+        label_rows();
+    }
+    layer_table->selectRow(std::min(selected, rows - 3));
+    restack(true);
 }
 
 void ReflectivityTab::on_move(int by) {
@@ -441,9 +452,23 @@ void ReflectivityTab::on_move(int by) {
     const int to = selected + by;
     const int last_layer = static_cast<int>(all.size()) - 2;
     if (selected < 1 || selected > last_layer || to < 1 || to > last_layer) return;
-    std::swap(all[static_cast<std::size_t>(selected)], all[static_cast<std::size_t>(to)]);
-    set_rows(all);
+    filling_ = true;
+    {
+        const QSignalBlocker quiet(layer_table);
+        for (const auto& [row, text] : {std::pair{selected, all[static_cast<std::size_t>(to)]},
+                                        std::pair{to, all[static_cast<std::size_t>(selected)]}}) {
+            for (const auto& [column, value] : {std::pair{NameColumn, text.name}, std::pair{MaterialColumn, text.material},
+                                                std::pair{DensityColumn, text.density}, std::pair{MomentColumn, text.moment},
+                                                std::pair{ThetaColumn, text.theta}})
+                layer_table->item(row, column)->setText(value);
+            spin_box(row, ThicknessColumn)->setValue(text.thickness);
+            spin_box(row, RoughnessColumn)->setValue(text.roughness);
+            spin_box(row, SolventColumn)->setValue(text.solvent);
+        }
+    }
+    filling_ = false;
     layer_table->selectRow(to);
+    restack(true);
 }
 
 void ReflectivityTab::on_open() {
@@ -522,7 +547,7 @@ void ReflectivityTab::set_probe(const physics::Probe& probe) {
     restack();
 }
 
-void ReflectivityTab::restack() {
+void ReflectivityTab::restack(bool dragging) {
     stack_problems_.clear();
     density_notes_.clear();
     resolved_.reset();
@@ -626,7 +651,7 @@ void ReflectivityTab::restack() {
     }
     const bool polarised = resolved_ && resolved_->polarised && !probe_.is_xray();
     for (QCheckBox* c : {pp_check, mm_check, spin_flip_check}) c->setEnabled(polarised);
-    recurve(false);
+    recurve(dragging);
 }
 
 void ReflectivityTab::on_spin_step(int row, Column column, double value) {

@@ -144,8 +144,10 @@ private:
     void on_save();
     // A thickness, roughness or solvent step: the slabs change, the SLDs do not.
     void on_spin_step(int row, Column column, double value);
-    // Reads the table into the stack and computes the materials' SLDs, then the curves.
-    void restack();
+    // Reads the table into the stack and computes the materials' SLDs, then the
+    // curves; `dragging` as for recurve (a row added, removed or moved: the
+    // resolution follows when such edits stop).
+    void restack(bool dragging = false);
     // Reads the instrument fields; false with the reasons kept when one is refused.
     bool read_instrument();
     // The curves and profiles of every contrast; exact ones when `dragging`
