@@ -29,6 +29,7 @@
 #include "quarnel/gui/main_window.h"
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/biomolecule_tab.h"
+#include "quarnel/gui/panels/reflectivity_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -180,12 +181,9 @@ void BM_BlendKeystroke(benchmark::State& state) {
     }
 }
 
-// One step of the mixing fraction slider of side A (linking off).
-void BM_BlendSliderStep(benchmark::State& state) {
-    static BlendFixture fixture;
-    QSlider* slider = widget<QSlider>(*fixture.tab, "x_slider");
-    widget<QCheckBox>(*fixture.tab, "link_xy_check")->setChecked(false);
-    settle();
+// A slider stepped by one from its minimum to its maximum and round again,
+// each step timed until the window is idle.
+void step_slider(benchmark::State& state, QSlider* slider) {
     int value = slider->minimum();
     IdleCheck idle(state);
     for (auto _ : state) {
@@ -194,6 +192,56 @@ void BM_BlendSliderStep(benchmark::State& state) {
         settle();
         idle.after_step();
     }
+}
+
+// One step of the mixing fraction slider of side A (linking off).
+void BM_BlendSliderStep(benchmark::State& state) {
+    static BlendFixture fixture;
+    QSlider* slider = widget<QSlider>(*fixture.tab, "x_slider");
+    widget<QCheckBox>(*fixture.tab, "link_xy_check")->setChecked(false);
+    settle();
+    step_slider(state, slider);
+}
+
+// The lipid bilayer on silicon of the reflectivity tab in four contrasts
+// (H2O, D2O, CMSi and a % D2O) at 1,000 Q points each, with a resolution of
+// 5 % dQ/Q that applies when the steps stop.
+struct ReflectivityFixture {
+    MainWindow* window = nullptr;
+    ReflectivityTab* tab = nullptr;
+    ReflectivityFixture() {
+        window = kept_window();
+        window->tabs->setCurrentIndex(static_cast<int>(Tab::Reflectivity));
+        tab = window->reflectivity_tab;
+        tab->points_edit->setText(QStringLiteral("1000"));
+        tab->dq_edit->setText(QStringLiteral("5"));
+        for (QCheckBox* check : {tab->h2o_check, tab->d2o_check, tab->cmsi_check, tab->percent_check})
+            check->setChecked(true);
+        settle();
+    }
+};
+
+// One step of the tail layer's thickness spin box: slabs, four curves, drawing.
+void BM_ReflectivityThicknessStep(benchmark::State& state) {
+    static ReflectivityFixture fixture;
+    QDoubleSpinBox* box = fixture.tab->spin_box(3, ReflectivityTab::ThicknessColumn);
+    bool up = true;
+    IdleCheck idle(state);
+    for (auto _ : state) {
+        if (up)
+            box->stepUp();
+        else
+            box->stepDown();
+        up = !up;
+        settle();
+        idle.after_step();
+    }
+}
+
+// One step of the % D2O slider: that contrast's slabs, four curves, drawing.
+void BM_ReflectivityD2OStep(benchmark::State& state) {
+    static ReflectivityFixture fixture;
+    step_slider(state, fixture.tab->percent_slider);
 }
 
 // "Find match" in either composition model, report and contrast plot included.
@@ -441,13 +489,15 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("PeakMemoryAfterAllTabs", BM_PeakMemoryAfterAllTabs)->Iterations(1)->Repetitions(1);
     const auto ms = benchmark::kMillisecond;
     benchmark::RegisterBenchmark("StartupToWindowShown", BM_StartupToWindowShown)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("PanelBuild", BM_PanelBuild)->DenseRange(1, 9)->Unit(ms)->UseRealTime();
-    benchmark::RegisterBenchmark("TabSwitch", BM_TabSwitch)->DenseRange(0, 9)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("PanelBuild", BM_PanelBuild)->DenseRange(1, 10)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("TabSwitch", BM_TabSwitch)->DenseRange(0, 10)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BlendKeystroke", BM_BlendKeystroke)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BlendSliderStep", BM_BlendSliderStep)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("DragStep", BM_DragStep)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BiomoleculeKeystroke", BM_BiomoleculeKeystroke)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("BiomoleculeDragStep", BM_BiomoleculeDragStep)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("ReflectivityThicknessStep", BM_ReflectivityThicknessStep)->Unit(ms)->UseRealTime();
+    benchmark::RegisterBenchmark("ReflectivityD2OStep", BM_ReflectivityD2OStep)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("FindMatch", BM_FindMatch)->Arg(0)->Arg(1)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("SpinComputeAndPlot", BM_SpinComputeAndPlot)->Unit(ms)->UseRealTime();
     benchmark::RegisterBenchmark("CompositionScan", BM_CompositionScan)->Arg(1001)->Unit(ms)->UseRealTime();

@@ -30,6 +30,7 @@
 
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/biomolecule_tab.h"
+#include "quarnel/gui/panels/reflectivity_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
@@ -183,6 +184,7 @@ void MainWindow::_build_tabs() {
         {spin, QStringLiteral("Spin Contrast")},
         {beam, QStringLiteral("Transmission")},
         {contrast, QStringLiteral("Biomolecules")},
+        {beam, QStringLiteral("Reflectivity")},
     };
     static_assert(std::size(tools) == std::tuple_size_v<decltype(panels_)>);
     const QSignalBlocker block(tabs);
@@ -243,6 +245,7 @@ QWidget* MainWindow::panel(Tab tab) {
         biomolecule_tab = _adopt_panel(tab, new BiomoleculeTab(tab_stack));
         connect(biomolecule_tab, &BiomoleculeTab::percent_changed, this, &MainWindow::_show_biomolecule_percent);
         break;
+    case Tab::Reflectivity: reflectivity_tab = _adopt_panel(tab, new ReflectivityTab(tab_stack)); break;
     }
     return panels_[static_cast<std::size_t>(tab)];
 }

@@ -45,6 +45,7 @@ class BlendExplorerTab;
 class SpinContrastTab;
 class TransmissionTab;
 class BiomoleculeTab;
+class ReflectivityTab;
 
 // The tools, by their index in the tool navigator.
 enum class Tab {
@@ -58,6 +59,7 @@ enum class Tab {
     SpinContrast,
     Transmission,
     Biomolecules,
+    Reflectivity,
 };
 
 // When the window builds the panels of its tabs. `AtOnce`: all of them
@@ -120,6 +122,7 @@ public:
     SpinContrastTab* spin_contrast_tab = nullptr;
     TransmissionTab* transmission_tab = nullptr;
     BiomoleculeTab* biomolecule_tab = nullptr;
+    ReflectivityTab* reflectivity_tab = nullptr;
 
     // One canvas per kind of drawing, stacked: a drawing stays built on its
     // canvas while another kind shows, so that coming back to it only shows it
@@ -175,6 +178,7 @@ public:
     void _draw_biomolecule_plot();
     // Moves the biomolecule drawing's line to the panel's percentage.
     void _show_biomolecule_percent(double percent);
+    void _draw_reflectivity_plot();
 
     // What the current tab computed, as a CSV table; no value while it has
     // computed nothing (data_export.cpp).
@@ -226,13 +230,13 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     template <class Panel>
     Panel* _adopt_panel(Tab tab, Panel* panel);
-    std::array<QWidget*, 10> panels_{};
+    std::array<QWidget*, 11> panels_{};
     void _build_plot();
     // Shows the canvas of a kind of drawing, made at its first use, and makes
     // it `canvas`. The spin map's note (under X-rays) has a canvas of its own,
     // so that the map stays built behind it.
     PlotCanvas& _show_canvas(DrawingKind kind, bool note = false);
-    std::array<PlotCanvas*, 7> canvases_{};
+    std::array<PlotCanvas*, 8> canvases_{};
     void _show_missing_page(const QString& file_name);
     void _open_help_page(const QString& file_name);
 };

@@ -20,6 +20,7 @@
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/biomolecule_tab.h"
+#include "quarnel/gui/panels/reflectivity_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -215,7 +216,7 @@ void MainWindow::set_probe(const physics::Probe& probe) {
         }
     stale_tabs_ = {Tab::Elements,      Tab::CompositionScan, Tab::Search,       Tab::ElementPairs, Tab::Bilayer,
                    Tab::ContrastMatch, Tab::BlendExplorer,   Tab::SpinContrast, Tab::Transmission,
-                   Tab::Biomolecules};
+                   Tab::Biomolecules,  Tab::Reflectivity};
     _refresh_tab(current_tab());
     _redraw();
 }
@@ -257,6 +258,9 @@ void MainWindow::_refresh_tab(Tab tab) {
         break;
     case Tab::Biomolecules:
         refresh(Tab::Biomolecules, biomolecule_tab);
+        break;
+    case Tab::Reflectivity:
+        refresh(Tab::Reflectivity, reflectivity_tab);
         break;
     }
     refreshing_ = false;

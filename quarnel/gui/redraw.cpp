@@ -18,6 +18,7 @@
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/biomolecule_tab.h"
+#include "quarnel/gui/panels/reflectivity_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -27,6 +28,7 @@
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 #include "quarnel/gui/panels/transmission_tab.h"
 #include "quarnel/gui/plot/biomolecule_drawing.h"
+#include "quarnel/gui/plot/reflectivity_drawing.h"
 #include "quarnel/gui/plot/note_drawing.h"
 #include "quarnel/gui/plot/pair_bar_drawing.h"
 #include "quarnel/gui/plot/plot_canvas.h"
@@ -136,6 +138,11 @@ void MainWindow::_redraw() {
             return;
         }
         break;
+    case Tab::Reflectivity:
+        if (const auto& record = reflectivity_tab->reflectivity_record())
+            return draw_unless_shown(_show_canvas(DrawingKind::Reflectivity), DrawingKind::Reflectivity, *record,
+                                     [this] { _draw_reflectivity_plot(); });
+        break;
     case Tab::Elements:
     case Tab::CompositionScan:
     case Tab::Search:
@@ -212,6 +219,11 @@ void MainWindow::_draw_biomolecule_plot() {
                           _biomolecule_drag, [this](double percent) { biomolecule_tab->set_percent(percent); });
 }
 
+void MainWindow::_draw_reflectivity_plot() {
+    if (reflectivity_tab->reflectivity_record())
+        draw_reflectivity_plot(_show_canvas(DrawingKind::Reflectivity), *reflectivity_tab->reflectivity_record());
+}
+
 void MainWindow::_show_biomolecule_percent(double percent) {
     PlotCanvas* drawn = canvases_[static_cast<std::size_t>(DrawingKind::Biomolecule)];
     if (drawn && current_tab() == Tab::Biomolecules) show_biomolecule_percent(*drawn, _biomolecule_drag, percent);
@@ -264,6 +276,9 @@ std::function<CsvTable()> MainWindow::_current_data_source() const {
     case Tab::Biomolecules:
         if (!biomolecule_tab->biomolecule_record()) break;
         return [this] { return biomolecule_table(*biomolecule_tab->biomolecule_record()); };
+    case Tab::Reflectivity:
+        if (!reflectivity_tab->reflectivity_record()) break;
+        return [this] { return reflectivity_table(*reflectivity_tab->reflectivity_record()); };
     }
     return {};
 }
@@ -287,6 +302,7 @@ QStringList MainWindow::_current_inputs() const {
     case Tab::SpinContrast: chain = spin_contrast_tab->focus_chain(); break;
     case Tab::Transmission: chain = transmission_tab->focus_chain(); break;
     case Tab::Biomolecules: chain = biomolecule_tab->focus_chain(); break;
+    case Tab::Reflectivity: chain = reflectivity_tab->focus_chain(); break;
     }
     QStringList lines;
     for (QWidget* widget : chain) {
@@ -324,6 +340,8 @@ QStringList MainWindow::_current_inputs() const {
                                          r.add_b_bulk_density);
     } else if (current_tab() == Tab::Biomolecules) {
         for (const QString& line : biomolecule_tab->provenance_lines()) lines << line;
+    } else if (current_tab() == Tab::Reflectivity) {
+        for (const QString& line : reflectivity_tab->provenance_lines()) lines << line;
     } else {
         for (QWidget* widget : chain)
             if (auto* edit = qobject_cast<QLineEdit*>(widget); edit && !edit->text().trimmed().isEmpty())

@@ -230,8 +230,8 @@ private slots:
             w.tabs->setCurrentIndex(static_cast<int>(Tab::Bilayer));
         }
         // Round at the ends.
-        w.tabs->setCurrentIndex(static_cast<int>(Tab::Transmission));
-        QTest::keyClick(w.tabs->button(static_cast<int>(Tab::Transmission)), Qt::Key_PageDown, Qt::ControlModifier);
+        w.tabs->setCurrentIndex(static_cast<int>(Tab::Reflectivity));
+        QTest::keyClick(w.tabs->button(static_cast<int>(Tab::Reflectivity)), Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(w.current_tab(), Tab::Elements);
     }
 

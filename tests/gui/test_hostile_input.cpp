@@ -172,8 +172,9 @@ private:
         }
         for (QPushButton* button : buttons_of(root)) {
             // A button that opens a file dialog would wait for the user; what
-            // it reads is tried with hostile files in its tab's own tests.
-            if (button->objectName() == QStringLiteral("open_btn")) continue;
+            // it reads or writes is tried in its tab's own tests.
+            if (button->objectName() == QStringLiteral("open_btn") || button->objectName() == QStringLiteral("save_btn"))
+                continue;
             const QString failure = guarded([&] { button->click(); });
             QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("tab %1, button \"%2\", text \"%3\": %4")
                                                        .arg(index)

@@ -34,6 +34,7 @@
 #include "quarnel/gui/panels/spin_contrast_tab.h"
 #include "quarnel/gui/panels/transmission_tab.h"
 #include "quarnel/gui/panels/biomolecule_tab.h"
+#include "quarnel/gui/panels/reflectivity_tab.h"
 #include "quarnel/gui/plot/plot_canvas.h"
 
 namespace {
@@ -190,14 +191,15 @@ private slots:
         }
         QCOMPARE(texts, (QStringList{"Elements && Compounds", "Composition scan", "SLD Search", "Element pairs",
                                      "Bilayer Contrast", "Contrast Match", "Blend Explorer", "Spin Contrast",
-                                     "Transmission", "Biomolecules"}));
+                                     "Transmission", "Biomolecules", "Reflectivity"}));
         QCOMPARE(groups, (QStringList{"Materials", "Materials", "Materials", "Contrast", "Contrast", "Contrast",
-                                      "Contrast", "Spin", "Beam", "Contrast"}));
+                                      "Contrast", "Spin", "Beam", "Contrast", "Beam"}));
         const QList<QWidget*> panels = {w.elements_tab, w.comp_scan_tab, w.search_tab,
                                         w.bilayer_ranking_tab, w.bilayer_tab, w.contrast_tab,
-                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab, w.biomolecule_tab};
-        QCOMPARE(w.tab_stack->count(), 10);
-        for (int i = 0; i < 10; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
+                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab, w.biomolecule_tab,
+                                        w.reflectivity_tab};
+        QCOMPARE(w.tab_stack->count(), 11);
+        for (int i = 0; i < 11; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
         QCOMPARE(w.tabs->currentIndex(), 0);
         QCOMPARE(w.tab_stack->currentIndex(), 0);
 
@@ -252,7 +254,7 @@ private slots:
         MainWindow w(PanelBuilding::FirstTabFirst);
         QVERIFY(w.elements_tab);
         QVERIFY(!w.comp_scan_tab && !w.search_tab && !w.spin_contrast_tab && !w.transmission_tab);
-        QCOMPARE(w.tab_stack->count(), 10);
+        QCOMPARE(w.tab_stack->count(), 11);
         QCOMPARE(w.tab_stack->currentWidget(), w.elements_tab);
         QVERIFY(!plot_title(w).isEmpty());
 
@@ -278,8 +280,9 @@ private slots:
         QCOMPARE(w.body_splitter->sizes(), sizes);
         const QList<QWidget*> panels = {w.elements_tab, w.comp_scan_tab, w.search_tab,
                                         w.bilayer_ranking_tab, w.bilayer_tab, w.contrast_tab,
-                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab, w.biomolecule_tab};
-        for (int i = 0; i < 10; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
+                                        w.blend_tab, w.spin_contrast_tab, w.transmission_tab, w.biomolecule_tab,
+                                        w.reflectivity_tab};
+        for (int i = 0; i < 11; ++i) QCOMPARE(w.tab_stack->widget(i), panels[i]);
         QCOMPARE(w.tab_stack->currentWidget(), w.spin_contrast_tab);
         QCOMPARE(w.transmission_tab->probe(), physics::Probe::neutrons(5.0));
         QCOMPARE(w.bilayer_tab->probe(), physics::Probe::neutrons(5.0));

@@ -19,6 +19,7 @@
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/biomolecule_tab.h"
+#include "quarnel/gui/panels/reflectivity_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -111,6 +112,8 @@ bool shows_xrays(MainWindow& w, Tab tab) {
         return w.transmission_tab->transmission_record()->probe == cu;
     case Tab::Biomolecules:
         return w.biomolecule_tab->biomolecule_record()->probe == cu;
+    case Tab::Reflectivity:
+        return w.reflectivity_tab->reflectivity_record()->probe == cu;
     }
     return false;
 }

@@ -13,6 +13,7 @@
 #include "quarnel/gui/panels/bilayer_ranking_tab.h"
 #include "quarnel/gui/panels/bilayer_tab.h"
 #include "quarnel/gui/panels/biomolecule_tab.h"
+#include "quarnel/gui/panels/reflectivity_tab.h"
 #include "quarnel/gui/panels/blend_explorer_tab.h"
 #include "quarnel/gui/panels/composition_scan_tab.h"
 #include "quarnel/gui/panels/contrast_tab.h"
@@ -104,6 +105,8 @@ double record_wavelength(MainWindow& w, Tab tab) {
         return w.spin_contrast_tab->pair_data()->wavelength;
     case Tab::Biomolecules:
         return w.biomolecule_tab->biomolecule_record()->probe.value;
+    case Tab::Reflectivity:
+        return w.reflectivity_tab->reflectivity_record()->probe.value;
     case Tab::Transmission:
         return w.transmission_tab->transmission_record()->probe.value;
     }

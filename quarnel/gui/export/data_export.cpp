@@ -216,14 +216,18 @@ CsvTable transmission_table(const TransmissionRecord& r) {
     return t;
 }
 
+// A column name from a name shown in the window, with what is not a letter
+// or a digit made '_', so that the header stays one plain row.
+namespace {
+QString column_word(const QString& name) {
+    QString out;
+    for (const QChar c : name) out += c.isLetterOrNumber() ? c : QLatin1Char('_');
+    return out;
+}
+}  // namespace
+
 CsvTable biomolecule_table(const BiomoleculeRecord& r) {
-    // Column names from the molecules' names, with what is not a letter or a
-    // digit made '_', so that the header stays one plain row.
-    const auto column = [](const QString& name) {
-        QString out;
-        for (const QChar c : name) out += c.isLetterOrNumber() ? c : QLatin1Char('_');
-        return out;
-    };
+    const auto column = column_word;
     CsvTable t{{QStringLiteral("d2o_percent"), (r.xrays ? QStringLiteral("solvent_xray_sld") : QStringLiteral("solvent_sld")) + SLD_UNIT},
                {}};
     for (const BiomoleculeLine& m : r.molecules) {
@@ -241,6 +245,41 @@ CsvTable biomolecule_table(const BiomoleculeRecord& r) {
             row << csv_number(sld) << csv_number(sld - solvent);
             if (!r.xrays) row << csv_number(p < m.intensity.size() ? std::optional<double>(m.intensity[p]) : std::nullopt);
         }
+        t.rows.append(row);
+    }
+    return t;
+}
+
+CsvTable reflectivity_table(const ReflectivityRecord& r) {
+    const bool profile = r.view == ReflectivityRecord::View::Profile;
+    CsvTable t{{profile ? QStringLiteral("depth_A") : QStringLiteral("Q_A^-1")}, {}};
+    const auto spin_word = [](const QString& name) {
+        // "R−−", "R+−", "ρ+" and "ρ−" in plain letters: m for −, p for +.
+        QString out = name;
+        out.replace(QChar(0x2212), QLatin1Char('m')).replace(QLatin1Char('+'), QLatin1Char('p'));
+        out.replace(QChar(0x03C1), QStringLiteral("sld"));
+        return column_word(out);
+    };
+    const QVector<double>& x = profile ? r.depth : r.q;
+    std::vector<const QVector<double>*> columns;
+    if (profile) {
+        for (const SldProfileCurve& c : r.profiles) {
+            t.header << spin_word(c.name) + (r.xrays ? QStringLiteral("_xray_sld") : QStringLiteral("_sld")) + SLD_UNIT;
+            columns.push_back(&c.sld);
+        }
+    } else {
+        for (const ReflectivityCurve& c : r.curves) {
+            QString name = spin_word(c.name);
+            if (!name.startsWith(QLatin1Char('R'))) name = QStringLiteral("R_") + name;
+            t.header << name;
+            columns.push_back(&c.r);
+        }
+    }
+    t.rows.reserve(x.size());
+    for (qsizetype i = 0; i < x.size(); ++i) {
+        QStringList row{csv_number(x[i])};
+        for (const QVector<double>* column : columns)
+            row << csv_number(i < column->size() ? std::optional<double>((*column)[i]) : std::nullopt);
         t.rows.append(row);
     }
     return t;

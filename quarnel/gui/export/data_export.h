@@ -44,3 +44,6 @@ CsvTable transmission_table(const TransmissionRecord& record);
 // Every whole D2O percentage: the solvent's SLD and each molecule's SLD,
 // contrast and I(0); under X-rays the X-ray SLDs and contrasts alone.
 CsvTable biomolecule_table(const BiomoleculeRecord& record);
+// The curves of the view shown: Q and every contrast's (and spin channel's)
+// R, or depth and every SLD profile.
+CsvTable reflectivity_table(const ReflectivityRecord& record);

@@ -570,6 +570,9 @@ bool PlotCanvas::auto_fit_y() const { return view().auto_y; }
 
 void PlotCanvas::fit_axis(bool horizontal) {
     QCPAxis* axis = horizontal ? plot_->xAxis : plot_->yAxis;
+    // A logarithmic axis fits the positive values, with margins by factors.
+    const bool log = axis->scaleType() == QCPAxis::stLogarithmic;
+    const QCP::SignDomain domain = log ? QCP::sdPositive : QCP::sdBoth;
     bool found = false;
     QCPRange total;
     for (int i = 0; i < plot_->plottableCount(); ++i) {
@@ -578,9 +581,9 @@ void PlotCanvas::fit_axis(bool horizontal) {
         bool here = false;
         QCPRange range;
         if (plottable->keyAxis() == axis)
-            range = plottable->getKeyRange(here);
+            range = plottable->getKeyRange(here, domain);
         else if (plottable->valueAxis() == axis)
-            range = plottable->getValueRange(here);
+            range = plottable->getValueRange(here, domain);
         if (!here) continue;
         if (!found) {
             total = range;
@@ -590,6 +593,12 @@ void PlotCanvas::fit_axis(bool horizontal) {
         }
     }
     if (!found) return;
+    if (log) {
+        const double ratio = total.upper / total.lower;
+        const double margin = std::isfinite(ratio) && ratio > 1.0 ? std::pow(ratio, FIT_MARGIN) : 2.0;
+        axis->setRange(total.lower / margin, total.upper * margin);
+        return;
+    }
     double span = total.upper - total.lower;
     if (!(span > 0.0) || !std::isfinite(span)) {
         // One value only: a window of one unit (or a tenth of the value) around it.

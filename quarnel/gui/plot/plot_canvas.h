@@ -51,7 +51,7 @@ class StaticTextItem;
 class QMouseEvent;
 
 // The kinds of drawing, each with a view of its own.
-enum class DrawingKind { Overview, Contrast, PairBars, SpinMap, Transmission, Biomolecule };
+enum class DrawingKind { Overview, Contrast, PairBars, SpinMap, Transmission, Biomolecule, Reflectivity };
 
 // A label that keeps its place relative to a data point ("data") or to the
 // visible frame ("view") while the user pans and zooms.
@@ -237,7 +237,7 @@ private:
     // deleted when it finishes.
     QList<StaticTextItem*> spare_texts_;
     std::optional<QFont> label_font_;   // the font of the last label made
-    std::array<View, 6> views_{};
+    std::array<View, 7> views_{};
     bool legend_below_ = false;
     std::optional<Shown> shown_;
     double right_lo_ = 0.0;   // the current drawing's range of the right axis

@@ -144,3 +144,45 @@ struct BiomoleculeRecord {
                xrays == other.xrays;
     }
 };
+
+// One curve of the reflectivity drawing: R against Q for one contrast and,
+// for a polarised stack, one spin channel.
+struct ReflectivityCurve {
+    enum class Channel { Unpolarised, MinusMinus, MinusPlus, PlusMinus, PlusPlus };
+    QString name;            // legend text: "D2O", "R−− D2O"
+    int contrast = 0;        // index of the contrast among those shown, for its colour
+    Channel channel = Channel::Unpolarised;
+    QVector<double> r;       // at ReflectivityRecord::q
+
+    bool operator==(const ReflectivityCurve&) const = default;
+};
+
+// One SLD profile of the reflectivity drawing: the real SLD against depth for
+// one contrast and, for a polarised stack, one spin state.
+struct SldProfileCurve {
+    QString name;            // legend text: "D2O", "ρ+ D2O"
+    int contrast = 0;
+    int spin = 0;            // 0 nuclear, +1 the "+" state, −1 the "−" state
+    QVector<double> sld;     // 10^-6 Å^-2 at ReflectivityRecord::depth
+
+    bool operator==(const SldProfileCurve&) const = default;
+};
+
+// What the reflectivity drawing shows: log R (or R·Q⁴) against Q with a curve
+// per contrast and spin channel, or the SLD profiles against depth.
+struct ReflectivityRecord {
+    enum class View { Reflectivity, RQ4, Profile };
+    View view = View::Reflectivity;
+    QVector<double> q;                      // Å^-1, ascending
+    QVector<ReflectivityCurve> curves;
+    QVector<double> depth;                  // Å, ascending
+    QVector<SldProfileCurve> profiles;
+    physics::Probe probe;                   // the program's probe the record is computed for
+    bool xrays = false;
+    bool polarised = false;
+    double dq_over_q = 0.0;                 // FWHM fraction of the resolution
+    // The curves are exact while the resolution waits for a drag to end.
+    bool resolution_pending = false;
+
+    bool operator==(const ReflectivityRecord&) const = default;
+};
