@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -138,7 +139,7 @@ ReflectivityTab::ReflectivityTab(QWidget* parent) : QWidget(parent) {
 
     layer_table = new QTableWidget(0, ColumnCount);
     layer_table->setObjectName(QStringLiteral("layer_table"));
-    layer_table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Material"), QStringLiteral("\u03C1 g/cm\u00B3"),
+    layer_table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Material"), QStringLiteral("\u03C1"),
                                             QStringLiteral("d \u212B"), QStringLiteral("\u03C3 \u212B"),
                                             QStringLiteral("Solv."), QStringLiteral("Mom."),
                                             QStringLiteral("\u03B8\u2098")});
@@ -157,7 +158,12 @@ ReflectivityTab::ReflectivityTab(QWidget* parent) : QWidget(parent) {
     QHeaderView* header = layer_table->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(MaterialColumn, QHeaderView::Stretch);
-    const int widths[ColumnCount] = {50, 0, 40, 66, 58, 58, 38, 32};
+    // The number columns fit their values whole: a spin box with arrows the
+    // widest length it shows, the solvent box (no arrows) "0.00".
+    const QFontMetrics metrics = layer_table->fontMetrics();
+    const int length_width = metrics.horizontalAdvance(QStringLiteral("000.0")) + 36;
+    const int widths[ColumnCount] = {50, 0, 40, length_width, length_width,
+                                     metrics.horizontalAdvance(QStringLiteral("0.00")) + 14, 38, 32};
     for (int c = 0; c < ColumnCount; ++c)
         if (c != MaterialColumn) header->resizeSection(c, widths[c]);
     header->setMinimumSectionSize(30);
@@ -363,6 +369,12 @@ void ReflectivityTab::fill_row(int row, const RowText& text) {
     };
     for (const auto& b : boxes) {
         QDoubleSpinBox* box = cell_box(b.max, b.step, b.decimals);
+        // The fraction is typed or stepped with the keys and the wheel: its
+        // narrow cell shows the whole value without arrows.
+        if (b.column == SolventColumn) {
+            box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            box->setStyleSheet(QStringLiteral("QAbstractSpinBox { padding: 0px 3px; }"));
+        }
         box->setValue(b.value);
         box->setEnabled(b.used);
         if (!b.used) box->setSpecialValueText(QStringLiteral("\u2014"));
