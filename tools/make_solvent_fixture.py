@@ -106,10 +106,10 @@ def main():
     lines = ["# periodictable %s mix_by_volume and nsf, NIST densities of xraylib %s, N_A = 6.02214076e23; "
              "fields in tools/make_solvent_fixture.py" % (periodictable.__version__, xraylib.__version__)]
     for water_density, additives in SOLUTIONS:
-        spec = ";".join("%s|%s|%s" % (text, r(molar), "" if typed is None else r(typed))
+        additive_field = ";".join("%s|%s|%s" % (text, r(molar), "" if typed is None else r(typed))
                         for text, molar, typed in additives) or "-"
         for x in FRACTIONS:
-            lines.append("\t".join(["solution", r(water_density), spec, r(x),
+            lines.append("\t".join(["solution", r(water_density), additive_field, r(x),
                                     r(solution_sld(water_density, additives, x))]))
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
