@@ -341,17 +341,14 @@ Additive read_additive(std::string_view text, double molar, std::optional<double
 
 double SolventSld::at(double x) const { return (1.0 - x) * h2o + x * d2o; }
 
-SolventSld solvent_sld(const Solvent& solvent, double wavelength) {
+std::vector<double> volume_shares(const Solvent& solvent) {
     if (!(std::isfinite(solvent.h2o_density) && solvent.h2o_density > 0.0))
         throw InputError("The density of water must be a finite number above 0 g/cm³, not " +
                          number_text(solvent.h2o_density) + ".");
-    static const elements::ParsedFormula h2o = elements::parse_formula("H2O");
-    static const elements::ParsedFormula d2o = elements::parse_formula("D2O");
-    // Per litre of solution (1000 cm³): each additive takes molar·M/density
-    // cm³ and brings molar·N_A molecules, i.e. its volume share times the SLD
-    // of the pure additive; water fills the rest.
+    // Per litre of solution (1000 cm³) each additive takes molar·M/density cm³.
+    std::vector<double> shares;
+    shares.reserve(solvent.additives.size());
     double additive_volume = 0.0;           // cm³ per litre
-    double additive_sld = 0.0;              // volume-weighted, 10^-6 Å^-2
     for (const Additive& a : solvent.additives) {
         check_additive(a);
         const double volume = a.molar * a.formula.formula_mass() / a.density;
@@ -362,9 +359,24 @@ SolventSld solvent_sld(const Solvent& solvent, double wavelength) {
                                                              : std::string("more than all")) +
                              " of the solution's volume (the additive '" + shown(a.name) + "' " +
                              number_text(volume / 10.0) + " %): no room is left for water.");
-        additive_sld += volume / 1000.0 * elements::formula_sld(a.formula, a.density, wavelength).real;
+        shares.push_back(volume / 1000.0);
     }
-    const double water = 1.0 - additive_volume / 1000.0;
+    return shares;
+}
+
+SolventSld solvent_sld(const Solvent& solvent, double wavelength) {
+    const std::vector<double> shares = volume_shares(solvent);
+    static const elements::ParsedFormula h2o = elements::parse_formula("H2O");
+    static const elements::ParsedFormula d2o = elements::parse_formula("D2O");
+    // Each additive brings molar·N_A molecules per litre, i.e. its volume share
+    // times the SLD of the pure additive; water fills the rest.
+    double water = 1.0;
+    double additive_sld = 0.0;              // volume-weighted, 10^-6 Å^-2
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const Additive& a = solvent.additives[i];
+        water -= shares[i];
+        additive_sld += shares[i] * elements::formula_sld(a.formula, a.density, wavelength).real;
+    }
     // D2O at the number density of the H2O: its mass density in the ratio of the masses.
     const double d2o_density = solvent.h2o_density * d2o.formula_mass() / h2o.formula_mass();
     return {water * elements::formula_sld(h2o, solvent.h2o_density, wavelength).real + additive_sld,

@@ -197,6 +197,9 @@ struct SolventSld {
 // more or whose density is not a finite number above 0, and additives that
 // together take the whole litre or more (no room for water).
 SolventSld solvent_sld(const Solvent& solvent = {}, double wavelength = physics::DEFAULT_WAVELENGTH);
+// Each additive's share of the solution's volume (0 to 1), in the order of
+// the additives; water fills the rest. Throws as solvent_sld does.
+std::vector<double> volume_shares(const Solvent& solvent);
 
 // The D2O percentage at which the real SLDs of molecule and solvent agree,
 // or no value when the lines are parallel.
