@@ -20,7 +20,10 @@ field), written in the row.
 Rows: "solution", the water's density (g/cm3), the additives as
 "text|mol/L|typed density" joined by ";" (the density empty when the text or
 the library brings one; the field "-" for pure water), the D2O fraction x of
-the water, the real SLD (10^-6 1/A^2).
+the water, the real SLD (10^-6 1/A^2); "xray", the water's density, the
+additives as above, an X-ray energy (keV), the real and imaginary X-ray SLD
+of the solution in H2O (10^-6 1/A^2) from the package's xsf.xray_sld (D2O
+changes no electron).
 
 The package's Avogadro constant is replaced, on the modules that compute, by
 the exact SI value 6.02214076e23 that the program uses.
@@ -30,11 +33,12 @@ import sys
 
 import periodictable
 import xraylib
-from periodictable import formulas, nsf
+from periodictable import formulas, nsf, xsf
 
 N_A = 6.02214076e23
 nsf.avogadro_number = N_A
 formulas.avogadro_number = N_A
+xsf.avogadro_number = N_A
 
 
 def library_density(name):
@@ -78,7 +82,7 @@ def r(value):
     return repr(float(value))
 
 
-def solution_sld(water_density, additives, x):
+def solution_mix(water_density, additives, x):
     parts = []
     volume = 0.0
     for text, molar, typed in additives:
@@ -96,8 +100,15 @@ def solution_sld(water_density, additives, x):
         parts += [h2o, water * (1 - x)]
     if x > 0:
         parts += [d2o, water * x]
-    mix = formulas.mix_by_volume(*parts)
-    return nsf.neutron_sld(mix)[0]
+    return formulas.mix_by_volume(*parts)
+
+
+def solution_sld(water_density, additives, x):
+    return nsf.neutron_sld(solution_mix(water_density, additives, x))[0]
+
+
+# X-ray energies (keV) of the solvent's X-ray SLD: Cu and Mo K-alpha.
+ENERGIES = [8.0415, 17.48]
 
 
 def main():
@@ -111,6 +122,10 @@ def main():
         for x in FRACTIONS:
             lines.append("\t".join(["solution", r(water_density), additive_field, r(x),
                                     r(solution_sld(water_density, additives, x))]))
+        mix = solution_mix(water_density, additives, 0.0)
+        for energy in ENERGIES:
+            real, imag = xsf.xray_sld(mix, density=mix.density, energy=energy)[:2]
+            lines.append("\t".join(["xray", r(water_density), additive_field, r(energy), r(real), r(imag)]))
     with open(out, "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quarnel/core/biomolecule.h"
+#include "quarnel/core/solvent_xray.h"
 #include "quarnel/core/elements.h"
 #include "quarnel/core/errors.h"
 #include "reference_table.h"
@@ -71,9 +72,10 @@ const biomolecule::SolventSld& water() {
 // package's mixture by volume (tools/make_solvent_fixture.py).
 TEST(Biomolecule, BufferedSolventAgreesWithReference) {
     int count = 0;
+    int xray_count = 0;
     for (const auto& f : reference_rows("solvent_reference.tsv")) {
-        ASSERT_EQ(f.at(0), "solution");
-        SCOPED_TRACE(f.at(2) + " x=" + f.at(3));
+        ASSERT_TRUE(f.at(0) == "solution" || f.at(0) == "xray");
+        SCOPED_TRACE(f.at(0) + " " + f.at(2) + " " + f.at(3));
         biomolecule::Solvent solvent{.h2o_density = std::stod(f.at(1))};
         std::istringstream additives(f.at(2) == "-" ? "" : f.at(2));
         for (std::string item; std::getline(additives, item, ';');) {
@@ -83,10 +85,19 @@ TEST(Biomolecule, BufferedSolventAgreesWithReference) {
                 item.substr(0, bar1), std::stod(item.substr(bar1 + 1, bar2 - bar1 - 1)),
                 typed.empty() ? std::nullopt : std::optional<double>(std::stod(typed))));
         }
+        if (f.at(0) == "xray") {
+            // The solution in H2O under X-rays at an energy: real and imaginary SLD.
+            const physics::XraySld x = biomolecule::xray_solvent_sld(solvent, std::stod(f.at(3)));
+            EXPECT_TRUE(agrees(x.real, std::stod(f.at(4))));
+            EXPECT_TRUE(agrees(x.imag, std::stod(f.at(5))));
+            ++xray_count;
+            continue;
+        }
         EXPECT_TRUE(agrees(biomolecule::solvent_sld(solvent).at(std::stod(f.at(3))), std::stod(f.at(4))));
         ++count;
     }
     EXPECT_GE(count, 30);
+    EXPECT_GE(xray_count, 20);
     // A library name or a formula of its composition brings the library's density.
     EXPECT_EQ(biomolecule::read_additive("glycerol", 1.0).density, 1.2613);
     EXPECT_EQ(biomolecule::read_additive("C3H8O3", 1.0).density, 1.2613);
