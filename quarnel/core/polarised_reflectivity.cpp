@@ -17,15 +17,15 @@ namespace {
 struct C {
     double re = 0.0, im = 0.0;
 };
-inline C operator+(C a, C b) { return {a.re + b.re, a.im + b.im}; }
-inline C operator-(C a, C b) { return {a.re - b.re, a.im - b.im}; }
-inline C operator*(C a, C b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-inline C operator*(double a, C b) { return {a * b.re, a * b.im}; }
-inline C inverse(C a) {
+QUARNEL_KERNEL_INLINE C operator+(C a, C b) { return {a.re + b.re, a.im + b.im}; }
+QUARNEL_KERNEL_INLINE C operator-(C a, C b) { return {a.re - b.re, a.im - b.im}; }
+QUARNEL_KERNEL_INLINE C operator*(C a, C b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+QUARNEL_KERNEL_INLINE C operator*(double a, C b) { return {a * b.re, a * b.im}; }
+QUARNEL_KERNEL_INLINE C inverse(C a) {
     const double s = 1.0 / (a.re * a.re + a.im * a.im);
     return {a.re * s, -a.im * s};
 }
-inline C exp_of(C z) {
+QUARNEL_KERNEL_INLINE C exp_of(C z) {
     double s = 0.0, c = 0.0;
     detail::sin_cos(z.im, s, c);
     const double m = detail::exp_of(z.re);
@@ -71,7 +71,7 @@ struct Interface {
 // The coupling of state s above with state t below: A_st and B_st without
 // the factors that act as similarities.
 template <bool rough>
-inline void couple(double w, C ks, C kt, double sigma2, C& a, C& b) {
+QUARNEL_KERNEL_INLINE void couple(double w, C ks, C kt, double sigma2, C& a, C& b) {
     if constexpr (rough) {
         const C h = exp_of(sigma2 * (ks * kt));
         a = w * ((ks + kt) * h);

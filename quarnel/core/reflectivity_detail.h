@@ -10,10 +10,12 @@
 
 #include "quarnel/core/reflectivity.h"
 
-// A kernel loop built twice on x86-64 with GCC: for the processors with AVX2
-// and FMA, chosen when the program loads, and for any other.
+// A kernel loop built three times on x86-64 with GCC: for the processors with
+// AVX-512 (8 values a step; the files holding the kernels prefer 512-bit
+// vectors), for those with AVX2 and FMA (4), and for any other; the fitting
+// one is chosen when the program loads.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
-#define QUARNEL_KERNEL_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#define QUARNEL_KERNEL_CLONES __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define QUARNEL_KERNEL_CLONES
 #endif
@@ -24,25 +26,33 @@
 #define QUARNEL_DISTINCT_ARRAYS
 #endif
 
+// On a helper of the kernel loops: always inlined, so that every build of a
+// loop (see above) holds it whole and runs it on several values at once.
+#if defined(__GNUC__)
+#define QUARNEL_KERNEL_INLINE [[gnu::always_inline]] inline
+#else
+#define QUARNEL_KERNEL_INLINE inline
+#endif
+
 namespace reflectivity::detail {
 
 using Complex = std::complex<double>;
 
 // k0 = |Q|/2; Q = 0 is taken as a Q far below any critical edge, so that the
 // kernels return the limit of small Q instead of 0/0.
-inline double k0_of(double q) {
+QUARNEL_KERNEL_INLINE double k0_of(double q) {
     const double k0 = 0.5 * std::abs(q);
     return k0 > 1e-10 ? k0 : 1e-10;
 }
 
 // The imaginary part of k² for an absorption SLD (10^-6 Å^-2); +0 for no
 // absorption (never −0, which would put the root on the wrong branch).
-inline double absorption_term(double isld) { return kSldToKSquared * isld + 0.0; }
+QUARNEL_KERNEL_INLINE double absorption_term(double isld) { return kSldToKSquared * isld + 0.0; }
 
 // The root of x + iy with a non-negative imaginary part, as (re, im). The
 // larger part comes from a square root and the smaller from y over it, so
 // that an evanescent wave with little absorption keeps its small real part.
-inline void wave_vector(double x, double y, double& re, double& im) {
+QUARNEL_KERNEL_INLINE void wave_vector(double x, double y, double& re, double& im) {
     const double m = std::sqrt(x * x + y * y);
     const double t = std::sqrt(0.5 * (m + std::abs(x)));
     const double other = t > 0.0 ? y / (2.0 * t) : 0.0;
@@ -54,7 +64,7 @@ inline void wave_vector(double x, double y, double& re, double& im) {
     im = flip ? -im : im;
 }
 
-inline Complex wave_vector(double x, double y) {
+QUARNEL_KERNEL_INLINE Complex wave_vector(double x, double y) {
     double re = 0.0, im = 0.0;
     wave_vector(x, y, re, im);
     return {re, im};
@@ -65,7 +75,7 @@ inline constexpr double kRoundingShift = 6755399441055744.0;   // 1.5 · 2^52
 
 // e^x; x is held within ±700 (a factor beyond that is 0 or infinite to any
 // stack).
-inline double exp_of(double x) {
+QUARNEL_KERNEL_INLINE double exp_of(double x) {
     x = x < -700.0 ? -700.0 : (x > 700.0 ? 700.0 : x);
     const double shifted = x * 1.4426950408889634 + kRoundingShift;
     const double n = shifted - kRoundingShift;
@@ -90,7 +100,7 @@ inline double exp_of(double x) {
 
 // sin x and cos x. |x| is held below 1e15: beyond, the phase is not
 // determined by numbers of double precision anyway.
-inline void sin_cos(double x, double& s, double& c) {
+QUARNEL_KERNEL_INLINE void sin_cos(double x, double& s, double& c) {
     x = x < -1e15 ? -1e15 : (x > 1e15 ? 1e15 : x);
     const double shifted = x * 0.63661977236758134308 + kRoundingShift;
     const double n = shifted - kRoundingShift;
@@ -128,7 +138,7 @@ inline void sin_cos(double x, double& s, double& c) {
 }
 
 // e^z.
-inline Complex exp_of(Complex z) {
+QUARNEL_KERNEL_INLINE Complex exp_of(Complex z) {
     double s = 0.0, c = 0.0;
     sin_cos(z.imag(), s, c);
     const double m = exp_of(z.real());
