@@ -226,7 +226,8 @@ std::string reflectivity_report(const ReflectivityOptions& options, const physic
     const std::vector<double>& q = points.q;
     const std::size_t n = q.size();
     std::string out;
-    if (stack.polarised()) {
+    // X-rays see no magnetic SLD: one curve, as for any stack.
+    if (stack.polarised() && !probe.is_xray()) {
         std::vector<double> mm(n), mp(n), pm(n), pp(n);
         reflectivity::smeared_polarised_reflectivity(slabs, q, resolution, {mm, mp, pm, pp});
         out = "# Q\tRmm\tRmp\tRpm\tRpp\n";

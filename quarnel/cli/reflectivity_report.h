@@ -40,7 +40,7 @@ inline constexpr double kDefaultQMax = 0.3;
 inline constexpr int kDefaultQPoints = 300;
 
 // The output: a header comment ("# Q\tR", or "# Q\tRmm\tRmp\tRpm\tRpp" for a
-// stack with magnetic layers), then one line per Q, tab-separated, numbers as
+// stack with magnetic layers and a neutron probe), then one line per Q, tab-separated, numbers as
 // the tool writes them. Throws physics::InputError (and the errors of
 // formulas) with a one-line reason for every bad input: an unreadable file, a
 // stack or Q file line that cannot be read (with its number), a Q that is not

@@ -71,8 +71,8 @@ TEST_F(QuarnelSldReflectivity, ReproducesTheValidationFilesAsTheyAre) {
 }
 
 // Resolution, scale and background; the dQ column of a Q file; four columns
-// for magnetic layers; the X-ray SLDs of material layers: each as the library
-// computes it.
+// for magnetic layers with neutrons, one with X-rays; the X-ray SLDs of
+// material layers: each as the library computes it.
 TEST_F(QuarnelSldReflectivity, CurvesAreTheLibrarysThroughTheOptions) {
     const std::string stack_text =
         "0 0 0 0\n40 Fe@7.874 4 moment=2.2 thetaM=60\n25 SiO2@2.2 3 solvent=0.4\n0 Si 3\n";
@@ -104,16 +104,23 @@ TEST_F(QuarnelSldReflectivity, CurvesAreTheLibrarysThroughTheOptions) {
         ASSERT_EQ(r.status, 0) << r.err;
         std::string header;
         const auto columns = columns_of(r.out, header);
-        EXPECT_EQ(header, "# Q\tRmm\tRmp\tRpm\tRpp");
-        ASSERT_EQ(columns.size(), 5u);
+        const std::vector<reflectivity::Slab> slabs =
+            reflectivity::stack_slabs(model, {reflectivity::Contrast::Kind::h2o}, c.probe);
+        // X-rays see no magnetic SLD: one curve.
+        const bool polarised = !c.probe.is_xray();
+        EXPECT_EQ(header, polarised ? "# Q\tRmm\tRmp\tRpm\tRpp" : "# Q\tR");
+        ASSERT_EQ(columns.size(), polarised ? 5u : 2u);
         const std::vector<double>& tool_q = columns[0];
         ASSERT_EQ(tool_q.size(), q.size());
         std::vector<double> mm(q.size()), mp(q.size()), pm(q.size()), pp(q.size());
-        reflectivity::smeared_polarised_reflectivity(
-            reflectivity::stack_slabs(model, {reflectivity::Contrast::Kind::h2o}, c.probe), tool_q, c.resolution,
-            {mm, mp, pm, pp});
-        const std::vector<double>* expected[] = {&mm, &mp, &pm, &pp};
-        for (std::size_t k = 0; k < 4; ++k) {
+        std::vector<const std::vector<double>*> expected = {&mm};
+        if (polarised) {
+            reflectivity::smeared_polarised_reflectivity(slabs, tool_q, c.resolution, {mm, mp, pm, pp});
+            expected = {&mm, &mp, &pm, &pp};
+        } else {
+            reflectivity::smeared_reflectivity(slabs, tool_q, c.resolution, mm);
+        }
+        for (std::size_t k = 0; k < expected.size(); ++k) {
             std::vector<double> e = *expected[k];
             for (double& x : e) x = c.scale * x + c.background;
             EXPECT_TRUE(curves_agree(q, columns[k + 1], e, 1e-9, 1e-300)) << "channel " << k;
