@@ -14,6 +14,7 @@
 #include "quarnel/core/errors.h"
 #include "quarnel/core/layer_stack.h"
 #include "quarnel/core/numeric_text.h"
+#include "quarnel/core/q_points.h"
 #include "quarnel/core/resolution.h"
 
 namespace cli {
@@ -21,7 +22,7 @@ namespace cli {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
-constexpr long long kMaxQPoints = 1000000;
+constexpr long long kMaxQPoints = static_cast<long long>(reflectivity::kMaxQValues);
 
 constexpr std::string_view kCurveOptions[] = {"--q", "--q-range", "--dq-over-q", "--scale", "--background"};
 constexpr std::string_view kOtherModeOptions[] = {"--scattering", "--thickness", "--format"};
@@ -100,55 +101,19 @@ QPoints q_range(const std::array<std::string_view, 3>& texts) {
     return q_between(from, to, static_cast<std::size_t>(*count));
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-// Columns separated by white space, '#' comments; Q in the first column and,
-// where there is a fourth, dQ (1σ) in it, on every line or on none.
+// The Q values (and dQ) of a file; the file's name before a line's reason.
 QPoints q_file(std::string_view path) {
     const std::string text = file_text(path);
-    QPoints points;
-    std::size_t line = 0;
-    std::size_t start = 0;
-    std::optional<bool> with_dq;
-    const auto line_error = [&](const std::string& reason) {
-        refuse(physics::quoted(path) + ", line " + std::to_string(line) + ": " + reason);
-    };
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        ++line;
-        std::string_view content = std::string_view(text).substr(start, end - start);
-        start = end + 1;
-        if (const std::size_t hash = content.find('#'); hash != std::string_view::npos) content = content.substr(0, hash);
-        std::vector<std::string_view> columns;
-        std::size_t i = 0;
-        while (i < content.size()) {
-            while (i < content.size() && is_blank(content[i])) ++i;
-            const std::size_t word = i;
-            while (i < content.size() && !is_blank(content[i])) ++i;
-            if (i > word) columns.push_back(content.substr(word, i - word));
-        }
-        if (columns.empty()) continue;
-        const std::optional<double> q = physics::parse_real(columns[0]);
-        if (!q || !std::isfinite(*q)) line_error("the Q " + physics::quoted(columns[0]) + " is not a finite number");
-        if (!(*q > 0.0)) line_error("Q must be above 0, not " + physics::number_text(*q));
-        const bool has_dq = columns.size() >= 4;
-        if (with_dq && *with_dq != has_dq)
-            line_error(has_dq ? "a dQ column where the lines before have none"
-                              : "no dQ (fourth column) where the lines before have one");
-        with_dq = has_dq;
-        points.q.push_back(*q);
-        if (has_dq) {
-            const std::optional<double> dq = physics::parse_real(columns[3]);
-            if (!dq || !std::isfinite(*dq) || *dq < 0.0)
-                line_error("the dQ " + physics::quoted(columns[3]) + " is not a finite number of 0 or more");
-            points.dq.push_back(*dq);
-        }
-        if (points.q.size() > static_cast<std::size_t>(kMaxQPoints))
-            line_error("more than 1000000 Q values");
+    try {
+        reflectivity::QPoints read = reflectivity::read_q_points(text);
+        if (read.q.empty()) refuse(physics::quoted(path) + " holds no Q values");
+        return {std::move(read.q), std::move(read.dq)};
+    } catch (const physics::InputError& e) {
+        std::string message = e.what();
+        if (message.rfind("Line ", 0) != 0) throw;
+        message[0] = 'l';
+        refuse(physics::quoted(path) + ", " + message);
     }
-    if (points.q.empty()) refuse(physics::quoted(path) + " holds no Q values");
-    return points;
 }
 
 reflectivity::Stack stack_file(std::string_view path) {

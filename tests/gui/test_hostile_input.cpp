@@ -173,8 +173,8 @@ private:
         for (QPushButton* button : buttons_of(root)) {
             // A button that opens a file dialog would wait for the user; what
             // it reads or writes is tried in its tab's own tests.
-            if (button->objectName() == QStringLiteral("open_btn") || button->objectName() == QStringLiteral("save_btn"))
-                continue;
+            static const QStringList file_buttons = {"open_btn", "save_btn", "q_file_btn"};
+            if (file_buttons.contains(button->objectName())) continue;
             const QString failure = guarded([&] { button->click(); });
             QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("tab %1, button \"%2\", text \"%3\": %4")
                                                        .arg(index)

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -99,11 +100,17 @@ private slots:
         QVERIFY2(report(tab).contains("Critical edge: Qc = 0.014"), qPrintable(report(tab)));
     }
 
-    // Validation stacks opened through the panel give the suite's curves at dQ = 0.
+    // Validation stacks opened through the panel give the suite's curves at
+    // dQ = 0, on a Q range typed to the file's or on the file's own Q values
+    // (test6: logarithmically spaced).
     void validation_files_give_their_reflectivity() {
-        for (const char* name : {"test0", "test2"}) {
+        const struct {
+            const char* name;
+            bool q_from_file;
+        } cases[] = {{"test0", false}, {"test2", true}, {"test6", true}};
+        for (const auto& c : cases) {
             ReflectivityTab tab;
-            const QString base = QStringLiteral(QUARNEL_TEST_DATA_DIR "/reflectivity/") + name;
+            const QString base = QStringLiteral(QUARNEL_TEST_DATA_DIR "/reflectivity/") + c.name;
             QCOMPARE(tab.open_stack(base + ".layers"), QString());
             std::ifstream in((base + ".dat").toStdString());
             std::vector<double> q, r;
@@ -111,14 +118,75 @@ private slots:
                 q.push_back(a);
                 r.push_back(b);
             }
-            set_instrument(tab, QString::number(q.front(), 'g', 17), QString::number(q.back(), 'g', 17),
-                           QString::number(q.size()), "0");
+            tab.dq_edit->setText("0");
+            if (c.q_from_file)
+                QCOMPARE(tab.open_q_file(base + ".dat"), QString());
+            else
+                set_instrument(tab, QString::number(q.front(), 'g', 17), QString::number(q.back(), 'g', 17),
+                               QString::number(q.size()), "0");
+            QCOMPARE(tab.q_from_file(), c.q_from_file);
             const ReflectivityRecord& record = *tab.reflectivity_record();
             QCOMPARE(record.curves.size(), 1);
+            QCOMPARE(record.q.size(), static_cast<qsizetype>(q.size()));
             for (std::size_t i = 0; i < q.size(); ++i)
                 QVERIFY(std::abs(record.q[static_cast<qsizetype>(i)] - q[i]) <= 1e-12 * q[i]);
-            QVERIFY2(worst_relative(record.curves[0].r, r, 1e-12) < 1e-4, name);
+            QVERIFY2(worst_relative(record.curves[0].r, r, 1e-12) < 1e-4, c.name);
         }
+    }
+
+    // A data file's Q values in any order with a dQ column: the curve on the
+    // sorted points through each point's resolution, the dQ/Q field out of
+    // use; a file that cannot be read keeps the Q values; back to the range.
+    void q_values_and_resolution_from_a_data_file() {
+        QTemporaryDir dir;
+        const auto write = [&](const QString& name, const QByteArray& text) {
+            const QString path = dir.filePath(name);
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write(text);
+            return path;
+        };
+        ReflectivityTab tab;
+        const QString data = write("run.dat", "# Q R dR dQ\n0.1 1e-5 1e-6 0.004\n0.02 0.3 0.01 0.0008\n"
+                                              "\n0.05 1e-3 1e-4 0.002  # a comment\n");
+        QCOMPARE(tab.open_q_file(data), QString());
+        QVERIFY(!tab.qmin_edit->isEnabled() && !tab.dq_edit->isEnabled());
+        const std::vector<double> q = {0.02, 0.05, 0.1}, dq = {0.0008, 0.002, 0.004};
+        QCOMPARE(tab.q(), q);
+        const ReflectivityRecord& record = *tab.reflectivity_record();
+        QVERIFY(record.dq_per_point);
+        for (qsizetype c = 0; c < record.curves.size(); ++c) {
+            const auto slabs = reflectivity::stack_slabs(tab.stack(), tab.contrasts().at(static_cast<std::size_t>(c)),
+                                                         tab.probe());
+            std::vector<double> want(q.size());
+            reflectivity::smeared_reflectivity(slabs, q, {0.0, dq}, want);
+            QCOMPARE(worst_relative(record.curves[c].r, want), 0.0);
+        }
+        QVERIFY(report(tab).contains("the dQ (1\u03C3) of each point from the file"));
+        QVERIFY(tab.provenance_lines().join('\n').contains("3 points of the file run.dat; dQ (1 sigma) of each point"));
+
+        const struct {
+            QByteArray text;
+            QString reason;
+        } bad[] = {
+            {"0.01 1\n0 1\n", "Line 2: Q must be above 0, not 0"},
+            {"0.01 1\nnan 1\n", "Line 2: the Q 'nan' is not a finite number"},
+            {"0.01 1 0.1 0.001\n0.02 1\n", "Line 2: no dQ (fourth column) where the lines before have one"},
+            {"0.01 1 0.1 -1\n", "Line 1: the dQ '-1' is not a finite number of 0 or more"},
+            {"# nothing\n", "The file holds no Q values."},
+            {"0.01\n5000\n", "A Q value beyond 1000"},
+            {QByteArray("\x00\xff\x01", 3), "Line 1: the Q"},
+        };
+        for (const auto& b : bad) {
+            QVERIFY2(tab.open_q_file(write("bad.dat", b.text)).contains(b.reason), qPrintable(b.reason));
+            QCOMPARE(tab.q(), q);
+        }
+        QVERIFY(!tab.open_q_file(dir.filePath("missing.dat")).isEmpty());
+
+        tab.use_q_range();
+        QVERIFY(!tab.q_from_file() && tab.qmin_edit->isEnabled() && tab.dq_edit->isEnabled());
+        QCOMPARE(tab.q().size(), std::size_t{1000});
+        QVERIFY(!tab.reflectivity_record()->dq_per_point);
     }
 
     // A spin step in the window redraws at once with the exact curve of the

@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 #include "quarnel/core/errors.h"
 #include "quarnel/core/materials.h"
 #include "quarnel/core/polarised_reflectivity.h"
+#include "quarnel/core/q_points.h"
 #include "quarnel/core/reflectivity.h"
 #include "quarnel/core/resolution.h"
 #include "quarnel/core/sld_profile.h"
@@ -250,6 +252,22 @@ ReflectivityTab::ReflectivityTab(QWidget* parent) : QWidget(parent) {
     place(1, 1, QStringLiteral("Scale:"), scale_edit);
     place(1, 2, QStringLiteral("Bkg:"), background_edit);
     layout->addLayout(grid);
+    // Q from a data file instead of the range: the curves on its points.
+    q_file_btn = new QPushButton(QStringLiteral("Q from file\u2026"));
+    q_file_btn->setObjectName(QStringLiteral("q_file_btn"));
+    q_file_btn->setToolTip(QStringLiteral("Compute at the Q values of a data file (first column; a fourth column is "
+                                          "each point's dQ, 1\u03C3)"));
+    q_range_btn = new QPushButton(QStringLiteral("Q range"));
+    q_range_btn->setObjectName(QStringLiteral("q_range_btn"));
+    q_range_btn->setToolTip(QStringLiteral("Compute at the Q range above again"));
+    q_source_label = new QLabel;
+    q_source_label->setObjectName(QStringLiteral("q_source_label"));
+    q_source_label->setWordWrap(true);
+    auto* q_row = new QHBoxLayout;
+    q_row->addWidget(q_file_btn);
+    q_row->addWidget(q_range_btn);
+    q_row->addWidget(q_source_label, 1);
+    layout->addLayout(q_row);
 
     view_combo = new QComboBox;
     view_combo->setObjectName(QStringLiteral("view_combo"));
@@ -293,6 +311,8 @@ ReflectivityTab::ReflectivityTab(QWidget* parent) : QWidget(parent) {
     connect(down_btn, &QPushButton::clicked, this, [this] { on_move(1); });
     connect(open_btn, &QPushButton::clicked, this, &ReflectivityTab::on_open);
     connect(save_btn, &QPushButton::clicked, this, &ReflectivityTab::on_save);
+    connect(q_file_btn, &QPushButton::clicked, this, &ReflectivityTab::on_open_q_file);
+    connect(q_range_btn, &QPushButton::clicked, this, &ReflectivityTab::use_q_range);
     for (QCheckBox* c : {h2o_check, d2o_check, cmsi_check, percent_check, pp_check, mm_check, spin_flip_check})
         connect(c, &QCheckBox::toggled, this, [this] { recurve(false); });
     connect(percent_edit, &QLineEdit::textChanged, this, [this] {
@@ -328,14 +348,15 @@ ReflectivityTab::ReflectivityTab(QWidget* parent) : QWidget(parent) {
         connect(e, &QLineEdit::textChanged, this, [this] { recurve(false); });
     connect(view_combo, &QComboBox::currentIndexChanged, this, [this] { recurve(false); });
 
+    show_q_source();
     set_rows(default_rows());
 }
 
 QList<QWidget*> ReflectivityTab::focus_chain() const {
     return {layer_table, add_btn,      remove_btn, up_btn,     down_btn,        open_btn,    save_btn,
             h2o_check,   d2o_check,    cmsi_check, percent_check, percent_edit, percent_slider, qmin_edit,
-            qmax_edit,   points_edit,  dq_edit,    scale_edit, background_edit, view_combo,  pp_check,
-            mm_check,    spin_flip_check};
+            qmax_edit,   points_edit,  dq_edit,    scale_edit, background_edit, q_file_btn,  q_range_btn,
+            view_combo,  pp_check,     mm_check,   spin_flip_check};
 }
 
 QList<QWidget*> ReflectivityTab::result_areas() const { return {result_text}; }
@@ -497,6 +518,80 @@ void ReflectivityTab::on_save() {
     if (path.isEmpty()) return;
     const QString failure = save_stack(path);
     if (!failure.isEmpty()) show_text(QStringLiteral("Could not save ") + path + QStringLiteral(": ") + failure);
+}
+
+void ReflectivityTab::on_open_q_file() {
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Q values from a data file"), QString(),
+                                                      QStringLiteral("Data files (*.dat *.txt *.csv *.ort);;All files (*)"));
+    if (path.isEmpty()) return;
+    const QString failure = open_q_file(path);
+    if (!failure.isEmpty()) show_text(QStringLiteral("Could not read ") + path + QStringLiteral(": ") + failure);
+}
+
+QString ReflectivityTab::open_q_file(const QString& path) {
+    const QString too_large = QStringLiteral("The file is larger than 16 MiB.");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    if (file.size() > MAX_FILE_BYTES) return too_large;
+    const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
+    if (file.error() != QFileDevice::NoError) return file.errorString();
+    if (bytes.size() > MAX_FILE_BYTES) return too_large;
+    reflectivity::QPoints points;
+    try {
+        points = reflectivity::read_q_points(bytes.toStdString());
+    } catch (const std::exception& e) {
+        return _failure_message(e);
+    }
+    if (points.q.empty()) return QStringLiteral("The file holds no Q values.");
+    if (points.q.size() > static_cast<std::size_t>(MAX_POINTS))
+        return QStringLiteral("The file holds ") + QString::number(points.q.size()) +
+               QStringLiteral(" Q values; the panel computes at most ") + QString::number(MAX_POINTS) + QLatin1Char('.');
+    if (*std::max_element(points.q.begin(), points.q.end()) > reflectivity::kMaxQ)
+        return QStringLiteral("A Q value beyond ") + format_shortest(reflectivity::kMaxQ) +
+               QStringLiteral(" \u212B\u207B\u00B9: no reflectometer measures there.");
+    // The drawing joins the points in order of Q.
+    std::vector<std::size_t> order(points.q.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return points.q[a] < points.q[b]; });
+    // The file's name as the report and the export's comments show it: on one line.
+    QString name = QFileInfo(path).fileName();
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control) c = QChar(0xFFFD);
+    QValuesFile taken{name, {}, {}};
+    for (const std::size_t i : order) {
+        taken.q.push_back(points.q[i]);
+        if (!points.dq.empty()) taken.dq.push_back(points.dq[i]);
+    }
+    q_file_ = std::move(taken);
+    q_ = q_file_->q;
+    show_q_source();
+    recurve(false);
+    return {};
+}
+
+void ReflectivityTab::use_q_range() {
+    if (!q_file_) return;
+    q_file_.reset();
+    q_.clear();
+    show_q_source();
+    recurve(false);
+}
+
+void ReflectivityTab::show_q_source() {
+    const bool from_file = q_file_.has_value();
+    for (QLineEdit* e : {qmin_edit, qmax_edit, points_edit}) e->setEnabled(!from_file);
+    // A file with a dQ column brings the resolution of each point.
+    dq_edit->setEnabled(!from_file || q_file_->dq.empty());
+    q_range_btn->setEnabled(from_file);
+    if (!from_file) {
+        q_source_label->setText(QStringLiteral("Q: the range above"));
+        return;
+    }
+    q_source_label->setText(QStringLiteral("Q: ") + QString::number(q_file_->q.size()) + QStringLiteral(" values from ") +
+                            q_file_->name + QStringLiteral(", ") + format_shortest(q_file_->q.front()) +
+                            QStringLiteral(" to ") + format_shortest(q_file_->q.back()) +
+                            QStringLiteral(" \u212B\u207B\u00B9") +
+                            (q_file_->dq.empty() ? QString() : QStringLiteral("; dQ of each point from its fourth column")));
 }
 
 QString ReflectivityTab::open_stack(const QString& path) {
@@ -696,33 +791,42 @@ void ReflectivityTab::on_spin_step(int row, Column column, double value) {
 bool ReflectivityTab::read_instrument() {
     instrument_problems_.clear();
     QStringList& reasons = instrument_problems_;
-    const std::optional<double> qmin = _read_field(qmin_edit, Q_MIN, std::nullopt, &reasons);
-    const std::optional<double> qmax = _read_field(qmax_edit, Q_MAX, std::nullopt, &reasons);
-    const std::optional<double> dq = _read_field(dq_edit, DQ_OVER_Q, 0.0, &reasons);
+    const bool from_file = q_file_.has_value();
+    const bool dq_from_file = from_file && !q_file_->dq.empty();
+    std::optional<double> qmin, qmax, dq = 0.0;
+    std::optional<long long> points;
+    if (!from_file) {
+        qmin = _read_field(qmin_edit, Q_MIN, std::nullopt, &reasons);
+        qmax = _read_field(qmax_edit, Q_MAX, std::nullopt, &reasons);
+        points = read_integer(points_edit->text());
+        if (!points || *points < 2 || *points > MAX_POINTS) {
+            const QString reason = QStringLiteral("Invalid number of points '") + points_edit->text().trimmed() +
+                                   QStringLiteral("': expected a whole number from 2 to ") + QString::number(MAX_POINTS);
+            _show_field_error(points_edit, reason);
+            reasons << reason;
+        } else {
+            _clear_field_error(points_edit);
+        }
+        if (qmin && qmax && !(*qmax > *qmin)) reasons << QStringLiteral("Q max must be larger than Q min.");
+        if (qmax && *qmax > reflectivity::kMaxQ)
+            reasons << QStringLiteral("Q max beyond ") + format_shortest(reflectivity::kMaxQ) +
+                           QStringLiteral(" \u212B\u207B\u00B9: no reflectometer measures there.");
+    }
+    if (!dq_from_file) dq = _read_field(dq_edit, DQ_OVER_Q, 0.0, &reasons);
     const std::optional<double> scale = _read_field(scale_edit, SCALE, 1.0, &reasons);
     const std::optional<double> background = _read_field(background_edit, BACKGROUND, 0.0, &reasons);
-    const std::optional<long long> points = read_integer(points_edit->text());
-    if (!points || *points < 2 || *points > MAX_POINTS) {
-        const QString reason = QStringLiteral("Invalid number of points '") + points_edit->text().trimmed() +
-                               QStringLiteral("': expected a whole number from 2 to ") + QString::number(MAX_POINTS);
-        _show_field_error(points_edit, reason);
-        reasons << reason;
-    } else {
-        _clear_field_error(points_edit);
-    }
-    if (qmin && qmax && !(*qmax > *qmin)) reasons << QStringLiteral("Q max must be larger than Q min.");
-    if (qmax && *qmax > reflectivity::kMaxQ)
-        reasons << QStringLiteral("Q max beyond ") + format_shortest(reflectivity::kMaxQ) +
-                       QStringLiteral(" \u212B\u207B\u00B9: no reflectometer measures there.");
     if (dq && *dq >= 100.0) reasons << QStringLiteral("dQ/Q must be below 100 %.");
     if (!reasons.isEmpty()) return false;
-    const std::size_t n = static_cast<std::size_t>(*points);
-    if (q_.size() != n || q_.front() != *qmin || q_.back() != *qmax) {
-        q_.resize(n);
-        for (std::size_t i = 0; i < n; ++i) q_[i] = *qmin + (*qmax - *qmin) * static_cast<double>(i) / static_cast<double>(n - 1);
-        q_.back() = *qmax;
+    if (!from_file) {
+        const std::size_t n = static_cast<std::size_t>(*points);
+        if (q_.size() != n || q_.front() != *qmin || q_.back() != *qmax) {
+            q_.resize(n);
+            for (std::size_t i = 0; i < n; ++i)
+                q_[i] = *qmin + (*qmax - *qmin) * static_cast<double>(i) / static_cast<double>(n - 1);
+            q_.back() = *qmax;
+        }
     }
-    dq_over_q_ = *dq / 100.0;
+    dq_over_q_ = dq_from_file ? 0.0 : *dq / 100.0;
     scale_ = *scale;
     background_ = *background;
     return true;
@@ -763,12 +867,15 @@ void ReflectivityTab::recurve(bool dragging) {
     record.xrays = xrays;
     record.polarised = polarised;
     record.dq_over_q = dq_over_q_;
-    const bool smear = dq_over_q_ > 0.0 && !dragging;
-    record.resolution_pending = dq_over_q_ > 0.0 && dragging;
+    const std::span<const double> point_dq = q_file_ ? std::span<const double>(q_file_->dq) : std::span<const double>();
+    record.dq_per_point = !point_dq.empty();
+    const bool resolution = dq_over_q_ > 0.0 || record.dq_per_point;
+    const bool smear = resolution && !dragging;
+    record.resolution_pending = resolution && dragging;
     record.q = QVector<double>(q_.begin(), q_.end());
     const std::size_t n = q_.size();
     slabs_.resize(resolved_->slabs.size());
-    const reflectivity::Resolution resolution{dq_over_q_, {}};
+    const reflectivity::Resolution instrument{dq_over_q_, point_dq};
     const bool profile = record.view == View::Profile;
     try {
         for (int c = 0; c < static_cast<int>(contrasts_.size()); ++c) {
@@ -789,7 +896,7 @@ void ReflectivityTab::recurve(bool dragging) {
             if (polarised) {
                 const reflectivity::PolarisedOutput out{channels_[0], channels_[1], channels_[2], channels_[3]};
                 if (smear)
-                    reflectivity::smeared_polarised_reflectivity(slabs_, q_, resolution, out);
+                    reflectivity::smeared_polarised_reflectivity(slabs_, q_, instrument, out);
                 else
                     reflectivity::polarised_reflectivity(slabs_, q_, out);
                 if (mm_check->isChecked()) add(Channel::MinusMinus, channels_[0]);
@@ -800,7 +907,7 @@ void ReflectivityTab::recurve(bool dragging) {
                 if (pp_check->isChecked()) add(Channel::PlusPlus, channels_[3]);
             } else {
                 if (smear)
-                    reflectivity::smeared_reflectivity(slabs_, q_, resolution, channels_[0]);
+                    reflectivity::smeared_reflectivity(slabs_, q_, instrument, channels_[0]);
                 else
                     reflectivity::reflectivity(slabs_, q_, channels_[0]);
                 add(Channel::Unpolarised, channels_[0]);
@@ -920,7 +1027,13 @@ void ReflectivityTab::show_report() {
     for (std::size_t i = 0; i < density_notes_.size() && i < all.size(); ++i)
         lines << QStringLiteral("  ") + slab_title(static_cast<int>(i), static_cast<int>(all.size()), all[i].name) +
                      QStringLiteral(": ") + density_notes_[i];
-    if (dq_over_q_ > 0.0)
+    if (q_file_)
+        lines << QStringLiteral("Q: the ") + QString::number(q_file_->q.size()) + QStringLiteral(" values of ") +
+                     q_file_->name;
+    if (q_file_ && !q_file_->dq.empty())
+        lines << QStringLiteral("Resolution: the dQ (1\u03C3) of each point from the file, Gaussian truncated at "
+                                "\u00B13.5\u03C3");
+    else if (dq_over_q_ > 0.0)
         lines << QStringLiteral("Resolution: dQ/Q ") + format_general4(dq_over_q_ * 100.0) +
                      QStringLiteral(" % FWHM, Gaussian truncated at \u00B13.5\u03C3");
     show_text(lines.join(QLatin1Char('\n')));
@@ -933,11 +1046,17 @@ QStringList ReflectivityTab::provenance_lines() const {
     for (const Contrast& c : contrasts_) names << to_qstring(c.label());
     lines << QStringLiteral("contrasts: ") + (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))) +
                  QStringLiteral(" (H2O 0.9982 g/cm3 at 20 C, D2O at the same number density, by volume)");
-    if (!q_.empty())
+    if (!q_.empty()) {
+        const QString resolution =
+            q_file_ && !q_file_->dq.empty()
+                ? QStringLiteral("dQ (1 sigma) of each point from the file")
+                : QStringLiteral("dQ/Q ") + format_shortest(dq_over_q_ * 100.0) + QStringLiteral(" % FWHM");
         lines << QStringLiteral("Q: ") + format_shortest(q_.front()) + QStringLiteral(" to ") + format_shortest(q_.back()) +
-                     QStringLiteral(" A^-1, ") + QString::number(q_.size()) + QStringLiteral(" points; dQ/Q ") +
-                     format_shortest(dq_over_q_ * 100.0) + QStringLiteral(" % FWHM (Gaussian to 3.5 sigma); scale ") +
+                     QStringLiteral(" A^-1, ") + QString::number(q_.size()) +
+                     (q_file_ ? QStringLiteral(" points of the file ") + q_file_->name : QStringLiteral(" points")) +
+                     QStringLiteral("; ") + resolution + QStringLiteral(" (Gaussian to 3.5 sigma); scale ") +
                      format_shortest(scale_) + QStringLiteral(", background ") + format_shortest(background_);
+    }
     if (stack_problems_.isEmpty())
         for (const QString& line : to_qstring(reflectivity::write_stack(stack_)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             lines << QStringLiteral("stack: ") + line;

@@ -31,6 +31,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QDoubleSpinBox;
 class QLineEdit;
 class QPushButton;
@@ -90,6 +91,14 @@ public:
     QString open_stack(const QString& path);
     // Writes the table's stack as a stack file; an empty text on success, else the reason.
     QString save_stack(const QString& path);
+    // Takes the curves' Q values (and, from a fourth column, the resolution
+    // of each point) from a data file instead of the range; an empty text on
+    // success, else the reason, and the Q values stay as they were.
+    QString open_q_file(const QString& path);
+    // The curves' Q values from the range fields again.
+    void use_q_range();
+    // The Q values come from a file.
+    bool q_from_file() const { return q_file_.has_value(); }
     // The spin boxes of a row's thickness, roughness and solvent fraction.
     QDoubleSpinBox* spin_box(int row, Column column) const;
     // Chooses a D2O percentage for the "% D2O" contrast (clamped to 0–100).
@@ -126,6 +135,9 @@ public:
     QLineEdit* dq_edit = nullptr;
     QLineEdit* scale_edit = nullptr;
     QLineEdit* background_edit = nullptr;
+    QPushButton* q_file_btn = nullptr;
+    QPushButton* q_range_btn = nullptr;
+    QLabel* q_source_label = nullptr;
     QComboBox* view_combo = nullptr;
     QCheckBox* pp_check = nullptr;
     QCheckBox* mm_check = nullptr;
@@ -142,6 +154,9 @@ private:
     void on_move(int by);
     void on_open();
     void on_save();
+    void on_open_q_file();
+    // The range fields and the note under them for where Q comes from.
+    void show_q_source();
     // A thickness, roughness or solvent step: the slabs change, the SLDs do not.
     void on_spin_step(int row, Column column, double value);
     // Reads the table into the stack and computes the materials' SLDs, then the
@@ -165,6 +180,12 @@ private:
     std::vector<reflectivity::Contrast> contrasts_;
     std::vector<reflectivity::Slab> slabs_;          // kept buffers: one contrast's slabs
     std::vector<double> q_;
+    // Q values taken from a data file: its name, Q and dQ (1σ per point, or empty).
+    struct QValuesFile {
+        QString name;
+        std::vector<double> q, dq;
+    };
+    std::optional<QValuesFile> q_file_;
     std::vector<double> channels_[4];
     std::vector<double> depth_, profile_, iprofile_;
     double dq_over_q_ = 0.0;

@@ -181,6 +181,7 @@ struct ReflectivityRecord {
     bool xrays = false;
     bool polarised = false;
     double dq_over_q = 0.0;                 // FWHM fraction of the resolution
+    bool dq_per_point = false;              // the resolution is each point's dQ from a data file
     // The curves are exact while the resolution waits for a drag to end.
     bool resolution_pending = false;
 

@@ -70,8 +70,12 @@ QString reflectivity_title(const ReflectivityRecord& record) {
     }
     if (record.xrays) title = QStringLiteral("X-ray ") + title.at(0).toLower() + title.mid(1);
     if (record.polarised && !record.xrays) title += QStringLiteral(" (polarised neutrons)");
-    if (record.view != View::Profile && record.dq_over_q > 0.0 && !record.resolution_pending)
-        title += QStringLiteral(", dQ/Q ") + QString::number(record.dq_over_q * 100.0, 'g', 4) + QStringLiteral(" %");
+    if (record.view != View::Profile && !record.resolution_pending) {
+        if (record.dq_per_point)
+            title += QStringLiteral(", dQ of each point");
+        else if (record.dq_over_q > 0.0)
+            title += QStringLiteral(", dQ/Q ") + QString::number(record.dq_over_q * 100.0, 'g', 4) + QStringLiteral(" %");
+    }
     return title;
 }
 
