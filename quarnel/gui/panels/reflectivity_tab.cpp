@@ -161,9 +161,9 @@ ReflectivityTab::ReflectivityTab(QWidget* parent) : QWidget(parent) {
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(MaterialColumn, QHeaderView::Stretch);
     // The number columns fit their values whole: a spin box with arrows the
-    // widest length it shows, the solvent box (no arrows) "0.00".
+    // length of a thick film (1200.0 Å), the solvent box (no arrows) "0.00".
     const QFontMetrics metrics = layer_table->fontMetrics();
-    const int length_width = metrics.horizontalAdvance(QStringLiteral("000.0")) + 36;
+    const int length_width = metrics.horizontalAdvance(QStringLiteral("0000.0")) + 36;
     const int widths[ColumnCount] = {50, 0, 40, length_width, length_width,
                                      metrics.horizontalAdvance(QStringLiteral("0.00")) + 14, 38, 32};
     for (int c = 0; c < ColumnCount; ++c)
@@ -588,8 +588,8 @@ void ReflectivityTab::show_q_source() {
         return;
     }
     q_source_label->setText(QStringLiteral("Q: ") + QString::number(q_file_->q.size()) + QStringLiteral(" values from ") +
-                            q_file_->name + QStringLiteral(", ") + format_shortest(q_file_->q.front()) +
-                            QStringLiteral(" to ") + format_shortest(q_file_->q.back()) +
+                            q_file_->name + QStringLiteral(", ") + format_general4(q_file_->q.front()) +
+                            QStringLiteral(" to ") + format_general4(q_file_->q.back()) +
                             QStringLiteral(" \u212B\u207B\u00B9") +
                             (q_file_->dq.empty() ? QString() : QStringLiteral("; dQ of each point from its fourth column")));
 }
