@@ -107,6 +107,18 @@ QString channel_prefix(Channel channel) {
     return {};
 }
 
+// The whole of a file of at most MAX_FILE_BYTES into `bytes`; an empty text,
+// else why not (`too_large` for a larger file).
+QString read_small_file(const QString& path, const QString& too_large, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    if (file.size() > ReflectivityTab::MAX_FILE_BYTES) return too_large;
+    bytes = file.read(ReflectivityTab::MAX_FILE_BYTES + 1);
+    if (file.error() != QFileDevice::NoError) return file.errorString();
+    if (bytes.size() > ReflectivityTab::MAX_FILE_BYTES) return too_large;
+    return {};
+}
+
 QDoubleSpinBox* cell_box(double max, double step, int decimals) {
     auto* box = new QDoubleSpinBox;
     box->setRange(0.0, max);
@@ -529,13 +541,10 @@ void ReflectivityTab::on_open_q_file() {
 }
 
 QString ReflectivityTab::open_q_file(const QString& path) {
-    const QString too_large = QStringLiteral("The file is larger than 16 MiB.");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-    if (file.size() > MAX_FILE_BYTES) return too_large;
-    const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
-    if (file.error() != QFileDevice::NoError) return file.errorString();
-    if (bytes.size() > MAX_FILE_BYTES) return too_large;
+    QByteArray bytes;
+    if (const QString failure = read_small_file(path, QStringLiteral("The file is larger than 16 MiB."), bytes);
+        !failure.isEmpty())
+        return failure;
     reflectivity::QPoints points;
     try {
         points = reflectivity::read_q_points(bytes.toStdString());
@@ -595,13 +604,11 @@ void ReflectivityTab::show_q_source() {
 }
 
 QString ReflectivityTab::open_stack(const QString& path) {
-    const QString too_large = QStringLiteral("The file is larger than 16 MiB: no stack file is that large.");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-    if (file.size() > MAX_FILE_BYTES) return too_large;
-    const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
-    if (file.error() != QFileDevice::NoError) return file.errorString();
-    if (bytes.size() > MAX_FILE_BYTES) return too_large;
+    QByteArray bytes;
+    if (const QString failure = read_small_file(
+            path, QStringLiteral("The file is larger than 16 MiB: no stack file is that large."), bytes);
+        !failure.isEmpty())
+        return failure;
     reflectivity::Stack stack;
     try {
         stack = reflectivity::read_stack(bytes.toStdString());

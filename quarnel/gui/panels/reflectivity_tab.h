@@ -56,7 +56,7 @@ public:
         ThetaColumn,
         ColumnCount
     };
-    // The largest stack file the panel opens.
+    // The largest stack or data file the panel opens.
     static constexpr qint64 MAX_FILE_BYTES = 16LL * 1024 * 1024;
     // Quiet time after the last spin or slider step before the resolution is applied.
     static constexpr int SETTLE_MS = 250;
