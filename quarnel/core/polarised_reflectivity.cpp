@@ -240,6 +240,7 @@ void polarised_reflectivity(std::span<const Slab> slabs, std::span<const double>
         out.mp[i] = a.r01_re[i] * a.r01_re[i] + a.r01_im[i] * a.r01_im[i];
         out.mm[i] = a.r11_re[i] * a.r11_re[i] + a.r11_im[i] * a.r11_im[i];
     }
+    for (const std::span<double> channel : {out.mm, out.mp, out.pm, out.pp}) check_curve(q, channel);
 }
 
 }  // namespace reflectivity

@@ -30,7 +30,8 @@ struct PolarisedOutput {
 
 // R−−, R−+, R+−, R++ at every Q (each output as large as q, else
 // std::invalid_argument). A recursion of 2×2 reflection matrices from the
-// backing medium up: O(slabs × Q). Throws as check_slabs and check_q.
+// backing medium up: O(slabs × Q). Throws as check_slabs, check_q and
+// check_curve (reflectivity.h).
 void polarised_reflectivity(std::span<const Slab> slabs, std::span<const double> q, const PolarisedOutput& out);
 
 }  // namespace reflectivity

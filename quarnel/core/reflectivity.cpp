@@ -47,6 +47,16 @@ void check_q(std::span<const double> q) {
                                       physics::number_text(kMaxQ) + " Å^-1, not " + physics::number_text(x) + ".");
 }
 
+void check_curve(std::span<const double> q, std::span<const double> r) {
+    for (std::size_t i = 0; i < r.size() && i < q.size(); ++i)
+        if (!std::isfinite(r[i]))
+            throw physics::InputError("The reflectivity at Q = " + physics::number_text(q[i]) +
+                                      " Å^-1 is beyond any number: the roughness factor of an interface between "
+                                      "layers below their critical edges overflows there. Make the roughness smaller "
+                                      "(it is far beyond what such a stack can have) or describe the interface as "
+                                      "thin slabs.");
+}
+
 namespace {
 
 // One interface of Parratt's recursion at every Q, from the bottom up: the
@@ -149,6 +159,7 @@ void reflectivity(std::span<const Slab> slabs, std::span<const double> q, std::s
         step(n, k0_squared, kb_re, kb_im, r_re, r_im, shift, absorption, sigma2, two_d);
     }
     for (std::size_t i = 0; i < n; ++i) r[i] = r_re[i] * r_re[i] + r_im[i] * r_im[i];
+    check_curve(q, r);
 }
 
 }  // namespace reflectivity

@@ -49,10 +49,17 @@ void check_slabs(std::span<const Slab> slabs);
 // Throws physics::InputError for a Q that is not a number within ±kMaxQ.
 void check_q(std::span<const double> q);
 
+// Throws physics::InputError when a computed reflectivity is not a finite
+// number, naming the Q: the Névot–Croce factor of an interface between two
+// media below their critical edges grows as exp(2σ²|k||k'|), and a roughness
+// far beyond what such a stack can have takes it past any number.
+void check_curve(std::span<const double> q, std::span<const double> r);
+
 // R(Q) of the stack at every Q into r (r.size() == q.size(), else
 // std::invalid_argument); the magnetic SLDs are not looked at. Q is taken as
 // |Q|; at Q = 0 the limit of small Q is returned. Parratt's recursion from the
-// backing medium up: O(slabs × Q). Throws as check_slabs and check_q.
+// backing medium up: O(slabs × Q). Throws as check_slabs, check_q and
+// check_curve.
 void reflectivity(std::span<const Slab> slabs, std::span<const double> q, std::span<double> r);
 
 }  // namespace reflectivity

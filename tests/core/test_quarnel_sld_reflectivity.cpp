@@ -138,6 +138,7 @@ TEST_F(QuarnelSldReflectivity, HostileInputGivesOneLineAndStatusTwo) {
     const std::string no_density = file("density.layers", "0 0 0 0\n100 SiO2 3\n0 2.07 0 3\n");
     const std::string huge = file("huge.layers", "0 0 0 0\n1e308 4 0 3\n0 2.07 0 3\n");
     const std::string huge_sld = file("huge_sld.layers", "0 0 0 0\n100 4 0 90 1e300 3\n0 2.07 0 3\n");
+    const std::string overflow = file("overflow.layers", "0 0 0 0\n100 1000 0 1000\n0 2000 0 1e5\n");
     const std::string zero_q = file("zero.dat", "0.01 1\n0 1\n");
     const std::string text_q = file("text.dat", "0.01 1\nQ 1\n");
     const std::string ragged = file("ragged.dat", "0.01 1 0.1 0.001\n0.02 1\n");
@@ -164,6 +165,10 @@ TEST_F(QuarnelSldReflectivity, HostileInputGivesOneLineAndStatusTwo) {
         {{"--reflectivity", huge}, "'" + huge + "', line 2: the thickness must be from 0 to 1e+10 Å, not 1e+308"},
         {{"--reflectivity", huge_sld},
          "The SLDs of layer 1 must be numbers from −1000000 to 1000000 (10^-6 Å^-2) and its angle a finite number."},
+        {{"--reflectivity", overflow, "--q-range", "0.001", "0.3", "3"},
+         "The reflectivity at Q = 0.001 Å^-1 is beyond any number: the roughness factor of an interface between "
+         "layers below their critical edges overflows there. Make the roughness smaller (it is far beyond what such "
+         "a stack can have) or describe the interface as thin slabs."},
         {{"--reflectivity", good, "--q-range", "0.01", "1e300", "3"},
          "Q must be a number from −1000 to 1000 Å^-1, not 5e+299."},
         {{"--reflectivity", good, "--dq-over-q", "2"}, "dQ/Q must be a number from 0 to 1, not 2."},

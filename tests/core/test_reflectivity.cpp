@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 #include <numbers>
 #include <vector>
 
 #include "quarnel/core/errors.h"
 #include "quarnel/core/layer_stack.h"
+#include "quarnel/core/polarised_reflectivity.h"
 #include "quarnel/core/reflectivity.h"
+#include "quarnel/core/resolution.h"
 #include "quarnel/core/sld_profile.h"
 #include "reflectivity_cases.h"
 
@@ -171,6 +175,38 @@ TEST(Reflectivity, RefusesStacksThatAreNoStacks) {
         std::vector<double> r2(2);
         EXPECT_THROW(reflectivity::reflectivity(interface, bad_q, r2), physics::InputError);
     }
+}
+
+// Below the critical edges of two media the Névot–Croce factor of their
+// interface grows as exp(2σ²|k||k'|): a roughness far beyond the layers takes
+// it past any number. Every kernel refuses that curve, naming the Q, instead
+// of returning NaN; a large roughness that stays finite is computed.
+TEST(Reflectivity, OverflowingRoughnessFactorIsRefusedNotNaN) {
+    const std::vector<Slab> slabs = {{0, 0, 0, 0}, {100, 1000, 0, 1000, 10, 90}, {0, 2000, 0, 1e5}};
+    const std::vector<double> q = {0.001, 0.3};
+    std::vector<double> r(q.size()), mm(q.size()), mp(q.size()), pm(q.size()), pp(q.size());
+    // Through the resolution the Q named is the first point of the average that overflows.
+    const struct {
+        std::function<void()> kernel;
+        std::string q_text;
+    } cases[] = {
+        {[&] { reflectivity::reflectivity(slabs, q, r); }, "0.001 "},
+        {[&] { reflectivity::polarised_reflectivity(slabs, q, {mm, mp, pm, pp}); }, "0.001 "},
+        {[&] { reflectivity::smeared_reflectivity(slabs, q, {0.05, {}}, r); }, "0.000"},
+    };
+    for (const auto& c : cases) {
+        const std::string start = "The reflectivity at Q = " + c.q_text;
+        try {
+            c.kernel();
+            ADD_FAILURE() << "no error";
+        } catch (const physics::InputError& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(message.substr(0, start.size()), start);
+            EXPECT_NE(message.find("Å^-1 is beyond any number"), std::string::npos) << message;
+        }
+    }
+    const std::vector<Slab> rough = {{0, 0, 0, 0}, {100, 10, 0, 300}, {0, 20, 0, 300}};
+    for (const double x : curve(rough, q)) EXPECT_TRUE(std::isfinite(x) && x >= 0.0 && x <= 1.0 + 1e-12) << x;
 }
 
 }  // namespace

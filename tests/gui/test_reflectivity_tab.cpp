@@ -344,6 +344,22 @@ private slots:
         }
     }
 
+    // A roughness whose factor overflows is said in the report instead of a
+    // NaN curve; a step back computes again and the report returns.
+    void overflowing_roughness_is_said_then_cleared() {
+        ReflectivityTab tab;
+        tab.set_rows({{"air", "0", "", 0, 0, 0, "", ""},
+                      {"dense", "1000", "", 100, 1000, 0, "", ""},
+                      {"denser", "2000", "", 0, 10000, 0, "", ""}});
+        QVERIFY(!tab.reflectivity_record());
+        QVERIFY2(report(tab).contains("is beyond any number"), qPrintable(report(tab)));
+        tab.spin_box(2, ReflectivityTab::RoughnessColumn)->setValue(3.0);
+        tab.settle();
+        QVERIFY(tab.reflectivity_record());
+        for (const double r : tab.reflectivity_record()->curves.at(0).r) QVERIFY(std::isfinite(r));
+        QVERIFY2(report(tab).contains("Neutron SLDs"), qPrintable(report(tab)));
+    }
+
     void exported_table_has_a_column_per_curve() {
         ReflectivityTab tab;
         CsvTable t = reflectivity_table(*tab.reflectivity_record());

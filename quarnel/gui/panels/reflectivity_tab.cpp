@@ -947,12 +947,13 @@ void ReflectivityTab::recurve(bool dragging) {
             }
         }
     } catch (const std::exception& e) {
-        stack_problems_ << _failure_message(e);
+        curve_problem_ = _failure_message(e);
         record_.reset();
         show_report();
         if (had) emit plot_changed();
         return;
     }
+    curve_problem_.clear();
     // A drag step redraws the curves; the report (its solvent SLDs laid out
     // again) and the resolution follow when the steps stop.
     drag_pending_ = dragging;
@@ -983,6 +984,10 @@ void ReflectivityTab::show_report() {
     QStringList lines;
     if (!stack_problems_.isEmpty() || !instrument_problems_.isEmpty()) {
         show_text((stack_problems_ + instrument_problems_).join(QLatin1Char('\n')));
+        return;
+    }
+    if (!curve_problem_.isEmpty() && !record_) {
+        show_text(curve_problem_);
         return;
     }
     if (!resolved_ || !record_) {

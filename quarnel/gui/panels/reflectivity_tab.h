@@ -195,6 +195,7 @@ private:
     std::optional<ReflectivityRecord> record_;
     QStringList stack_problems_;
     QStringList instrument_problems_;
+    QString curve_problem_;     // why the last curves could not be computed
     QString shown_report_;
     QTimer* settle_timer_ = nullptr;
     bool filling_ = false;
