@@ -92,6 +92,11 @@ Slab own_slab(const Layer& layer, const physics::Probe& probe, std::size_t index
     if (!density)
         throw physics::InputError("No density for " + physics::quoted(layer.material) + " in " +
                                   slab_title(layer, index, count) + ": write FORMULA@DENSITY or give density=");
+    // A moment needs formula units to sit on: matter of no mass has none.
+    if (layer.moment && *layer.moment != 0.0 && formula.formula_mass() == 0.0)
+        throw physics::InputError(capitalised(slab_title(layer, index, count)) + ": " +
+                                  physics::quoted(layer.material) +
+                                  " has no mass, so a moment gives it no magnetic SLD.");
     const physics::CompoundSld sld =
         physics::_compute_compound_sld(formula, *density, layer.moment.value_or(0.0), probe);
     s.sld = sld.real;

@@ -184,6 +184,11 @@ TEST(LayerStack, RefusesLayersAndContrastsOutOfRange) {
               "The D2O content must be a number from 0 to 100 %, not 120.");
     EXPECT_EQ(message_of([&] { reflectivity::stack_slabs(stack, {}, physics::Probe::neutrons(-1.0)); }),
               message_of([] { physics::check_probe(physics::Probe::neutrons(-1.0)); }));
+    // No formula units of no mass carry a moment.
+    stack.layers[0].material = "0 Fe@7.874";
+    stack.layers[0].moment = 2.2;
+    EXPECT_EQ(message_of([&] { reflectivity::stack_slabs(stack, {}, {}); }),
+              "Layer 1 ('oxide'): '0 Fe@7.874' has no mass, so a moment gives it no magnetic SLD.");
 }
 
 }  // namespace
