@@ -315,6 +315,7 @@ private slots:
             {2, ReflectivityTab::ThetaColumn, "1e999", "Invalid angle thetaM '1e999'"},
             {1, ReflectivityTab::MaterialColumn, "2.07, x", "Invalid iSLD 'x'"},
             {1, ReflectivityTab::MaterialColumn, "", "Layer 1 (oxide): type a material"},
+            {1, ReflectivityTab::NameColumn, "ox#ide", "a name cannot hold '#'"},
         };
         for (const auto& c : cells) {
             ReflectivityTab tab;

@@ -673,6 +673,13 @@ void ReflectivityTab::restack(bool dragging) {
         const QString where = slab_title(r, count, row.name) + QStringLiteral(": ");
         reflectivity::Layer layer;
         layer.name = row.name.trimmed().toStdString();
+        // The stack file ends a name at '#' (a comment) and at a line break.
+        if (std::any_of(row.name.begin(), row.name.end(),
+                        [](QChar c) { return c == QLatin1Char('#') || c.category() == QChar::Other_Control; })) {
+            stack_problems_ << where + QStringLiteral("a name cannot hold '#' or a line break: the stack file would "
+                                                      "cut it there.");
+            continue;
+        }
         layer.thickness = row.thickness;
         layer.roughness = row.roughness;
         layer.solvent = row.solvent;
