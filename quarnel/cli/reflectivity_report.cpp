@@ -74,10 +74,7 @@ double option_number(std::string_view text, std::string_view name, physics::Limi
     return *value;
 }
 
-struct QPoints {
-    std::vector<double> q;
-    std::vector<double> dq;     // empty, or 1σ per point
-};
+using reflectivity::QPoints;
 
 // n values from `from` to `to`, evenly spaced.
 QPoints q_between(double from, double to, std::size_t n) {
@@ -105,9 +102,9 @@ QPoints q_range(const std::array<std::string_view, 3>& texts) {
 QPoints q_file(std::string_view path) {
     const std::string text = file_text(path);
     try {
-        reflectivity::QPoints read = reflectivity::read_q_points(text);
-        if (read.q.empty()) refuse(physics::quoted(path) + " holds no Q values");
-        return {std::move(read.q), std::move(read.dq)};
+        QPoints points = reflectivity::read_q_points(text);
+        if (points.q.empty()) refuse(physics::quoted(path) + " holds no Q values");
+        return points;
     } catch (const physics::InputError& e) {
         std::string message = e.what();
         if (message.rfind("Line ", 0) != 0) throw;

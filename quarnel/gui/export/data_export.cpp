@@ -227,11 +227,10 @@ QString column_word(const QString& name) {
 }  // namespace
 
 CsvTable biomolecule_table(const BiomoleculeRecord& r) {
-    const auto column = column_word;
     CsvTable t{{QStringLiteral("d2o_percent"), (r.xrays ? QStringLiteral("solvent_xray_sld") : QStringLiteral("solvent_sld")) + SLD_UNIT},
                {}};
     for (const BiomoleculeLine& m : r.molecules) {
-        const QString name = column(m.name);
+        const QString name = column_word(m.name);
         t.header << name + (r.xrays ? QStringLiteral("_xray_sld") : QStringLiteral("_sld")) + SLD_UNIT
                  << name + QStringLiteral("_contrast") + SLD_UNIT;
         if (!r.xrays) t.header << name + QStringLiteral("_I0_cm^-1");
