@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -113,9 +112,6 @@ biomolecule::Additive read_additive_text(const QString& item) {
     return biomolecule::read_additive(m.captured(3).trimmed().toStdString(), *molar);
 }
 
-// Cells hold their numbers with little room to spare: a narrow padding.
-const QString CELL_STYLE = QStringLiteral("QAbstractSpinBox { padding: 0px 3px; }");
-
 QDoubleSpinBox* fraction_box(const char* name) {
     auto* box = new QDoubleSpinBox;
     box->setObjectName(QString::fromLatin1(name));
@@ -123,11 +119,9 @@ QDoubleSpinBox* fraction_box(const char* name) {
     box->setSingleStep(0.05);
     box->setDecimals(2);
     box->setFrame(false);
-    // The cell is too narrow for arrows beside "0.90": the value shows whole,
-    // and the keys and the wheel (once the cell has the focus) still step it.
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The cell is too narrow for arrows beside "0.90".
+    _make_arrowless_cell(box);
     box->setAlignment(Qt::AlignRight);
-    box->setStyleSheet(CELL_STYLE);
     return box;
 }
 
@@ -336,14 +330,12 @@ void BiomoleculeTab::set_percent(double percent) {
 }
 
 QString BiomoleculeTab::open_fasta(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-    if (file.size() > MAX_FILE_BYTES)
-        return QStringLiteral("The file is larger than 64 MiB: no sequence file of molecules is that large.");
-    const QByteArray bytes = file.read(MAX_FILE_BYTES + 1);
-    if (file.error() != QFileDevice::NoError) return file.errorString();
-    if (bytes.size() > MAX_FILE_BYTES)
-        return QStringLiteral("The file is larger than 64 MiB: no sequence file of molecules is that large.");
+    QByteArray bytes;
+    if (const QString failure = _read_small_file(
+            path, MAX_FILE_BYTES,
+            QStringLiteral("The file is larger than 64 MiB: no sequence file of molecules is that large."), bytes);
+        !failure.isEmpty())
+        return failure;
     sequence_edit->setPlainText(QString::fromUtf8(bytes));
     return {};
 }
@@ -487,9 +479,8 @@ void BiomoleculeTab::sync_table() {
             copies->setObjectName(QStringLiteral("copies_box"));
             copies->setRange(1, 100000);
             copies->setFrame(false);
-            copies->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            _make_arrowless_cell(copies);
             copies->setAlignment(Qt::AlignRight);
-            copies->setStyleSheet(CELL_STYLE);
             auto* exchange = fraction_box("exchange_box");
             auto* deuteration = fraction_box("deuteration_box");
             auto* psv = new QLineEdit;

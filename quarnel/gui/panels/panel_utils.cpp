@@ -1,8 +1,11 @@
 #include "quarnel/gui/panels/panel_utils.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QByteArray>
 #include <QApplication>
 #include <QCompleter>
+#include <QFile>
 #include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
@@ -134,6 +137,21 @@ void _make_selectable(QLabel* label) {
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setFocusPolicy(Qt::ClickFocus);
     label->setCursor(Qt::IBeamCursor);
+}
+
+void _make_arrowless_cell(QAbstractSpinBox* box) {
+    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    box->setStyleSheet(QStringLiteral("QAbstractSpinBox { padding: 0px 3px; }"));
+}
+
+QString _read_small_file(const QString& path, qint64 max_bytes, const QString& too_large, QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+    if (file.size() > max_bytes) return too_large;
+    bytes = file.read(max_bytes + 1);
+    if (file.error() != QFileDevice::NoError) return file.errorString();
+    if (bytes.size() > max_bytes) return too_large;
+    return {};
 }
 
 QLineEdit* _make_line_edit(const char* object_name, const QString& placeholder) {

@@ -21,6 +21,8 @@
 #include "quarnel/core/numeric_text.h"
 #include "quarnel/core/probe.h"
 
+class QAbstractSpinBox;
+class QByteArray;
 class QFormLayout;
 class QFrame;
 class QLabel;
@@ -54,6 +56,14 @@ std::tuple<QScrollArea*, QWidget*, QVBoxLayout*> _make_scrollable_panel(int min_
 // A line edit with the given object name (tests and the style sheet find it by
 // that name) and placeholder text.
 QLineEdit* _make_line_edit(const char* object_name, const QString& placeholder = QString());
+
+// A spin box in a table cell too narrow for arrows: no arrows and a narrow
+// padding, so that its value shows whole; the keys and the wheel still step it.
+void _make_arrowless_cell(QAbstractSpinBox* box);
+
+// The whole of a file of at most max_bytes into `bytes`: an empty text, else
+// why not (the system's reason, or `too_large` for a larger file).
+QString _read_small_file(const QString& path, qint64 max_bytes, const QString& too_large, QByteArray& bytes);
 
 // The edits of one material and its additive; `moment` is null for a material
 // without a moment field.

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -104,18 +103,6 @@ QString channel_prefix(Channel channel) {
     case Channel::PlusMinus: return QStringLiteral("R+\u2212 ");
     case Channel::PlusPlus: return QStringLiteral("R++ ");
     }
-    return {};
-}
-
-// The whole of a file of at most MAX_FILE_BYTES into `bytes`; an empty text,
-// else why not (`too_large` for a larger file).
-QString read_small_file(const QString& path, const QString& too_large, QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return file.errorString();
-    if (file.size() > ReflectivityTab::MAX_FILE_BYTES) return too_large;
-    bytes = file.read(ReflectivityTab::MAX_FILE_BYTES + 1);
-    if (file.error() != QFileDevice::NoError) return file.errorString();
-    if (bytes.size() > ReflectivityTab::MAX_FILE_BYTES) return too_large;
     return {};
 }
 
@@ -404,10 +391,7 @@ void ReflectivityTab::fill_row(int row, const RowText& text) {
         QDoubleSpinBox* box = cell_box(b.max, b.step, b.decimals);
         // The fraction is typed or stepped with the keys and the wheel: its
         // narrow cell shows the whole value without arrows.
-        if (b.column == SolventColumn) {
-            box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-            box->setStyleSheet(QStringLiteral("QAbstractSpinBox { padding: 0px 3px; }"));
-        }
+        if (b.column == SolventColumn) _make_arrowless_cell(box);
         box->setValue(b.value);
         box->setEnabled(b.used);
         if (!b.used) box->setSpecialValueText(QStringLiteral("\u2014"));
@@ -542,7 +526,8 @@ void ReflectivityTab::on_open_q_file() {
 
 QString ReflectivityTab::open_q_file(const QString& path) {
     QByteArray bytes;
-    if (const QString failure = read_small_file(path, QStringLiteral("The file is larger than 16 MiB."), bytes);
+    if (const QString failure =
+            _read_small_file(path, MAX_FILE_BYTES, QStringLiteral("The file is larger than 16 MiB."), bytes);
         !failure.isEmpty())
         return failure;
     reflectivity::QPoints points;
@@ -605,8 +590,8 @@ void ReflectivityTab::show_q_source() {
 
 QString ReflectivityTab::open_stack(const QString& path) {
     QByteArray bytes;
-    if (const QString failure = read_small_file(
-            path, QStringLiteral("The file is larger than 16 MiB: no stack file is that large."), bytes);
+    if (const QString failure = _read_small_file(
+            path, MAX_FILE_BYTES, QStringLiteral("The file is larger than 16 MiB: no stack file is that large."), bytes);
         !failure.isEmpty())
         return failure;
     reflectivity::Stack stack;
@@ -858,8 +843,7 @@ void ReflectivityTab::recurve(bool dragging) {
     }
     const bool xrays = probe_.is_xray();
     const bool polarised = resolved_->polarised && !xrays;
-    const bool solvent = std::any_of(resolved_->slabs.begin(), resolved_->slabs.end(),
-                                     [](const reflectivity::ResolvedSlab& s) { return s.solvent > 0.0; });
+    const bool solvent = stack_.has_solvent();
     // The contrasts: one curve per checked water; a stack without solvent, or
     // under X-rays (D2O changes no X-ray SLD), has one.
     contrasts_.clear();
@@ -1018,7 +1002,7 @@ void ReflectivityTab::show_report() {
         const reflectivity::SolventSld solvent = reflectivity::solvent_sld(contrast, probe_);
         reflectivity::contrast_slabs(*resolved_, solvent, slabs);
         lines << QString();
-        if (std::any_of(resolved_->slabs.begin(), resolved_->slabs.end(), [](const auto& s) { return s.solvent > 0.0; }))
+        if (stack_.has_solvent())
             lines << (xrays ? QStringLiteral("Water") : to_qstring(contrast.label())) + QStringLiteral(": solvent SLD ") +
                          format_fixed(solvent.sld, 4) + QLatin1Char(' ') + SLD_UNIT;
         lines << QStringLiteral("  ") + align_left(QStringLiteral("row"), 22) + align_right(QStringLiteral("SLD"), 9) +
