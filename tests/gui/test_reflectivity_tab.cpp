@@ -171,6 +171,9 @@ private slots:
         } bad[] = {
             {"0.01 1\n0 1\n", "Line 2: Q must be above 0, not 0"},
             {"0.01 1\nnan 1\n", "Line 2: the Q 'nan' is not a finite number"},
+            {"0.01 1\ninf 1\n", "Line 2: the Q 'inf' is not a finite number"},
+            {"-0.01 1\n", "Line 1: Q must be above 0, not -0.01"},
+            {"0.01 1 0.1 1e999\n", "Line 1: the dQ '1e999' is not a finite number of 0 or more"},
             {"0.01 1 0.1 0.001\n0.02 1\n", "Line 2: no dQ (fourth column) where the lines before have one"},
             {"0.01 1 0.1 -1\n", "Line 1: the dQ '-1' is not a finite number of 0 or more"},
             {"# nothing\n", "The file holds no Q values."},
