@@ -207,6 +207,14 @@ TEST_F(QuarnelSldReflectivity, HostileInputGivesOneLineAndStatusTwo) {
         {{"--reflectivity", good, "--background", "\x1b[2J"},
          "Invalid background '\\x1b[2J': expected a number of 0 or more"},
         {{"--reflectivity", good, "--wavelength", "0"}, "Invalid wavelength '0': expected a number above 0"},
+        {{"--reflectivity", ""}, "Cannot read '': No such file or directory"},
+        {{"--reflectivity", good, "--q", ""}, "Cannot read '': No such file or directory"},
+        {{"--reflectivity", good, "--q-range", "", "0.3", "10"}, "Invalid QMIN '': expected a number above 0"},
+        {{"--reflectivity", good, "--q-range", "0.01", "0.3", " "},
+         "Invalid N ' ': expected a whole number from 1 to 1000000"},
+        {{"--reflectivity", good, "--dq-over-q", " "}, "Invalid dQ/Q ' ': expected a number of 0 or more"},
+        {{"--reflectivity", good, "--scale", ""}, "Invalid scale '': expected a number of 0 or more"},
+        {{"--reflectivity", good, "--background", ""}, "Invalid background '': expected a number of 0 or more"},
         {{"--reflectivity", good, "--xray", "Zz"}, ""},
     };
     for (const Case& c : cases) {
